@@ -1,0 +1,40 @@
+#pragma once
+// A part attached to a scene object. The scene object owns it and outlives it.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "stage/core/Object.h"
+#include "stage/core/Ref.h"
+
+namespace Stage {
+
+class SceneObject;
+class Transform;
+class TypeInfo;
+
+class Component : public Object {
+ public:
+  [[nodiscard]] SceneObject& sceneObject() const { return *owner_; }
+  [[nodiscard]] Transform& transform() const;
+  [[nodiscard]] const std::string& tag() const;
+  [[nodiscard]] bool CompareTag(std::string_view tag) const;
+  // The registered type of this component's class.
+  [[nodiscard]] const TypeInfo& GetType() const;
+
+  template <class T>
+  [[nodiscard]] T* GetComponent() const;
+  template <class T>
+  [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  [[nodiscard]] T* GetComponentInParent() const;
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class SceneObject;
+  SceneObject* owner_ = nullptr;
+};
+
+}  // namespace Stage

@@ -1,0 +1,34 @@
+#pragma once
+// Destroying objects: deferred to the end of the frame, or at once.
+#include <vector>
+
+#include "stage/core/Ref.h"
+
+namespace Stage {
+
+class SceneObject;
+class Component;
+
+// Runs OnDisable and OnDestroy, ends routines, then frees the object.
+void Destroy(Object& object);
+void DestroyImmediate(Object& object);
+// Keeps a root object (and its children) alive across single scene loads.
+void KeepAlive(SceneObject& object);
+
+class Destroyer {
+ public:
+  void Queue(Object& object);
+  // Destroys everything queued, including what OnDestroy queues meanwhile.
+  void Flush();
+  static void Now(Object& object);
+
+ private:
+  static void DestroySceneObject(SceneObject& object);
+  static void DestroyComponent(Component& component);
+  static void TearDown(SceneObject& object);
+  static void MarkTreeDead(SceneObject& object);
+  static void MarkTearingDown(SceneObject& object);
+  std::vector<Ref<Object>> queue_;
+};
+
+}  // namespace Stage

@@ -1,0 +1,69 @@
+#pragma once
+// A multicast event: handlers run in subscription order; adding or removing handlers while
+// the event is being raised is safe (changes apply from the next raise).
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace Stage {
+
+template <class... Args>
+class Event {
+ public:
+  using Handler = std::function<void(Args...)>;
+  using Token = std::uint64_t;
+
+  Token Add(Handler handler) {
+    const Token token = ++lastToken_;
+    handlers_.push_back({token, std::move(handler)});
+    return token;
+  }
+  void Remove(Token token) {
+    for (auto& h : handlers_)
+      if (h.token == token) h.handler = nullptr;
+    Compact();
+  }
+  void Clear() {
+    for (auto& h : handlers_) h.handler = nullptr;
+    Compact();
+  }
+  [[nodiscard]] bool empty() const {
+    for (const auto& h : handlers_)
+      if (h.handler) return false;
+    return true;
+  }
+  [[nodiscard]] std::size_t size() const {
+    std::size_t n = 0;
+    for (const auto& h : handlers_) n += h.handler ? 1 : 0;
+    return n;
+  }
+
+  void Invoke(Args... args) {
+    ++raising_;
+    const std::size_t count = handlers_.size();
+    for (std::size_t i = 0; i < count; ++i)
+      if (handlers_[i].handler) {
+        auto handler = handlers_[i].handler;  // survives removal inside the call
+        handler(args...);
+      }
+    --raising_;
+    Compact();
+  }
+  void operator()(Args... args) { Invoke(std::forward<Args>(args)...); }
+
+ private:
+  struct Entry {
+    Token token;
+    Handler handler;
+  };
+  void Compact() {
+    if (raising_ > 0) return;
+    std::erase_if(handlers_, [](const Entry& e) { return !e.handler; });
+  }
+  std::vector<Entry> handlers_;
+  Token lastToken_ = 0;
+  int raising_ = 0;
+};
+
+}  // namespace Stage

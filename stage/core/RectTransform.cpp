@@ -1,0 +1,91 @@
+#include "stage/core/RectTransform.h"
+
+#include "stage/core/SceneObject.h"
+
+namespace Stage {
+
+void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
+  // Laid-out objects are stored by anchors; their local position follows from the parent.
+  t.Base<Transform>(false)
+      .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::setAnchorMin)
+      .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::setAnchorMax)
+      .Property("pivot", &RectTransform::pivot, &RectTransform::setPivot)
+      .Property("anchoredPosition", &RectTransform::anchoredPosition3D, &RectTransform::setAnchoredPosition3D)
+      .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::setSizeDelta)
+      .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::setLocalEulerAngles)
+      .Property("localScale", &Transform::localScale, &Transform::setLocalScale);
+}
+
+void RectTransform::setAnchoredPosition3D(Vector3 v) {
+  anchoredPosition_ = {v.x, v.y};
+  z_ = v.z;
+}
+
+Vector2 RectTransform::offsetMin() const { return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_); }
+
+void RectTransform::setOffsetMin(Vector2 v) {
+  const Vector2 offset = v - offsetMin();
+  sizeDelta_ -= offset;
+  anchoredPosition_ += Vector2::Scale(offset, Vector2::one() - pivot_);
+}
+
+Vector2 RectTransform::offsetMax() const {
+  return anchoredPosition_ + Vector2::Scale(sizeDelta_, Vector2::one() - pivot_);
+}
+
+void RectTransform::setOffsetMax(Vector2 v) {
+  const Vector2 offset = v - offsetMax();
+  sizeDelta_ += offset;
+  anchoredPosition_ += Vector2::Scale(offset, pivot_);
+}
+
+Rect RectTransform::ParentRect() const {
+  const auto* p = dynamic_cast<const RectTransform*>(parent());
+  return p ? p->rect() : Rect{};
+}
+
+Rect RectTransform::rect() const {
+  const Rect parentRect = ParentRect();
+  const Vector2 size = Vector2::Scale(parentRect.size(), anchorMax_ - anchorMin_) + sizeDelta_;
+  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+Vector2 RectTransform::AnchorReference() const {
+  const Rect parentRect = ParentRect();
+  const Vector2 anchor = anchorMin_ + Vector2::Scale(anchorMax_ - anchorMin_, pivot_);
+  return parentRect.min() + Vector2::Scale(parentRect.size(), anchor);
+}
+
+Vector3 RectTransform::localPosition() const {
+  const Vector2 p = AnchorReference() + anchoredPosition_;
+  return {p.x, p.y, z_};
+}
+
+void RectTransform::setLocalPosition(Vector3 p) {
+  anchoredPosition_ = Vector2{p.x, p.y} - AnchorReference();
+  z_ = p.z;
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
+  const Vector2 parentSize = ParentRect().size();
+  if (axis == Axis::Horizontal)
+    sizeDelta_.x = size - parentSize.x * (anchorMax_.x - anchorMin_.x);
+  else
+    sizeDelta_.y = size - parentSize.y * (anchorMax_.y - anchorMin_.y);
+}
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+  const Rect r = rect();
+  return {TransformPoint({r.x, r.y, 0}), TransformPoint({r.x, r.y + r.height, 0}),
+          TransformPoint({r.x + r.width, r.y + r.height, 0}), TransformPoint({r.x + r.width, r.y, 0})};
+}
+
+void RectTransform::CopyFrom(const Transform& plain) {
+  localRotation_ = plain.localRotation();
+  localScale_ = plain.localScale();
+  const Vector3 p = plain.localPosition();
+  anchoredPosition_ = {p.x, p.y};
+  z_ = p.z;
+}
+
+}  // namespace Stage

@@ -1,0 +1,246 @@
+#include "stage/core/SceneObject.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "stage/core/Behaviour.h"
+#include "stage/core/Destroy.h"
+#include "stage/core/RectTransform.h"
+#include "stage/core/Scene.h"
+#include "stage/core/SceneManager.h"
+#include "stage/core/Transform.h"
+#include "stage/routine/RoutineScheduler.h"
+#include "stage/time/App.h"
+#include "stage/time/FrameLists.h"
+
+namespace Stage {
+
+SceneObject::SceneObject(std::string name) : Object(std::move(name)) {
+  auto transform = TypeOf<Transform>().create();
+  transform->owner_ = this;
+  transform_ = static_cast<Transform*>(transform.get());
+  components_.push_back(std::move(transform));
+}
+
+SceneObject::~SceneObject() {
+  // Children first, then components in reverse order of addition.
+  children_.clear();
+  while (!components_.empty()) components_.pop_back();
+}
+
+std::unique_ptr<SceneObject> SceneObject::CreateDetached(std::string name) {
+  return std::unique_ptr<SceneObject>(new SceneObject(std::move(name)));
+}
+
+SceneObject& SceneObject::Create(std::string name) {
+  return App::Current().scenes().activeScene().Add(CreateDetached(std::move(name)));
+}
+
+SceneObject& SceneObject::Create(std::string name, Transform& parent) {
+  SceneObject& parentObject = parent.sceneObject();
+  auto child = CreateDetached(std::move(name));
+  SceneObject& ref = *child;
+  ref.AttachTo(&parentObject, parentObject.scene_, std::move(child), parentObject.children_.size());
+  return ref;
+}
+
+RectTransform* SceneObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  RefreshActive();
+}
+
+Component& SceneObject::AddComponent(const TypeInfo& type) {
+  if (!type.create) throw std::logic_error("component type \"" + type.name + "\" cannot be created");
+  if (type.IsA(TypeOf<Transform>())) {
+    if (&type == &TypeOf<RectTransform>() && !rectTransform()) ReplaceTransform(type.create());
+    return *transform_;
+  }
+  auto component = type.create();
+  component->owner_ = this;
+  Component& ref = *component;
+  components_.push_back(std::move(component));
+  if (activeInHierarchy_) GoLive(ref);
+  return ref;
+}
+
+void SceneObject::ReplaceTransform(std::unique_ptr<Component> replacement) {
+  auto& rect = static_cast<RectTransform&>(*replacement);
+  rect.CopyFrom(*transform_);
+  rect.owner_ = this;
+  transform_ = &rect;
+  components_.front() = std::move(replacement);
+}
+
+Component* SceneObject::GetComponent(const TypeInfo& type) const {
+  for (const auto& c : components_)
+    if (c->IsAlive() && type.isInstance(*c)) return c.get();
+  return nullptr;
+}
+
+Component* SceneObject::GetComponent(std::string_view typeName) const {
+  const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+  return type ? GetComponent(*type) : nullptr;
+}
+
+namespace {
+template <class Visit>
+bool VisitActive(SceneObject& object, const Visit& visit) {
+  if (!object.activeInHierarchy()) return false;
+  if (visit(object)) return true;
+  for (const auto& child : object.children())
+    if (VisitActive(*child, visit)) return true;
+  return false;
+}
+template <class Visit>
+void VisitLoadedScenes(const Visit& visit) {
+  App* app = App::TryCurrent();
+  if (!app) return;
+  for (Scene* scene : app->scenes().LoadedScenes())
+    for (const auto& root : scene->roots())
+      if (VisitActive(*root, visit)) return;
+}
+}  // namespace
+
+SceneObject* SceneObject::FindWithTag(std::string_view tag) {
+  SceneObject* found = nullptr;
+  VisitLoadedScenes([&](SceneObject& o) {
+    if (o.CompareTag(tag) && !o.IsDestroyRequested()) found = &o;
+    return found != nullptr;
+  });
+  return found;
+}
+
+std::vector<SceneObject*> SceneObject::FindObjectsWithTag(std::string_view tag) {
+  std::vector<SceneObject*> found;
+  VisitLoadedScenes([&](SceneObject& o) {
+    if (o.CompareTag(tag) && !o.IsDestroyRequested()) found.push_back(&o);
+    return false;
+  });
+  return found;
+}
+
+SceneObject* SceneObject::Find(std::string_view name) {
+  SceneObject* found = nullptr;
+  VisitLoadedScenes([&](SceneObject& o) {
+    if (o.name() == name && !o.IsDestroyRequested()) found = &o;
+    return found != nullptr;
+  });
+  return found;
+}
+
+std::vector<std::unique_ptr<SceneObject>>& SceneObject::Siblings() const {
+  if (parent_) return parent_->children_;
+  if (!scene_) throw std::logic_error("a detached root has no siblings");
+  return scene_->roots_;
+}
+
+std::unique_ptr<SceneObject> SceneObject::Detach() {
+  auto& siblings = Siblings();
+  auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
+  std::unique_ptr<SceneObject> self = std::move(*it);
+  siblings.erase(it);
+  parent_ = nullptr;
+  return self;
+}
+
+void SceneObject::AttachTo(SceneObject* newParent, Scene* newScene, std::unique_ptr<SceneObject> self,
+                           std::size_t index) {
+  parent_ = newParent;
+  auto& siblings = newParent ? newParent->children_ : newScene->roots_;
+  siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(index, siblings.size())), std::move(self));
+  SetScene(newScene);
+  RefreshActive();
+}
+
+void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  if (!parent_ && !scene_) throw std::logic_error("a detached root joins a tree through AddChild or Scene::Add");
+  for (SceneObject* p = newParent; p; p = p->parent_)
+    if (p == this) throw std::logic_error("an object cannot become a child of its own descendant");
+  const Vector3 worldPosition = transform_->position();
+  const Quaternion worldRotation = transform_->rotation();
+  const Vector3 worldScale = transform_->lossyScale();
+  Scene* newScene = newParent ? newParent->scene_ : scene_;
+  auto self = Detach();
+  const std::size_t end = newParent ? newParent->children_.size() : newScene->roots_.size();
+  parent_ = newParent;
+  if (worldPositionStays) {
+    const Transform* p = newParent ? newParent->transform_ : nullptr;
+    transform_->setLocalPosition(p ? p->InverseTransformPoint(worldPosition) : worldPosition);
+    transform_->localRotation_ = p ? (p->rotation().Inverse() * worldRotation).Normalized() : worldRotation;
+    const Vector3 parentScale = p ? p->lossyScale() : Vector3::one();
+    auto divide = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+    transform_->localScale_ = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                               divide(worldScale.z, parentScale.z)};
+  }
+  AttachTo(newParent, newScene, std::move(self), end);
+}
+
+SceneObject& SceneObject::AddChild(std::unique_ptr<SceneObject> child) {
+  SceneObject& ref = *child;
+  ref.AttachTo(this, scene_, std::move(child), children_.size());
+  return ref;
+}
+
+void SceneObject::SetScene(Scene* scene) {
+  scene_ = scene;
+  for (auto& child : children_) child->SetScene(scene);
+}
+
+void SceneObject::RefreshActive() {
+  const bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->isLoaded());
+  const bool nowActive = activeSelf_ && parentActive && !IsDestroyRequested();
+  if (nowActive == activeInHierarchy_) {
+    return;
+  }
+  activeInHierarchy_ = nowActive;
+  // Callbacks may change this object's components or children; walk by handle and index.
+  std::vector<Ref<Component>> snapshot;
+  snapshot.reserve(components_.size());
+  for (const auto& c : components_) snapshot.emplace_back(c.get());
+  for (auto& ref : snapshot) {
+    Component* c = ref.get();
+    if (activeInHierarchy_ != nowActive) return;  // a callback flipped it back
+    if (!c) continue;
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+      if (nowActive)
+        GoLive(*b);
+      else
+        GoDormant(*b);
+    }
+  }
+  std::vector<Ref<SceneObject>> children;
+  children.reserve(children_.size());
+  for (const auto& child : children_) children.emplace_back(child.get());
+  for (auto& child : children)
+    if (child && child->parent_ == this) child->RefreshActive();
+}
+
+void SceneObject::GoLive(Component& c) {
+  auto* b = dynamic_cast<Behaviour*>(&c);
+  if (!b || !activeInHierarchy_) return;
+  Ref<Behaviour> alive(b);
+  if (!b->awakened_) {
+    b->awakened_ = true;
+    b->Awake();
+    if (!alive || !activeInHierarchy_) return;
+  }
+  if (!b->enabled_ || b->live_) return;
+  b->live_ = true;
+  App::Current().frame().Add(*b);
+  b->OnEnable();
+}
+
+void SceneObject::GoDormant(Behaviour& b) {
+  if (!b.live_) return;
+  b.live_ = false;
+  App& app = App::Current();
+  app.frame().Remove(b);
+  app.routines().StopAll(b);
+  b.OnDisable();
+}
+
+}  // namespace Stage

@@ -1,0 +1,146 @@
+#include "stage/core/Transform.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "stage/core/Scene.h"
+#include "stage/core/SceneObject.h"
+
+namespace Stage {
+
+void Transform::Reflect(TypeBuilder<Transform>& t) {
+  t.Property("localPosition", &Transform::localPosition, &Transform::setLocalPosition)
+      .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::setLocalEulerAngles)
+      .Property("localScale", &Transform::localScale, &Transform::setLocalScale);
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+  const Matrix4x4 local = localMatrix();
+  const Transform* p = parent();
+  return p ? p->localToWorldMatrix() * local : local;
+}
+
+void Transform::setPosition(Vector3 world) {
+  const Transform* p = parent();
+  setLocalPosition(p ? p->InverseTransformPoint(world) : world);
+}
+
+Quaternion Transform::rotation() const {
+  const Transform* p = parent();
+  return p ? p->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::setRotation(Quaternion world) {
+  const Transform* p = parent();
+  localRotation_ = (p ? p->rotation().Inverse() * world : world).Normalized();
+}
+
+Vector3 Transform::lossyScale() const {
+  const Transform* p = parent();
+  return p ? Vector3::Scale(p->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::Translate(Vector3 offset, Space space) {
+  if (space == Space::Self) offset = TransformDirection(offset);
+  setPosition(position() + offset);
+}
+
+void Transform::Rotate(Vector3 eulerDegrees, Space space) {
+  const Quaternion delta = Quaternion::Euler(eulerDegrees);
+  if (space == Space::Self)
+    localRotation_ = (localRotation_ * delta).Normalized();
+  else
+    setRotation(delta * rotation());
+}
+
+void Transform::Rotate(Vector3 axis, float degrees, Space space) {
+  const Quaternion delta = Quaternion::AngleAxis(degrees, axis);
+  if (space == Space::Self)
+    localRotation_ = (localRotation_ * delta).Normalized();
+  else
+    setRotation(delta * rotation());
+}
+
+void Transform::LookAt(Vector3 worldTarget, Vector3 worldUp) {
+  const Vector3 direction = worldTarget - position();
+  if (direction.SqrMagnitude() < 1e-12f) return;
+  setRotation(Quaternion::LookRotation(direction, worldUp));
+}
+
+Transform* Transform::parent() const {
+  SceneObject* p = sceneObject().parent();
+  return p ? &p->transform() : nullptr;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  sceneObject().SetParent(parent ? &parent->sceneObject() : nullptr, worldPositionStays);
+}
+
+Transform& Transform::root() const {
+  const SceneObject* o = &sceneObject();
+  while (o->parent()) o = o->parent();
+  return o->transform();
+}
+
+int Transform::childCount() const { return static_cast<int>(sceneObject().children().size()); }
+
+Transform& Transform::GetChild(int index) const {
+  const auto children = sceneObject().children();
+  if (index < 0 || static_cast<std::size_t>(index) >= children.size())
+    throw std::out_of_range("child index " + std::to_string(index) + " out of range");
+  return children[static_cast<std::size_t>(index)]->transform();
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const SceneObject* current = &sceneObject();
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    const SceneObject* next = nullptr;
+    for (const auto& child : current->children())
+      if (child->name() == name) {
+        next = child.get();
+        break;
+      }
+    if (!next) return nullptr;
+    current = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return &current->transform();
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent())
+    if (t == &ancestor) return true;
+  return false;
+}
+
+int Transform::GetSiblingIndex() const {
+  const SceneObject& self = sceneObject();
+  if (!self.parent() && !self.scene()) return 0;
+  const auto& siblings = self.Siblings();
+  for (std::size_t i = 0; i < siblings.size(); ++i)
+    if (siblings[i].get() == &self) return static_cast<int>(i);
+  return -1;
+}
+
+void Transform::SetSiblingIndex(int index) {
+  SceneObject& self = sceneObject();
+  if (!self.parent() && !self.scene()) return;
+  auto& siblings = self.Siblings();
+  const int from = GetSiblingIndex();
+  const int last = static_cast<int>(siblings.size()) - 1;
+  const int to = std::clamp(index, 0, last);
+  if (from == to) return;
+  auto moving = std::move(siblings[static_cast<std::size_t>(from)]);
+  siblings.erase(siblings.begin() + from);
+  siblings.insert(siblings.begin() + to, std::move(moving));
+}
+
+void Transform::SetAsLastSibling() {
+  SceneObject& self = sceneObject();
+  if (!self.parent() && !self.scene()) return;
+  SetSiblingIndex(static_cast<int>(self.Siblings().size()) - 1);
+}
+
+}  // namespace Stage

@@ -1,0 +1,32 @@
+#pragma once
+// One reflected field: its name, value type and type-erased access.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "stage/reflect/Value.h"
+#include "stage/reflect/ValueType.h"
+
+namespace Stage {
+
+struct FieldInfo {
+  std::string name;
+  const ValueType* type = nullptr;
+  // `self` points at the owner: the component (as Component*) or the plain struct.
+  std::function<Value(const void* self)> get;
+  // Returns an error text, empty on success; the field keeps its value on error.
+  std::function<std::string(void* self, const Value& value)> set;
+};
+
+// A plain serializable part (a struct of fields nested in a component).
+struct StructInfo {
+  std::string name;
+  std::vector<FieldInfo> fields;
+  [[nodiscard]] const FieldInfo* FindField(std::string_view fieldName) const {
+    for (const auto& f : fields)
+      if (f.name == fieldName) return &f;
+    return nullptr;
+  }
+};
+
+}  // namespace Stage

@@ -1,0 +1,47 @@
+#include "stage/reflect/TypeRegistry.h"
+
+#include <stdexcept>
+
+namespace Stage {
+
+TypeRegistry& TypeRegistry::Instance() {
+  static TypeRegistry registry;
+  return registry;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+  std::lock_guard lock(mutex_);
+  auto it = byName_.find(std::string(name));
+  return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) const {
+  std::lock_guard lock(mutex_);
+  if (auto it = byType_.find(type); it != byType_.end()) return it->second;
+  return nullptr;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() const {
+  std::lock_guard lock(mutex_);
+  std::vector<const TypeInfo*> all;
+  for (const auto& [type, info] : byType_) all.push_back(info);
+  return all;
+}
+
+TypeInfo& TypeRegistry::Add(std::type_index type, std::string name) {
+  if (byName_.contains(name))
+    throw std::logic_error("two component types are registered as \"" + name + "\"");
+  auto info = std::make_unique<TypeInfo>();
+  info->name = name;
+  TypeInfo& ref = *info;
+  byName_.emplace(std::move(name), std::move(info));
+  building_.emplace(type, &ref);
+  return ref;
+}
+
+void TypeRegistry::Publish(std::type_index type, TypeInfo& info) {
+  building_.erase(type);
+  byType_.emplace(type, &info);
+}
+
+}  // namespace Stage

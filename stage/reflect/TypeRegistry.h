@@ -1,0 +1,221 @@
+#pragma once
+// The one table of reflected types. Types register on first use of TypeOf<T>() or through
+// a library's registration function, so lookups by name find every type a program links.
+#include <concepts>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "stage/reflect/Codec.h"
+#include "stage/reflect/TypeInfo.h"
+
+namespace Stage {
+
+class Behaviour;
+template <class T>
+class TypeBuilder;
+
+// A component type names itself (`static constexpr const char* kTypeName`) and may describe
+// its fields and methods in `static void Reflect(TypeBuilder<T>&)`.
+template <class T>
+concept NamedComponent = std::derived_from<T, Component> && requires { T::kTypeName; };
+
+class TypeRegistry {
+ public:
+  static TypeRegistry& Instance();
+
+  [[nodiscard]] const TypeInfo* Find(std::string_view name) const;
+  [[nodiscard]] const TypeInfo* Find(std::type_index type) const;
+  [[nodiscard]] std::vector<const TypeInfo*> All() const;
+
+  template <NamedComponent T>
+  const TypeInfo& Register();
+
+ private:
+  TypeInfo& Add(std::type_index type, std::string name);
+  void Publish(std::type_index type, TypeInfo& info);
+
+  mutable std::recursive_mutex mutex_;
+  std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
+  std::unordered_map<std::type_index, TypeInfo*> byType_;
+  std::unordered_map<std::type_index, TypeInfo*> building_;
+};
+
+template <class T>
+const TypeInfo& TypeOf() {
+  static const TypeInfo& info = TypeRegistry::Instance().Register<T>();
+  return info;
+}
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  // Inherit the methods, and unless told otherwise the fields, of a registered base type.
+  template <class B>
+    requires std::derived_from<T, B>
+  TypeBuilder& Base(bool inheritFields = true) {
+    const TypeInfo& base = TypeOf<B>();
+    info_.base = &base;
+    if (inheritFields) info_.fields.insert(info_.fields.begin(), base.fields.begin(), base.fields.end());
+    info_.methods.insert(base.methods.begin(), base.methods.end());
+    info_.routines.insert(base.routines.begin(), base.routines.end());
+    return *this;
+  }
+
+  template <class F>
+    requires HasCodec<F>
+  TypeBuilder& Field(std::string name, F T::*member) {
+    info_.fields.push_back(FieldInfo{
+        .name = std::move(name),
+        .type = &Codec<F>::Type(),
+        .get = [member](const void* self) { return Codec<F>::To(Self(self).*member); },
+        .set = [member](void* self, const Value& v) { return Codec<F>::From(v, Self(self).*member); }});
+    return *this;
+  }
+
+  // A field reached through accessors (transform values, flags with side effects).
+  template <class C, class G, class S>
+    requires std::derived_from<T, C>
+  TypeBuilder& Property(std::string name, G (C::*getter)() const, void (C::*setter)(S)) {
+    using F = std::remove_cvref_t<G>;
+    info_.fields.push_back(FieldInfo{.name = std::move(name),
+                                     .type = &Codec<F>::Type(),
+                                     .get = [getter](const void* self) { return Codec<F>::To((Self(self).*getter)()); },
+                                     .set = [setter](void* self, const Value& v) {
+                                       F value{};
+                                       auto error = Codec<F>::From(v, value);
+                                       if (error.empty()) (Self(self).*setter)(std::move(value));
+                                       return error;
+                                     }});
+    return *this;
+  }
+
+  // A parameterless method callable by name (delayed calls, scripts).
+  TypeBuilder& Method(std::string name, void (T::*method)()) {
+    info_.methods[std::move(name)] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
+    return *this;
+  }
+
+  // A frame routine startable by name.
+  template <class R>
+  TypeBuilder& Routine(std::string name, R (T::*method)()) {
+    info_.routines[std::move(name)] = [method](Component& c) { return (static_cast<T&>(c).*method)(); };
+    return *this;
+  }
+
+ private:
+  static T& Self(void* self) { return static_cast<T&>(*static_cast<Component*>(self)); }
+  static const T& Self(const void* self) { return static_cast<const T&>(*static_cast<const Component*>(self)); }
+  TypeInfo& info_;
+};
+
+namespace detail {
+// The per-frame calls a type overrides: &T::Update names the base's function unless T (or a
+// class between) declares its own.
+template <class T, class Base>
+unsigned OverriddenHooks() {
+  unsigned hooks = 0;
+  if constexpr (requires { &T::Update; })
+    if (!std::is_same_v<decltype(&T::Update), void (Base::*)()>) hooks |= kHookUpdate;
+  if constexpr (requires { &T::LateUpdate; })
+    if (!std::is_same_v<decltype(&T::LateUpdate), void (Base::*)()>) hooks |= kHookLateUpdate;
+  if constexpr (requires { &T::FixedUpdate; })
+    if (!std::is_same_v<decltype(&T::FixedUpdate), void (Base::*)()>) hooks |= kHookFixedUpdate;
+  return hooks;
+}
+}  // namespace detail
+
+template <NamedComponent T>
+const TypeInfo& TypeRegistry::Register() {
+  std::lock_guard lock(mutex_);
+  if (const TypeInfo* known = Find(std::type_index(typeid(T)))) return *known;
+  TypeInfo& info = Add(std::type_index(typeid(T)), T::kTypeName);
+  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+    info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+  info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+  info.hooks = detail::OverriddenHooks<T, Behaviour>();
+  if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) {
+    TypeBuilder<T> builder(info);
+    T::Reflect(builder);
+  }
+  Publish(std::type_index(typeid(T)), info);
+  return info;
+}
+
+template <class T>
+class StructBuilder {
+ public:
+  explicit StructBuilder(StructInfo& info) : info_(info) {}
+  template <class F>
+    requires HasCodec<F>
+  StructBuilder& Field(std::string name, F T::*member) {
+    info_.fields.push_back(FieldInfo{
+        .name = std::move(name),
+        .type = &Codec<F>::Type(),
+        .get = [member](const void* self) { return Codec<F>::To(static_cast<const T*>(self)->*member); },
+        .set = [member](void* self, const Value& v) { return Codec<F>::From(v, static_cast<T*>(self)->*member); }});
+    return *this;
+  }
+
+ private:
+  StructInfo& info_;
+};
+
+template <ReflectedStruct T>
+struct Codec<T> {
+  static const StructInfo& Info() {
+    static const StructInfo info = [] {
+      StructInfo built;
+      StructBuilder<T> builder(built);
+      T::Reflect(builder);
+      return built;
+    }();
+    return info;
+  }
+  static const ValueType& Type() {
+    static const ValueType type{.kind = ValueKind::Struct, .name = "struct", .structInfo = &Info()};
+    return type;
+  }
+  static Value To(const T& v) {
+    ValueMap map;
+    for (const auto& f : Info().fields) map.emplace_back(f.name, f.get(&v));
+    return map;
+  }
+  // Members left out keep their defaults; an unknown member is an error.
+  static std::string From(const Value& v, T& out) {
+    const auto* map = v.Get<ValueMap>();
+    if (!map) return detail::Expected("an object", v);
+    T result = out;
+    for (const auto& [key, member] : *map) {
+      const FieldInfo* f = Info().FindField(key);
+      if (!f) return "unknown field \"" + key + "\"";
+      if (auto error = f->set(&result, member); !error.empty()) return key + ": " + error;
+    }
+    out = std::move(result);
+    return {};
+  }
+};
+
+template <class T>
+  requires std::derived_from<T, Object>
+const ValueType& Codec<Ref<T>>::Type() {
+  static const ValueType type = [] {
+    ValueType t{.kind = ValueKind::ObjectRef, .name = "object reference",
+                .accepts = [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; }};
+    if constexpr (NamedComponent<T>) {
+      t.componentType = &TypeOf<T>;
+      t.name = T::kTypeName;
+    } else if constexpr (std::is_same_v<T, SceneObject>) {
+      t.name = "SceneObject";
+    }
+    return t;
+  }();
+  return type;
+}
+
+}  // namespace Stage

@@ -1,0 +1,64 @@
+#include "stage/routine/Invoker.h"
+
+#include <algorithm>
+
+#include "stage/core/Behaviour.h"
+#include "stage/log/Log.h"
+#include "stage/reflect/TypeInfo.h"
+#include "stage/time/Fault.h"
+#include "stage/time/Time.h"
+
+namespace Stage {
+namespace {
+constexpr double kTimeEpsilon = 1e-9;
+}
+
+bool Invoker::Schedule(Behaviour& target, std::string_view method, double delay, double repeatRate) {
+  if (!target.GetType().FindMethod(method)) {
+    Log::Error("Trying to Invoke method: " + target.GetType().name + "." + std::string(method) +
+               " couldn't be called.");
+    return false;
+  }
+  calls_.push_back({Ref<Behaviour>(target), std::string(method), time_.time + std::max(0.0, delay),
+                    std::max(0.0, repeatRate)});
+  return true;
+}
+
+void Invoker::Cancel(const Behaviour& target) {
+  for (auto& c : calls_)
+    if (c.target.get() == &target) c.cancelled = true;
+}
+
+void Invoker::Cancel(const Behaviour& target, std::string_view method) {
+  for (auto& c : calls_)
+    if (c.target.get() == &target && c.method == method) c.cancelled = true;
+}
+
+bool Invoker::IsScheduled(const Behaviour& target, std::string_view method) const {
+  return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) {
+    return !c.cancelled && c.target.get() == &target && c.method == method;
+  });
+}
+
+void Invoker::Run() {
+  const std::size_t count = calls_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (calls_[i].cancelled) continue;
+    Behaviour* target = calls_[i].target.get();
+    if (!target) {
+      calls_[i].cancelled = true;
+      continue;
+    }
+    if (time_.time + kTimeEpsilon < calls_[i].due) continue;
+    const std::string method = calls_[i].method;
+    if (calls_[i].repeatRate > 0)
+      calls_[i].due += calls_[i].repeatRate;
+    else
+      calls_[i].cancelled = true;
+    if (const auto* call = target->GetType().FindMethod(method))
+      Guarded(*target, method, [&] { (*call)(*target); });
+  }
+  std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
+}
+
+}  // namespace Stage

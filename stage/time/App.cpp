@@ -1,0 +1,168 @@
+#include "stage/time/App.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <thread>
+
+#include "stage/core/Behaviour.h"
+#include "stage/core/Destroy.h"
+#include "stage/core/SceneObject.h"
+#include "stage/routine/Invoker.h"
+#include "stage/routine/RoutineScheduler.h"
+#include "stage/time/FrameLists.h"
+
+namespace Stage {
+namespace {
+// The app the engine's static views read; set while an app lives, on the main thread.
+App*& CurrentSlot() {
+  static App* current = nullptr;
+  return current;
+}
+// Per frame at most this many fixed steps run, so a long frame cannot snowball.
+constexpr int kMaxFixedStepsPerFrame = 8;
+}  // namespace
+
+App::App(AppOptions options)
+    : options_(options), startedAt_(std::chrono::steady_clock::now()), previous_(CurrentSlot()) {
+  CurrentSlot() = this;
+  time_.targetFrameRate = options.targetFrameRate;
+  time_.fixedDeltaTime = options.fixedDeltaTime;
+  frame_ = std::make_unique<FrameLists>();
+  routines_ = std::make_unique<RoutineScheduler>(time_);
+  invokes_ = std::make_unique<Invoker>(time_);
+  destroyer_ = std::make_unique<Destroyer>();
+  scenes_ = std::make_unique<SceneManager>();
+}
+
+App::~App() {
+  // Scenes first: their behaviours' OnDestroy may still use the modules.
+  scenes_->UnloadAll();
+  destroyer_->Flush();
+  while (!moduleOrder_.empty()) moduleOrder_.pop_back();
+  modules_.clear();
+  scenes_.reset();
+  CurrentSlot() = previous_;
+}
+
+App& App::Current() {
+  App* app = CurrentSlot();
+  if (!app) throw std::logic_error("no engine app is running");
+  return *app;
+}
+
+App* App::TryCurrent() { return CurrentSlot(); }
+
+App::HookId App::AddHook(FramePhase phase, std::function<void()> hook) {
+  hooks_[static_cast<int>(phase)].push_back({++lastHook_, std::move(hook)});
+  return lastHook_;
+}
+
+void App::RemoveHook(HookId id) {
+  for (auto& list : hooks_)
+    for (auto& h : list)
+      if (h.id == id) h.run = nullptr;
+}
+
+void App::RunHooks(FramePhase phase) {
+  auto& list = hooks_[static_cast<int>(phase)];
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].run) {
+      auto run = list[i].run;
+      run();
+    }
+  std::erase_if(list, [](const Hook& h) { return !h.run; });
+}
+
+void App::RunFixedSteps() {
+  time_.fixedAccumulator += time_.deltaTime;
+  int steps = 0;
+  while (time_.fixedAccumulator + 1e-9 >= time_.fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
+    time_.fixedAccumulator -= time_.fixedDeltaTime;
+    time_.fixedTime += time_.fixedDeltaTime;
+    time_.inFixedStep = true;
+    frame_->RunFixedUpdate();
+    routines_->ResumeFixed();
+    RunHooks(FramePhase::FixedStep);
+    time_.inFixedStep = false;
+    ++steps;
+  }
+  if (steps == kMaxFixedStepsPerFrame) time_.fixedAccumulator = 0;
+}
+
+void App::Step(double seconds) {
+  seconds = std::max(0.0, seconds);
+  CurrentSlot() = this;
+  ++time_.frameCount;
+  time_.unscaledDeltaTime = seconds;
+  time_.unscaledTime += seconds;
+  time_.deltaTime = std::min(seconds, time_.maximumDeltaTime) * time_.timeScale;
+  time_.time += time_.deltaTime;
+  if (options_.manualClock)
+    time_.realtimeSinceStartup += seconds;
+  else
+    time_.realtimeSinceStartup =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count();
+
+  scenes_->ApplyPending();
+  RunHooks(FramePhase::Input);
+  RunFixedSteps();
+  frame_->RunStarts();
+  RunHooks(FramePhase::EarlyUpdate);
+  frame_->RunUpdate();
+  routines_->ResumeFrame();
+  invokes_->Run();
+  RunHooks(FramePhase::Tweens);
+  frame_->RunLateUpdate();
+  routines_->ResumeEndOfFrame();
+  RunHooks(FramePhase::Render);
+  destroyer_->Flush();
+}
+
+double App::FrameInterval() const {
+  return time_.targetFrameRate > 0 ? 1.0 / time_.targetFrameRate : 1.0 / 30.0;
+}
+
+void App::RunFor(double seconds) {
+  const double interval = FrameInterval();
+  double remaining = seconds;
+  while (remaining > 1e-9) {
+    const double step = std::min(interval, remaining);
+    Step(step);
+    remaining -= step;
+  }
+}
+
+void App::RunFrames(int frames) {
+  for (int i = 0; i < frames; ++i) Step(FrameInterval());
+}
+
+void App::Run(std::int64_t maxFrames) {
+  using Clock = std::chrono::steady_clock;
+  quit_ = false;
+  auto last = Clock::now();
+  for (std::int64_t frame = 0; !quit_ && (maxFrames < 0 || frame < maxFrames); ++frame) {
+    const auto now = Clock::now();
+    Step(std::chrono::duration<double>(now - last).count());
+    last = now;
+    if (time_.targetFrameRate > 0) {
+      const auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameInterval()));
+      std::this_thread::sleep_until(next);
+    }
+  }
+}
+
+void App::SetApplicationPaused(bool paused) {
+  std::vector<Ref<Behaviour>> live;
+  for (Scene* scene : scenes_->LoadedScenes())
+    for (const auto& root : scene->roots()) {
+      std::vector<Behaviour*> found;
+      root->GetComponentsInChildren(found);
+      for (Behaviour* b : found)
+        if (b->isActiveAndEnabled()) live.emplace_back(b);
+    }
+  for (auto& b : live)
+    if (b) b->OnApplicationPause(paused);
+  applicationPaused.Invoke(paused);
+}
+
+}  // namespace Stage

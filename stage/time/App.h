@@ -1,0 +1,113 @@
+#pragma once
+// The running engine: scenes, the frame loop and its clock, routines, delayed calls,
+// deferred destruction and the platform modules. One app runs at a time; it makes itself
+// current while it lives.
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "stage/core/Event.h"
+#include "stage/core/SceneManager.h"
+#include "stage/time/FramePhase.h"
+#include "stage/time/Time.h"
+
+namespace Stage {
+
+class FrameLists;
+class RoutineScheduler;
+class Invoker;
+class Destroyer;
+
+struct AppOptions {
+  // Manual: the clock moves only by Step/RunFor (tests, simulation). Real: by the wall clock.
+  bool manualClock = true;
+  int targetFrameRate = 30;
+  double fixedDeltaTime = 0.02;
+};
+
+// A platform module owned by the app (tweens, assets, input…), made on first use.
+class AppModule {
+ public:
+  virtual ~AppModule() = default;
+};
+
+class App {
+ public:
+  explicit App(AppOptions options = {});
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  [[nodiscard]] static App& Current();
+  [[nodiscard]] static App* TryCurrent();
+
+  [[nodiscard]] TimeState& time() { return time_; }
+  [[nodiscard]] SceneManager& scenes() { return *scenes_; }
+  [[nodiscard]] FrameLists& frame() { return *frame_; }
+  [[nodiscard]] RoutineScheduler& routines() { return *routines_; }
+  [[nodiscard]] Invoker& invokes() { return *invokes_; }
+  [[nodiscard]] Destroyer& destroyer() { return *destroyer_; }
+  [[nodiscard]] bool manualClock() const { return options_.manualClock; }
+
+  template <class M>
+    requires std::derived_from<M, AppModule>
+  M& Module() {
+    auto it = modules_.find(typeid(M));
+    if (it != modules_.end()) return static_cast<M&>(*it->second);
+    auto module = std::make_unique<M>(*this);
+    M& ref = *module;
+    modules_.emplace(typeid(M), &ref);
+    moduleOrder_.push_back(std::move(module));
+    return ref;
+  }
+
+  using HookId = std::uint64_t;
+  HookId AddHook(FramePhase phase, std::function<void()> hook);
+  void RemoveHook(HookId id);
+
+  // One frame of `seconds` (the manual clock; the real clock also uses it).
+  void Step(double seconds);
+  // Frames of 1 / target frame rate, the last one shorter, until `seconds` have passed.
+  void RunFor(double seconds);
+  void RunFrames(int frames);
+  // The real-clock loop: runs until Quit() or `maxFrames` frames (negative: no limit).
+  void Run(std::int64_t maxFrames = -1);
+  void Quit() { quit_ = true; }
+  [[nodiscard]] bool quitRequested() const { return quit_; }
+
+  // Tells every live behaviour that the application was paused or resumed.
+  void SetApplicationPaused(bool paused);
+  Event<bool> applicationPaused;
+
+ private:
+  [[nodiscard]] double FrameInterval() const;
+  void RunHooks(FramePhase phase);
+  void RunFixedSteps();
+
+  AppOptions options_;
+  TimeState time_;
+  std::chrono::steady_clock::time_point startedAt_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::unique_ptr<FrameLists> frame_;
+  std::unique_ptr<RoutineScheduler> routines_;
+  std::unique_ptr<Invoker> invokes_;
+  std::unique_ptr<Destroyer> destroyer_;
+  std::unordered_map<std::type_index, AppModule*> modules_;
+  std::vector<std::unique_ptr<AppModule>> moduleOrder_;
+  struct Hook {
+    HookId id;
+    std::function<void()> run;
+  };
+  std::vector<Hook> hooks_[static_cast<int>(FramePhase::Count)];
+  HookId lastHook_ = 0;
+  bool quit_ = false;
+  App* previous_ = nullptr;
+};
+
+// Shorthands for the current app.
+[[nodiscard]] inline SceneManager& Scenes() { return App::Current().scenes(); }
+
+}  // namespace Stage
