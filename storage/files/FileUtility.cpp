@@ -1,0 +1,294 @@
+#include "storage/files/FileUtility.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <mutex>
+
+#include "stage/log/Log.h"
+#include "stage/paths/Paths.h"
+#include "storage/files/FileStream.h"
+#include "util/format/Format.h"
+
+namespace Framework::Utility {
+namespace {
+
+constexpr std::string_view kFileKey = KORROW_FILE_ENCRYPT_KEY;
+constexpr std::string_view kCodeKey = KORROW_CODE_ENCRYPT_KEY;
+static_assert(kFileKey.size() == 16, "KORROW_FILE_ENCRYPT_KEY must be 16 ASCII characters");
+static_assert(kCodeKey.size() == 26, "KORROW_CODE_ENCRYPT_KEY must be 26 ASCII characters");
+
+template <std::size_t N>
+constexpr std::array<std::uint8_t, N> KeyBytes(std::string_view text) {
+  std::array<std::uint8_t, N> bytes{};
+  for (std::size_t i = 0; i < N; ++i) bytes[i] = static_cast<std::uint8_t>(text[i]);
+  return bytes;
+}
+
+std::mutex rootMutex;
+std::string realDirRoot;
+
+std::filesystem::path PathOf(std::string_view text) { return std::filesystem::path(std::string(text)); }
+
+std::span<std::uint8_t> Prefix(std::span<std::uint8_t> body, std::ptrdiff_t len) {
+  if (len < 0) return body;
+  if (static_cast<std::size_t>(len) > body.size()) {
+    throw std::out_of_range("scrambling " + std::to_string(len) + " bytes of a buffer of " +
+                            std::to_string(body.size()));
+  }
+  return body.first(static_cast<std::size_t>(len));
+}
+
+// Whole key-length blocks first: the inner loop has a fixed count and vectorises.
+template <std::size_t N>
+void Xor(std::span<std::uint8_t> body, const std::array<std::uint8_t, N>& key) {
+  std::uint8_t* p = body.data();
+  std::size_t left = body.size();
+  for (; left >= N; left -= N, p += N) {
+    for (std::size_t j = 0; j < N; ++j) p[j] ^= key[j];
+  }
+  for (std::size_t j = 0; j < left; ++j) p[j] ^= key[j];
+}
+
+Bytes ReadWholeFile(std::string_view path) {
+  const auto stream = FileStream::OpenRead(PathOf(path));
+  return FileUtility::ReadAllBytes(*stream);
+}
+
+void WriteWholeFile(std::string_view path, std::span<const std::uint8_t> prefix, std::span<const std::uint8_t> body) {
+  const auto stream = FileStream::Create(PathOf(path));
+  stream->Write(prefix);
+  stream->Write(body);
+  stream->Flush();
+}
+
+// Writes a sibling file and renames it over `path`, so the old file stays whole until the
+// new one is complete.
+void ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> prefix,
+                 std::span<const std::uint8_t> body) {
+  static std::atomic<unsigned> counter{0};
+  auto temporary = path;
+  temporary += ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  try {
+    WriteWholeFile(temporary.string(), prefix, body);
+    std::filesystem::rename(temporary, path);
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    throw;
+  }
+}
+
+std::string Utf8Text(const Bytes& bytes, std::size_t from) {
+  return {reinterpret_cast<const char*>(bytes.data()) + from, bytes.size() - from};
+}
+
+}  // namespace
+
+const std::string_view FileUtility::FILE_ENCRYPT_KEY = kFileKey;
+const std::array<std::uint8_t, 16> FileUtility::FILE_ENCRYPTY_KEY_CODE = KeyBytes<16>(kFileKey);
+const std::string_view FileUtility::CODE_ENCRYPT_KEY = kCodeKey;
+const std::array<std::uint8_t, 26> FileUtility::CODE_ENCRYPT_KEY_CODE = KeyBytes<26>(kCodeKey);
+
+std::string FileUtility::DirRoot() { return Stage::Paths::Current().contentDir.string(); }
+
+std::string FileUtility::RealDirRoot() {
+  const std::scoped_lock lock(rootMutex);
+  if (realDirRoot.empty()) realDirRoot = Stage::Paths::Current().dataDir.string();
+  return realDirRoot;
+}
+
+void FileUtility::SetRealDirRoot(std::string folder) {
+  const std::scoped_lock lock(rootMutex);
+  realDirRoot = std::move(folder);
+}
+
+std::optional<std::string> FileUtility::GetFileRealPath(std::string_view file, bool checkInclude) {
+  auto writable = PathOf(RealDirRoot()) / PathOf(file);
+  std::error_code error;
+  if (std::filesystem::is_regular_file(writable, error)) return writable.string();
+  if (checkInclude) return (PathOf(DirRoot()) / PathOf(file)).string();
+  return std::nullopt;
+}
+
+std::string FileUtility::GetFileWriteFullPath(std::string_view filename) {
+  return (PathOf(RealDirRoot()) / PathOf(filename)).string();
+}
+
+std::unique_ptr<Stream> FileUtility::OpenFile(std::string_view filePath) {
+  if (const auto scheme = filePath.find("://"); scheme != std::string_view::npos) {
+    if (filePath.substr(0, scheme) != "file") {
+      throw FileError("no fetch for this kind of URL in this build," + std::string(filePath));
+    }
+    const auto local = filePath.substr(scheme + 3);
+    try {
+      return std::make_unique<MemoryStream>(ReadWholeFile(local));
+    } catch (const FileError& error) {
+      throw FileError(std::string(error.what()) + "," + std::string(filePath));  // the request's text, then the URL
+    }
+  }
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(PathOf(filePath), error)) return nullptr;
+  try {
+    return FileStream::OpenRead(PathOf(filePath));
+  } catch (const FileError&) {
+    return nullptr;  // gone between the test and the open
+  }
+}
+
+std::unique_ptr<MemoryStream> FileUtility::DecryptFile(std::string_view path) {
+  const auto input = OpenFile(path);
+  if (!input) throw FileError("no scrambled file at " + std::string(path));
+  input->Seek(head.size());
+  auto output = std::make_unique<MemoryStream>();
+  CopyStream(*input, *output, true);
+  output->Seek(0);
+  return output;
+}
+
+void FileUtility::DecryptFile(std::string_view orginalFile, std::string_view outputFile) {
+  const auto body = DecryptFile(orginalFile);
+  WriteWholeFile(outputFile, {}, body->bytes());
+}
+
+void FileUtility::EncryptFile(std::string_view inPath, std::string_view outPath) {
+  Bytes body = ReadWholeFile(inPath);
+  EncryptBytes(body);
+  WriteWholeFile(outPath, head, body);
+}
+
+bool FileUtility::IsFileEncrypt(std::string_view file) {
+  try {
+    const auto stream = OpenFile(file);
+    return IsFileEncrypt(stream.get());
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool FileUtility::IsFileEncrypt(Stream* stream) {
+  if (stream == nullptr) return false;
+  std::array<std::uint8_t, 4> start{};
+  return stream->ReadFull(start) == start.size() && start == head;
+}
+
+bool FileUtility::SaveStrToFile(std::string_view str, std::string_view fileName, bool encrypt) {
+  const std::string path = GetFileWriteFullPath(fileName);
+  try {
+    CreateDirectory(path);
+  } catch (const std::exception& error) {
+    Stage::Log::Error(Format("SaveBytesToPath {0} err:{1}", path, error.what()));
+    return false;
+  }
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(str.data());
+  return SaveBytesToPath(std::span(bytes, str.size()), path, encrypt);
+}
+
+bool FileUtility::SaveBytesToPath(std::span<const std::uint8_t> data, const std::optional<std::string>& path,
+                                  bool encrypt) {
+  if (!path) return false;
+  try {
+    if (encrypt) {
+      Bytes body(data.begin(), data.end());
+      EncryptBytes(body);
+      ReplaceFile(PathOf(*path), fileHead, body);
+    } else {
+      ReplaceFile(PathOf(*path), {}, data);
+    }
+    return true;
+  } catch (const std::exception& error) {
+    Stage::Log::Error(Format("SaveBytesToPath {0} err:{1}", *path, error.what()));
+    return false;
+  }
+}
+
+std::optional<std::string> FileUtility::GetStrFromFile(std::string_view fileName, bool checkInside, bool encrypt) {
+  return GetStrFromPath(GetFileRealPath(fileName, checkInside), encrypt);
+}
+
+std::optional<std::string> FileUtility::GetStrFromPath(const std::optional<std::string>& path, bool encrypt) {
+  if (!path) return std::nullopt;
+  try {
+    const auto stream = OpenFile(*path);
+    if (!stream) return std::nullopt;
+    if (encrypt) {
+      stream->Seek(fileHead.size());
+      MemoryStream text;
+      CopyStream(*stream, text, true);
+      return Utf8Text(text.bytes(), 0);
+    }
+    const Bytes bytes = ReadAllBytes(*stream);
+    constexpr std::array<std::uint8_t, 3> kByteOrderMark{0xEF, 0xBB, 0xBF};
+    const bool marked = bytes.size() >= 3 && std::equal(kByteOrderMark.begin(), kByteOrderMark.end(), bytes.begin());
+    return Utf8Text(bytes, marked ? 3 : 0);
+  } catch (const std::exception& error) {
+    Stage::Log::Error("GetStrFromPath " + *path + " --- Error:" + error.what());
+    return std::nullopt;
+  }
+}
+
+Bytes FileUtility::ReadAllBytes(Stream& stream) {
+  if (const auto* memory = dynamic_cast<const MemoryStream*>(&stream)) return memory->bytes();
+  const auto length = stream.Length();
+  const auto position = stream.Position();
+  Bytes bytes(length > position ? static_cast<std::size_t>(length - position) : 0);
+  bytes.resize(stream.ReadFull(bytes));
+  // A file that grew while we read: take the rest too.
+  std::array<std::uint8_t, COPY_CHUNK> chunk{};
+  while (const auto n = stream.Read(chunk)) bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+  return bytes;
+}
+
+void FileUtility::CopyStream(Stream& input, Stream& output, bool encrypt) {
+  try {
+    std::array<std::uint8_t, COPY_CHUNK> chunk{};
+    // Every chunk but the last is filled whole, so the key stays in step across chunks.
+    while (const auto n = input.ReadFull(chunk)) {
+      const auto part = std::span(chunk).first(n);
+      if (encrypt) EncryptBytes(part);
+      output.Write(part);
+    }
+    output.Flush();
+  } catch (const std::exception& error) {
+    Stage::Log::Error(std::string("fail to copy stream: ") + error.what());
+  }
+}
+
+void FileUtility::EncryptBytes(std::span<std::uint8_t> body, std::ptrdiff_t len) {
+  Xor(Prefix(body, len), FILE_ENCRYPTY_KEY_CODE);
+}
+
+void FileUtility::EncryptBytesByCode(std::span<std::uint8_t> body, std::ptrdiff_t len) {
+  Xor(Prefix(body, len), CODE_ENCRYPT_KEY_CODE);
+}
+
+void FileUtility::EncryptRsaFile(std::string_view inPath, std::string_view outPath,
+                                 const ByteTransform& encryptAction, std::string_view key) {
+  WriteWholeFile(outPath, {}, encryptAction(ReadWholeFile(inPath), key));
+}
+
+std::unique_ptr<MemoryStream> FileUtility::DecryptRsaFile(std::string_view path, const ByteTransform& decryptAction,
+                                                          std::string_view key) {
+  const auto input = OpenFile(path);
+  if (!input) throw FileError("no file at " + std::string(path));
+  return std::make_unique<MemoryStream>(decryptAction(ReadAllBytes(*input), key));
+}
+
+void FileUtility::DecryptRsaFile(std::string_view originalFile, std::string_view outputFile,
+                                 const ByteTransform& decryptAction, std::string_view key) {
+  const auto plain = DecryptRsaFile(originalFile, decryptAction, key);
+  WriteWholeFile(outputFile, {}, plain->bytes());
+}
+
+void FileUtility::CreateDirectory(std::string_view filePath) {
+  if (filePath.empty()) return;
+  const auto folder = PathOf(filePath).parent_path();
+  if (!folder.empty()) std::filesystem::create_directories(folder);
+}
+
+void FileUtility::CreatFile(std::string_view filePath, std::span<const std::uint8_t> bytes) {
+  WriteWholeFile(filePath, {}, bytes);
+}
+
+}  // namespace Framework::Utility
