@@ -1,0 +1,205 @@
+#include "framework/logging/Debugger.h"
+
+#include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/logging/LogExecutor.h"
+#include "stage/paths/Paths.h"
+#include "storage/files/FileUtility.h"
+#include "tests/support/TempDir.h"
+
+namespace Framework::Debugger {
+namespace {
+
+std::vector<std::string> ReadLines(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A log folder of its own, a file logger installed, the prefix and the redirect off.
+class DebuggerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Utility::FileUtility::SetRealDirRoot(dir.path().string());
+    Stage::Log::SetEchoToStandardError(false);
+  }
+  void TearDown() override {
+    Debugger::RedirectStageLog(false);
+    Debugger::logger = std::shared_ptr<ILogger>();
+    Debugger::usePrefix = false;
+    if (executor) executor->Release();
+    Utility::FileUtility::SetRealDirRoot({});
+    Stage::Log::SetEchoToStandardError(true);
+  }
+  void Install() {
+    executor = std::make_shared<LogExecutor>();
+    Debugger::logger = executor;
+  }
+  std::vector<std::string> Written() {
+    executor->Flush();
+    return ReadLines(logFile());
+  }
+  [[nodiscard]] std::filesystem::path logFile() const { return dir / "Logs" / "log"; }
+
+  Testing::TempDir dir;
+  std::shared_ptr<LogExecutor> executor;
+};
+
+TEST_F(DebuggerTest, PrefixedLinesCarryLocalTimeThreadAndSeparator) {
+  Install();
+  Debugger::usePrefix = true;
+  Debugger::Log("hello");
+  const auto lines = Written();
+  ASSERT_EQ(lines.size(), 1u);
+  const std::regex format(R"(^(\d{4})/(\d{2})/(\d{2}) (\d{2}):(\d{2}):(\d{2}):(\d{3}):\[(\d+)\] \|\|\.\.\.hello$)");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(lines[0], match, format)) << lines[0];
+  EXPECT_EQ(std::stol(match[8]), ::syscall(SYS_gettid));
+}
+
+TEST_F(DebuggerTest, WithoutThePrefixTextIsWrittenUnchanged) {
+  Install();
+  Debugger::Log("plain {0} text");
+  Debugger::Log("{0} of {1}", 3, "five");
+  Debugger::Log("{0:f2}|{1:x2}|{2}", 2.5, std::uint8_t{255}, 'c');
+  Debugger::Log(42);
+  const Utility::FormatArg param[] = {1, 2, 3, 4};
+  Debugger::Log("{3}{2}{1}{0}", std::span<const Utility::FormatArg>(param));
+  EXPECT_EQ(Written(), (std::vector<std::string>{"plain {0} text", "3 of five", "2.50|ff|c", "42", "4321"}));
+}
+
+TEST_F(DebuggerTest, ABadFormatIsWrittenRawWithTheReason) {
+  Install();
+  Debugger::Log("{1} needs two", 1);
+  const auto lines = Written();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("{1} needs two [", 0), 0u) << lines[0];
+}
+
+TEST_F(DebuggerTest, WarningsAndErrorsWriteTheLineThenTheStackText) {
+  Install();
+  Debugger::LogWarning("careful");
+  Debugger::LogError("broken {0}", 7);
+  const auto lines = Written();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "careful");
+  // The stack follows at once: frames, one a line, then the error line.
+  std::size_t i = 1;
+  while (i < lines.size() && lines[i] != "broken 7") ++i;
+  ASSERT_LT(i, lines.size());
+  EXPECT_GT(i, 1u);
+  EXPECT_LT(i + 1, lines.size());  // the error's stack
+}
+
+TEST_F(DebuggerTest, ExceptionsWriteTheirMessageAndAStack) {
+  Install();
+  Debugger::LogException(std::runtime_error("bad thing"));
+  Debugger::LogException("while loading: ", std::runtime_error("no file"));
+  const auto lines = Written();
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "bad thing");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "while loading: no file"), lines.end());
+}
+
+TEST_F(DebuggerTest, EngineInformationLinesDropTheirStackAndErrorsKeepIt) {
+  Install();
+  Debugger::RedirectStageLog(true);
+  Debugger::RedirectStageLog(true);  // twice subscribes once
+  Stage::Log::Write(Stage::LogLevel::Info, "engine info", "info stack");
+  Stage::Log::Write(Stage::LogLevel::Error, "engine error", "error stack");
+  Stage::Log::Write(Stage::LogLevel::Assert, "engine assert", "assert stack");
+  Debugger::RedirectStageLog(false);
+  Stage::Log::Write(Stage::LogLevel::Info, "not redirected", "");
+  EXPECT_EQ(Written(), (std::vector<std::string>{"engine info", "engine error", "error stack", "engine assert",
+                                                 "assert stack"}));
+}
+
+TEST_F(DebuggerTest, EngineLinesArePrefixedToo) {
+  Install();
+  Debugger::usePrefix = true;
+  Debugger::RedirectStageLog(true);
+  Stage::Log::Info("from the engine");
+  const auto lines = Written();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].ends_with("] ||...from the engine")) << lines[0];
+}
+
+TEST_F(DebuggerTest, LoggingBeforeALoggerIsInstalledWritesNothing) {
+  Debugger::RedirectStageLog(true);
+  EXPECT_NO_THROW(Debugger::Log("lost {0}", 1));
+  EXPECT_NO_THROW(Debugger::LogError("lost"));
+  Stage::Log::Error("engine line");
+  EXPECT_FALSE(std::filesystem::exists(logFile()));
+  Install();
+  Debugger::Log("kept");
+  EXPECT_EQ(Written(), std::vector<std::string>{"kept"});
+}
+
+TEST_F(DebuggerTest, ASecondRunAppendsToTheSameFile) {
+  Install();
+  Debugger::Log("first run");
+  executor->Release();
+  Install();
+  Debugger::Log("second run");
+  EXPECT_EQ(Written(), (std::vector<std::string>{"first run", "second run"}));
+}
+
+TEST_F(DebuggerTest, ReleaseWritesWhatIsQueuedAndDropsLaterLines) {
+  Install();
+  for (int i = 0; i < 1000; ++i) executor->Log("line " + std::to_string(i));
+  executor->Release();
+  executor->Log("after release");
+  executor->Flush();  // returns at once once released
+  const auto lines = ReadLines(logFile());
+  ASSERT_EQ(lines.size(), 1000u);
+  EXPECT_EQ(lines.back(), "line 999");
+}
+
+TEST_F(DebuggerTest, EightThreadsOfAHundredThousandLinesAllArriveInTheirOrder) {
+  Install();
+  constexpr int kThreads = 8;
+  constexpr int kLines = 100000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < kLines; ++i) Debugger::Log("{0} {1}", t, i);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  const auto lines = Written();
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kLines));
+  std::vector<int> next(kThreads, 0);
+  for (const auto& line : lines) {
+    const auto blank = line.find(' ');
+    const int t = std::stoi(line.substr(0, blank));
+    const int i = std::stoi(line.substr(blank + 1));
+    ASSERT_EQ(i, next[static_cast<std::size_t>(t)]) << "thread " << t;
+    ++next[static_cast<std::size_t>(t)];
+  }
+}
+
+TEST_F(DebuggerTest, AnUnwritableLogFolderIsReportedAndLoggingGoesOn) {
+  std::ofstream(dir / "Logs") << "a file where the folder should be";
+  std::vector<std::string> errors;
+  const auto token = Stage::Log::Subscribe([&](std::string_view text, std::string_view, Stage::LogLevel level) {
+    if (level == Stage::LogLevel::Error) errors.emplace_back(text);
+  });
+  Install();
+  Stage::Log::Unsubscribe(token);
+  EXPECT_FALSE(errors.empty());
+  EXPECT_NO_THROW(Debugger::Log("into the void"));
+  executor->Flush();
+}
+
+}  // namespace
+}  // namespace Framework::Debugger
