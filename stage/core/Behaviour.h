@@ -49,6 +49,7 @@ class Behaviour : public Component {
   friend class SceneObject;
   friend class FrameLists;
   friend class Destroyer;
+  friend class Cloner;
 
   bool enabled_ = true;
   bool awakened_ = false;

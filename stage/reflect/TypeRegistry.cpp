@@ -2,6 +2,10 @@
 
 #include <stdexcept>
 
+#include "stage/core/Behaviour.h"
+#include "stage/core/RectTransform.h"
+#include "stage/core/Transform.h"
+
 namespace Stage {
 
 TypeRegistry& TypeRegistry::Instance() {
@@ -10,6 +14,12 @@ TypeRegistry& TypeRegistry::Instance() {
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+  // The engine's own types are known by name before anything used them.
+  std::call_once(builtins_, [] {
+    TypeOf<Transform>();
+    TypeOf<RectTransform>();
+    TypeOf<Behaviour>();
+  });
   std::lock_guard lock(mutex_);
   auto it = byName_.find(std::string(name));
   return it == byName_.end() ? nullptr : it->second.get();

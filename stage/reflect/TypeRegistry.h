@@ -19,7 +19,9 @@ template <class T>
 class TypeBuilder;
 
 // A component type names itself (`static constexpr const char* kTypeName`) and may describe
-// its fields and methods in `static void Reflect(TypeBuilder<T>&)`.
+// its fields and methods in `static void Reflect(TypeBuilder<T>&)`; a type whose base has
+// fields calls `t.Base<Parent>()` first. Types are found by name once registered: by first
+// use of TypeOf<T>() or by the registration function of the library that defines them.
 template <class T>
 concept NamedComponent = std::derived_from<T, Component> && requires { T::kTypeName; };
 
@@ -39,6 +41,7 @@ class TypeRegistry {
   void Publish(std::type_index type, TypeInfo& info);
 
   mutable std::recursive_mutex mutex_;
+  mutable std::once_flag builtins_;
   std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
   std::unordered_map<std::type_index, TypeInfo*> building_;
