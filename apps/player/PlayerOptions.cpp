@@ -1,0 +1,51 @@
+#include "apps/player/PlayerOptions.h"
+
+#include <charconv>
+
+namespace Player {
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+  const auto* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc{} && ptr == end;
+}
+
+bool IsFolderOption(std::string_view arg) {
+  for (std::string_view name : {"--data-dir", "--content-dir", "--cache-dir", "--app-data-dir"})
+    if (arg == name || (arg.starts_with(name) && arg.size() > name.size() && arg[name.size()] == '=')) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string ParsePlayerOptions(std::span<const std::string_view> args, PlayerOptions& out) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    auto value = [&](std::string_view& v) {
+      if (i + 1 >= args.size()) return false;
+      v = args[++i];
+      return true;
+    };
+    std::string_view v;
+    if (arg == "--help" || arg == "-h") {
+      out.help = true;
+    } else if (arg == "--fixed-clock") {
+      out.fixedClock = true;
+    } else if (arg == "--frames") {
+      if (!value(v) || !ParseNumber(v, out.frames) || out.frames < 0) return "--frames needs a frame count";
+    } else if (arg == "--seed") {
+      std::uint64_t seed = 0;
+      if (!value(v) || !ParseNumber(v, seed)) return "--seed needs a non-negative integer";
+      out.seed = seed;
+    } else if (IsFolderOption(arg)) {
+      if (arg.find('=') == std::string_view::npos) ++i;  // its value belongs to the paths reader
+    } else {
+      return "unknown option " + std::string(arg);
+    }
+  }
+  return {};
+}
+
+}  // namespace Player

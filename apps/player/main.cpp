@@ -1,0 +1,44 @@
+// The game player: boots the engine headless and runs the game's frames.
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "apps/player/PlayerOptions.h"
+#include "stage/log/Log.h"
+#include "stage/paths/Paths.h"
+#include "stage/random/Random.h"
+#include "stage/time/App.h"
+#include "stage/time/Time.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  Player::PlayerOptions options;
+  if (auto error = Player::ParsePlayerOptions(args, options); !error.empty()) {
+    std::cerr << "player: " << error << "\n\n" << Player::kPlayerUsage;
+    return 2;
+  }
+  if (options.help) {
+    std::cout << Player::kPlayerUsage;
+    return 0;
+  }
+  try {
+    Stage::Paths paths = Stage::Paths::FromCommandLine(argc, argv);
+    paths.CreateWritableFolders();
+    Stage::Paths::SetCurrent(paths);
+  } catch (const std::exception& e) {
+    std::cerr << "player: " << e.what() << '\n';
+    return 2;
+  }
+  if (options.seed) Stage::Random::Seed(*options.seed);
+
+  Stage::App app(Stage::AppOptions{.manualClock = options.fixedClock});
+  if (options.fixedClock) {
+    const double interval = 1.0 / (Stage::Time::targetFrameRate() > 0 ? Stage::Time::targetFrameRate() : 30);
+    for (std::int64_t i = 0; (options.frames < 0 || i < options.frames) && !app.quitRequested(); ++i)
+      app.Step(interval);
+  } else {
+    app.Run(options.frames);
+  }
+  Stage::Log::Info("player: ran " + std::to_string(Stage::Time::frameCount()) + " frames");
+  return 0;
+}
