@@ -3,6 +3,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <optional>
 
@@ -17,14 +19,63 @@ long CurrentThreadId() {
 std::mutex redirectMutex;
 std::optional<Stage::Log::Token> redirectToken;
 
+// The line starts with room for a usual text, so one allocation serves the whole line.
+std::string NewLine(std::size_t textSize) {
+  std::string line;
+  line.reserve(textSize + 40 > 256 ? textSize + 40 : 256);
+  return line;
+}
+
+std::string FormatPrefix(const Utility::DateTime& time) {
+  const Utility::FormatArg args[] = {time, CurrentThreadId(), Debugger::appLogSeparator, std::string_view()};
+  return Utility::Format(Debugger::PREFIX_FORMAT, args);
+}
+
+// The prefix changes once a second but for its milliseconds, so each thread formats it once
+// a second and puts the milliseconds into the copy. Where they go is found by formatting
+// the same second with 000 and with 999 milliseconds.
+struct PrefixCache {
+  std::chrono::sys_seconds second{};
+  std::string text;
+  std::size_t millisecondsAt = std::string::npos;
+
+  void AppendTo(std::string& line) {
+    const auto now = std::chrono::system_clock::now();
+    const auto whole = std::chrono::floor<std::chrono::seconds>(now);
+    const auto milliseconds =
+        static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(now - whole).count());
+    if (whole != second || text.empty()) {
+      Utility::DateTime time = Utility::DateTime::FromTimePoint(whole);
+      text = FormatPrefix(time);
+      time.millisecond = 999;
+      const std::string other = FormatPrefix(time);
+      const auto [at, _] = std::mismatch(text.begin(), text.end(), other.begin());
+      millisecondsAt = static_cast<std::size_t>(at - text.begin());
+      second = whole;
+    }
+    const std::size_t start = line.size();
+    line += text;
+    if (millisecondsAt + 3 <= text.size()) {
+      line[start + millisecondsAt] = static_cast<char>('0' + milliseconds / 100);
+      line[start + millisecondsAt + 1] = static_cast<char>('0' + milliseconds / 10 % 10);
+      line[start + millisecondsAt + 2] = static_cast<char>('0' + milliseconds % 10);
+    }
+  }
+};
+
+void AppendPrefixed(std::string& line, std::string_view text) {
+  if (Debugger::usePrefix.load(std::memory_order_relaxed)) {
+    thread_local PrefixCache cache;
+    cache.AppendTo(line);
+  }
+  line += text;
+}
+
 }  // namespace
 
 std::string Debugger::GetLogFormat(std::string_view str) {
-  if (!usePrefix.load(std::memory_order_relaxed)) return std::string(str);
-  std::string line;
-  line.reserve(256 > str.size() + 40 ? 256 : str.size() + 40);
-  const Utility::FormatArg args[] = {Utility::DateTime::Now(), CurrentThreadId(), appLogSeparator, str};
-  Utility::FormatTo(line, PREFIX_FORMAT, args);
+  std::string line = NewLine(str.size());
+  AppendPrefixed(line, str);
   return line;
 }
 
@@ -37,15 +88,19 @@ void Debugger::Write(Stage::LogLevel level, std::string_view text, bool withStac
 
 void Debugger::WriteFormatted(Stage::LogLevel level, std::string_view format, std::span<const Utility::FormatArg> args,
                               bool withStack) {
-  if (!HasLogger()) return;
-  std::string text;
+  auto receiver = logger.load(std::memory_order_acquire);
+  if (!receiver) return;
+  std::string line = NewLine(format.size() + 16 * args.size());
+  AppendPrefixed(line, {});
+  const std::size_t prefixEnd = line.size();
   try {
-    text = Utility::Format(format, args);
+    Utility::FormatTo(line, format, args);
   } catch (const Utility::FormatError& error) {
     // A bad format loses nothing: the raw text goes out with the reason.
-    text = std::string(format) + " [" + error.what() + "]";
+    line.resize(prefixEnd);
+    line.append(format).append(" [").append(error.what()).append("]");
   }
-  Write(level, text, withStack);
+  receiver->Log(std::move(line), withStack ? Stage::CaptureStackText(1) : std::string(), level);
 }
 
 void Debugger::LogException(const std::exception& e) {

@@ -1,5 +1,6 @@
 // Custom date and time patterns of the invariant culture ("yyyy/MM/dd HH:mm:ss:fff").
 #include <array>
+#include <charconv>
 
 #include "util/format/FormatParts.h"
 
@@ -12,9 +13,11 @@ constexpr std::array<std::string_view, 7> kDays{"Sunday",   "Monday", "Tuesday",
                                                 "Thursday", "Friday", "Saturday"};
 
 void AppendPadded(std::string& out, int value, std::size_t width) {
-  const std::string digits = std::to_string(value);
-  if (digits.size() < width) out.append(width - digits.size(), '0');
-  out += digits;
+  std::array<char, 16> buffer{};
+  const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+  const auto size = static_cast<std::size_t>(end - buffer.data());
+  if (size < width) out.append(width - size, '0');
+  out.append(buffer.data(), size);
 }
 
 std::size_t RunLength(std::string_view pattern, std::size_t i) {

@@ -1,6 +1,7 @@
 #include "util/format/Format.h"
 
 #include <charconv>
+#include <cstring>
 
 #include "util/format/FormatParts.h"
 
@@ -60,7 +61,33 @@ std::string FormatValue(const FormatArg& arg, std::string_view spec) {
   return out;
 }
 
+namespace {
+
+// The next brace at or after `from`; memchr scans far faster than a loop over characters.
+class BraceFinder {
+ public:
+  explicit BraceFinder(std::string_view text) : text_(text), open_(Find('{', 0)), close_(Find('}', 0)) {}
+  std::size_t Next(std::size_t from) {
+    if (open_ < from) open_ = Find('{', from);
+    if (close_ < from) close_ = Find('}', from);
+    return open_ < close_ ? open_ : close_;
+  }
+
+ private:
+  std::size_t Find(char brace, std::size_t from) const {
+    if (from >= text_.size()) return text_.size();
+    const void* at = std::memchr(text_.data() + from, brace, text_.size() - from);
+    return at == nullptr ? text_.size() : static_cast<std::size_t>(static_cast<const char*>(at) - text_.data());
+  }
+  std::string_view text_;
+  std::size_t open_;
+  std::size_t close_;
+};
+
+}  // namespace
+
 void FormatTo(std::string& out, std::string_view format, std::span<const FormatArg> args) {
+  BraceFinder braces(format);
   std::size_t i = 0;
   while (i < format.size()) {
     const char c = format[i];
@@ -73,8 +100,7 @@ void FormatTo(std::string& out, std::string_view format, std::span<const FormatA
       Fail(format, i, "a lone '}' (write \"}}\" for a brace)");
     }
     if (c != '{') {
-      const std::size_t next = format.find_first_of("{}", i);
-      const std::size_t end = next == std::string_view::npos ? format.size() : next;
+      const std::size_t end = braces.Next(i);
       out.append(format.substr(i, end - i));
       i = end;
       continue;

@@ -83,7 +83,13 @@ void FormatTo(std::string& out, std::string_view format, std::span<const FormatA
 
 [[nodiscard]] std::string Format(std::string_view format, std::span<const FormatArg> args);
 
-template <class... Args>
+// Lists of ready arguments (arrays, spans) go to the span form, not in as one argument.
+template <class T>
+concept SingleFormatArg = !std::same_as<std::remove_cv_t<std::remove_extent_t<T>>, FormatArg> &&
+                          !std::same_as<std::decay_t<T>, std::span<const FormatArg>> &&
+                          !std::same_as<std::decay_t<T>, std::span<FormatArg>>;
+
+template <SingleFormatArg... Args>
 [[nodiscard]] std::string Format(std::string_view format, const Args&... args) {
   if constexpr (sizeof...(Args) == 0) {
     return Format(format, std::span<const FormatArg>());

@@ -169,33 +169,44 @@ void AppendMinDigits(std::string& out, std::string_view digits, int precision) {
   out += digits;
 }
 
-std::string Hex(std::uint64_t value, bool upper) {
-  std::array<char, 16> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, 16);
-  std::string text(buffer.data(), result.ptr);
+// Digits in a buffer on the stack: integers are the most common values by far.
+struct Digits {
+  std::array<char, 24> buffer{};
+  std::size_t size = 0;
+  Digits(std::uint64_t value, int base) {
+    size = static_cast<std::size_t>(std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, base).ptr -
+                                    buffer.data());
+  }
+  [[nodiscard]] std::string_view view() const { return {buffer.data(), size}; }
+};
+
+void AppendHex(std::string& out, std::uint64_t value, bool upper, int precision) {
+  Digits hex(value, 16);
   if (upper) {
-    for (char& c : text) {
-      if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+    for (std::size_t i = 0; i < hex.size; ++i) {
+      if (hex.buffer[i] >= 'a' && hex.buffer[i] <= 'f') hex.buffer[i] = static_cast<char>(hex.buffer[i] - 'a' + 'A');
     }
   }
-  return text;
+  AppendMinDigits(out, hex.view(), precision);
 }
 
 // Integers: magnitude as decimal digits, sign apart.
 void AppendInteger(std::string& out, bool negative, std::uint64_t magnitude, std::uint64_t twosComplement,
                    std::string_view spec) {
+  if (spec.empty()) {
+    if (negative) out += '-';
+    out += Digits(magnitude, 10).view();
+    return;
+  }
   const NumberSpec parsed = ParseSpec(spec);
-  const std::string digits = std::to_string(magnitude);
   switch (parsed.letter) {
     case 'D':
     case 'd':
       if (negative) out += '-';
-      AppendMinDigits(out, digits, parsed.precision);
+      AppendMinDigits(out, Digits(magnitude, 10).view(), parsed.precision);
       return;
     case 'X':
-    case 'x':
-      AppendMinDigits(out, Hex(twosComplement, parsed.letter == 'X'), parsed.precision);
-      return;
+    case 'x': AppendHex(out, twosComplement, parsed.letter == 'X', parsed.precision); return;
     case 'F':
     case 'f':
     case 'N':
@@ -203,9 +214,9 @@ void AppendInteger(std::string& out, bool negative, std::uint64_t magnitude, std
       const int precision = parsed.precision < 0 ? 2 : parsed.precision;
       if (negative) out += '-';
       if (parsed.letter == 'N' || parsed.letter == 'n') {
-        AppendGrouped(out, digits);
+        AppendGrouped(out, Digits(magnitude, 10).view());
       } else {
-        out += digits;
+        out += Digits(magnitude, 10).view();
       }
       if (precision > 0) {
         out += '.';
@@ -214,13 +225,15 @@ void AppendInteger(std::string& out, bool negative, std::uint64_t magnitude, std
       return;
     }
     case 'G':
-    case 'g':
-      if (parsed.precision <= 0 || parsed.precision >= static_cast<int>(digits.size())) {
+    case 'g': {
+      const Digits digits(magnitude, 10);
+      if (parsed.precision <= 0 || parsed.precision >= static_cast<int>(digits.size)) {
         if (negative) out += '-';
-        out += digits;
+        out += digits.view();
         return;
       }
       break;
+    }
     default: break;
   }
   // E, P and G with fewer digits than the value has go through the real formats.

@@ -77,6 +77,9 @@ TEST(Format, SeveralArgumentsInAnyOrderAndRepeated) {
   EXPECT_EQ(Format("{1}_{0}_{1}", "layer", 3), "3_layer_3");
   EXPECT_EQ(Format("{0}:[{1}]{2}{3}", "t", 17, " ||...", "hello"), "t:[17] ||...hello");
   EXPECT_EQ(Format("no items"), "no items");
+  const FormatArg list[] = {"a", 2};
+  EXPECT_EQ(Format("{1}{0}", list), "2a");
+  EXPECT_EQ(Format("{1}{0}", std::span<const FormatArg>(list)), "2a");
 }
 
 struct Cell {

@@ -1,0 +1,238 @@
+// The caller's cost of one log line with the file logger installed, beside the async logger
+// of spdlog writing the same lines to a file; then lines per second into the file.
+#include <benchmark/benchmark.h>
+#include <spdlog/async.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "framework/logging/Debugger.h"
+#include "framework/logging/LogExecutor.h"
+#include "storage/files/FileUtility.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Framework::Debugger::Debugger;
+using Framework::Debugger::LogExecutor;
+
+constexpr int kCallsPerThread = 100000;
+constexpr int kThroughputLines = 200000;
+const std::filesystem::path kRoot = std::filesystem::temp_directory_path() / ("korrow-log-bench-" + std::to_string(::getpid()));
+
+// Per-call durations of each run, by run name; medians are taken after all runs.
+struct Samples {
+  std::mutex mutex;
+  std::map<std::string, std::vector<std::vector<double>>> byRun;
+  std::map<std::string, double> linesPerSecond;
+  std::map<std::string, long long> lost;
+};
+Samples samples;
+
+std::size_t CountLines(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::size_t n = 0;
+  for (std::string line; std::getline(in, line);) ++n;
+  return n;
+}
+
+// The engine lines: "yyyy/MM/dd HH:mm:ss:fff:[thread id] ||...text" on both sides.
+constexpr const char* kSpdlogPattern = "%Y/%m/%d %H:%M:%S:%e:[%t] ||...%v";
+
+struct KorrowSide {
+  std::shared_ptr<LogExecutor> executor;
+  std::filesystem::path file;
+  explicit KorrowSide(const std::string& name) {
+    const auto root = kRoot / name;
+    std::filesystem::create_directories(root);
+    Framework::Utility::FileUtility::SetRealDirRoot(root.string());
+    executor = std::make_shared<LogExecutor>();
+    file = executor->path();
+    Debugger::usePrefix = true;
+    Debugger::logger = executor;
+  }
+  void Line(int thread, int i) const { Debugger::Log("player {0} tapped tile {1} on layer 3", thread, i); }
+  // Every line queued so far is in the file; then the logger is gone.
+  void Finish() {
+    Debugger::logger = std::shared_ptr<Framework::Debugger::ILogger>();
+    executor->Release();
+  }
+};
+
+struct SpdlogSide {
+  std::shared_ptr<spdlog::details::thread_pool> pool;
+  std::shared_ptr<spdlog::async_logger> logger;
+  std::filesystem::path file;
+  SpdlogSide(const std::string& name, bool flushEveryLine) {
+    file = kRoot / name / "log";
+    std::filesystem::create_directories(file.parent_path());
+    // spdlog's defaults: a queue of 8192 lines, one worker, callers block when it is full.
+    pool = std::make_shared<spdlog::details::thread_pool>(8192, 1);
+    auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string());
+    logger = std::make_shared<spdlog::async_logger>("bench", sink, pool, spdlog::async_overflow_policy::block);
+    logger->set_pattern(kSpdlogPattern);
+    if (flushEveryLine) logger->flush_on(spdlog::level::trace);
+  }
+  void Line(int thread, int i) const { logger->info("player {} tapped tile {} on layer 3", thread, i); }
+  void Finish() {
+    logger.reset();
+    pool.reset();  // joins the worker once the queue is written
+  }
+};
+
+template <class Side>
+struct Shared {
+  std::unique_ptr<Side> side;
+};
+
+template <class Side>
+Shared<Side>& SharedSide() {
+  static Shared<Side> shared;
+  return shared;
+}
+
+template <class Side, class... Args>
+void CallerCost(benchmark::State& state, const std::string& name, Args... args) {
+  auto& shared = SharedSide<Side>();
+  const std::string run = name + "/threads:" + std::to_string(state.threads());
+  if (state.thread_index() == 0) {
+    shared.side = std::make_unique<Side>(run == name ? name : name + "-" + std::to_string(state.threads()), args...);
+    const std::scoped_lock lock(samples.mutex);
+    samples.byRun[run].assign(static_cast<std::size_t>(state.threads()), {});
+  }
+  std::vector<double> mine;
+  mine.reserve(kCallsPerThread);
+  int i = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    shared.side->Line(state.thread_index(), i++);
+    mine.push_back(std::chrono::duration<double, std::nano>(Clock::now() - start).count());
+  }
+  {
+    const std::scoped_lock lock(samples.mutex);
+    samples.byRun[run][static_cast<std::size_t>(state.thread_index())] = std::move(mine);
+  }
+  if (state.thread_index() == 0) {
+    // The other threads have left the loop; their lines are queued.
+    const auto file = shared.side->file;
+    shared.side->Finish();
+    shared.side.reset();
+    const auto expected = static_cast<long long>(state.threads()) * kCallsPerThread;
+    const auto lost = expected - static_cast<long long>(CountLines(file));
+    state.counters["lost"] = static_cast<double>(lost);
+    const std::scoped_lock lock(samples.mutex);
+    samples.lost[run] = lost;
+  }
+}
+
+void BM_Korrow_Debugger_Log(benchmark::State& state) { CallerCost<KorrowSide>(state, "korrow"); }
+void BM_Spdlog_Async_DefaultFlush(benchmark::State& state) {
+  CallerCost<SpdlogSide>(state, "spdlog-default-flush", false);
+}
+void BM_Spdlog_Async_FlushEveryLine(benchmark::State& state) {
+  CallerCost<SpdlogSide>(state, "spdlog-flush-every-line", true);
+}
+
+// Lines from one thread, counted until they are all in the file.
+template <class Side, class... Args>
+void Throughput(benchmark::State& state, const std::string& name, Args... args) {
+  long long lost = 0;
+  for (auto _ : state) {
+    Side side(name + "-throughput", args...);
+    for (int i = 0; i < kThroughputLines; ++i) side.Line(0, i);
+    side.Finish();
+    state.PauseTiming();
+    lost += kThroughputLines - static_cast<long long>(CountLines(side.file));
+    std::filesystem::remove(side.file);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kThroughputLines);
+  state.counters["lost"] = static_cast<double>(lost);
+}
+
+void BM_Korrow_LinesToFile(benchmark::State& state) { Throughput<KorrowSide>(state, "korrow"); }
+void BM_Spdlog_LinesToFile_FlushEveryLine(benchmark::State& state) {
+  Throughput<SpdlogSide>(state, "spdlog-flush-every-line", true);
+}
+
+BENCHMARK(BM_Korrow_Debugger_Log)->Iterations(kCallsPerThread)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_Spdlog_Async_DefaultFlush)->Iterations(kCallsPerThread)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_Spdlog_Async_FlushEveryLine)->Iterations(kCallsPerThread)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_Korrow_LinesToFile)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Spdlog_LinesToFile_FlushEveryLine)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Keeps items per second of the throughput runs for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) {
+      const auto it = run.counters.find("items_per_second");
+      if (it != run.counters.end()) samples.linesPerSecond[run.benchmark_name()] = it->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+double MedianOf(const std::string& run) {
+  std::vector<double> all;
+  for (const auto& thread : samples.byRun[run]) all.insert(all.end(), thread.begin(), thread.end());
+  return Median(std::move(all));
+}
+
+double LinesPerSecond(const std::string& prefix) {
+  for (const auto& [name, value] : samples.linesPerSecond) {
+    if (name.rfind(prefix, 0) == 0) return value;
+  }
+  return 0;
+}
+
+void PrintSummary() {
+  std::printf("\nMedian caller cost of one line (ns); goal: korrow at most half of spdlog\n");
+  for (const char* threads : {"1", "8"}) {
+    const double ours = MedianOf(std::string("korrow/threads:") + threads);
+    const double spdDefault = MedianOf(std::string("spdlog-default-flush/threads:") + threads);
+    const double spdFlush = MedianOf(std::string("spdlog-flush-every-line/threads:") + threads);
+    std::printf("  %s thread(s): korrow %.0f, spdlog default flush %.0f (ratio %.2f), spdlog flush every line %.0f "
+                "(ratio %.2f)\n",
+                threads, ours, spdDefault, ours / spdDefault, spdFlush, ours / spdFlush);
+  }
+  const double ours = LinesPerSecond("BM_Korrow_LinesToFile");
+  const double theirs = LinesPerSecond("BM_Spdlog_LinesToFile_FlushEveryLine");
+  std::printf("Lines per second into the file, each line flushed; goal: korrow at least spdlog\n");
+  std::printf("  korrow %.0f, spdlog %.0f (ratio %.2f)\n", ours, theirs, ours / theirs);
+  long long lost = 0;
+  for (const auto& [run, n] : samples.lost) lost += n;
+  std::printf("Lines lost in all caller-cost runs: %lld\n", lost);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Stage::Log::SetEchoToStandardError(false);
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintSummary();
+  std::filesystem::remove_all(kRoot);
+  benchmark::Shutdown();
+  return 0;
+}

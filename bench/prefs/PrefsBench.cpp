@@ -1,0 +1,87 @@
+// Preference reads of keys already read or written in this run, and durable writes,
+// beside a read straight from SQLite.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "stage/prefs/Prefs.h"
+
+namespace {
+
+const std::filesystem::path kFolder =
+    std::filesystem::temp_directory_path() / ("korrow-prefs-bench-" + std::to_string(::getpid()));
+std::map<std::string, double> nanoseconds;
+
+void BM_Korrow_Prefs_GetString(benchmark::State& state) {
+  Stage::Prefs prefs(kFolder / "read.sqlite");
+  (void)prefs.SetString("Bundles/ui/main.bundle", "3a1f09c2");
+  for (auto _ : state) benchmark::DoNotOptimize(prefs.GetString("Bundles/ui/main.bundle"));
+}
+
+void BM_Korrow_Prefs_GetInt(benchmark::State& state) {
+  Stage::Prefs prefs(kFolder / "read.sqlite");
+  (void)prefs.SetInt("installed-version", 12);
+  for (auto _ : state) benchmark::DoNotOptimize(prefs.GetInt("installed-version"));
+}
+
+// Each write is committed and synced before it returns.
+void BM_Korrow_Prefs_SetInt_Durable(benchmark::State& state) {
+  Stage::Prefs prefs(kFolder / "write.sqlite");
+  int i = 0;
+  for (auto _ : state) (void)prefs.SetInt("counter", i++);
+}
+
+// The same read as a prepared SELECT on the store's file.
+void BM_Reference_Sqlite_Select(benchmark::State& state) {
+  { Stage::Prefs prefs(kFolder / "read.sqlite"); }
+  sqlite3* db = nullptr;
+  sqlite3_open((kFolder / "read.sqlite").c_str(), &db);
+  sqlite3_stmt* select = nullptr;
+  sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &select, nullptr);
+  for (auto _ : state) {
+    sqlite3_bind_text(select, 1, "Bundles/ui/main.bundle", -1, SQLITE_STATIC);
+    if (sqlite3_step(select) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_text(select, 0));
+    sqlite3_reset(select);
+  }
+  sqlite3_finalize(select);
+  sqlite3_close(db);
+}
+
+BENCHMARK(BM_Korrow_Prefs_GetString);
+BENCHMARK(BM_Korrow_Prefs_GetInt);
+BENCHMARK(BM_Korrow_Prefs_SetInt_Durable)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Reference_Sqlite_Select);
+
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) {
+      nanoseconds[run.benchmark_name()] =
+          run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::filesystem::create_directories(kFolder);
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double read = nanoseconds["BM_Korrow_Prefs_GetString"];
+  const double reference = nanoseconds["BM_Reference_Sqlite_Select"];
+  std::printf("\nPreference read; goal: under 1000 ns\n");
+  std::printf("  korrow %.0f ns, SQLite select %.0f ns (ratio %.3f); a durable write %.0f us\n", read, reference,
+              reference > 0 ? read / reference : 0.0, nanoseconds["BM_Korrow_Prefs_SetInt_Durable"] / 1000.0);
+  std::filesystem::remove_all(kFolder);
+  benchmark::Shutdown();
+  return 0;
+}
