@@ -1,0 +1,170 @@
+#include "assets/manifest/Versions.h"
+
+#include <fstream>
+
+namespace hoard {
+namespace {
+
+std::string JoinStrings(const std::vector<std::string>& parts, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += separator;
+    out += parts[i];
+  }
+  return out;
+}
+
+template <class T>
+std::string JoinTexts(const std::vector<T>& records) {
+  std::string out;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (i > 0) out += '\n';
+    out += records[i].ToString();
+  }
+  return out;
+}
+
+// Counts of records read one by one: each record takes at least `minBytes`, so a count the
+// rest of the file cannot hold is refused before anything is reserved.
+bool ReadCount(BinaryReader& reader, std::size_t minBytes, const char* what, bool negativeIsError, std::size_t& count) {
+  const std::int32_t n = reader.ReadInt32();
+  count = 0;
+  if (reader.failed()) return false;
+  if (n < 0) {
+    if (negativeIsError) reader.Fail(std::string("a negative ") + what + " count");
+    return !negativeIsError;
+  }
+  if (static_cast<std::size_t>(n) > reader.remaining() / minBytes) {
+    reader.Fail(std::string("a ") + what + " count larger than the file");
+    return false;
+  }
+  count = static_cast<std::size_t>(n);
+  return true;
+}
+
+bool ReadStrings(BinaryReader& reader, std::vector<std::string>& out, const char* what) {
+  std::size_t count = 0;
+  if (!ReadCount(reader, 1, what, true, count)) return false;
+  out.resize(count);
+  for (auto& s : out) s = reader.ReadString();
+  return !reader.failed();
+}
+
+}  // namespace
+
+void Versions::Serialize(BinaryWriter& writer) const {
+  writer.WriteString(ver);
+  writer.WriteInt32(static_cast<std::int32_t>(dirs.size()));
+  for (const auto& d : dirs) writer.WriteString(d);
+  writer.WriteInt32(static_cast<std::int32_t>(activeVariants.size()));
+  for (const auto& v : activeVariants) writer.WriteString(v);
+  writer.WriteInt32(static_cast<std::int32_t>(assets.size()));
+  for (const auto& a : assets) a.Serialize(writer);
+  writer.WriteInt32(static_cast<std::int32_t>(bundles.size()));
+  for (const auto& b : bundles) b.Serialize(writer);
+  writer.WriteInt32(static_cast<std::int32_t>(patches.size()));
+  for (const auto& p : patches) p.Serialize(writer);
+}
+
+bool Versions::Deserialize(BinaryReader& reader) {
+  ver = reader.ReadString();
+  if (!ReadStrings(reader, dirs, "folder") || !ReadStrings(reader, activeVariants, "variant")) return false;
+
+  std::size_t count = 0;
+  // An asset record is at least a 1-byte name length and two integers.
+  if (!ReadCount(reader, 9, "asset", false, count)) return false;
+  assets.resize(count);
+  for (auto& a : assets) a.Deserialize(reader);
+
+  // A bundle record: location, length, three string lengths and a child count.
+  if (!ReadCount(reader, 1 + 8 + 3 + 4, "bundle", false, count)) return false;
+  bundles.reserve(count);
+  for (std::size_t i = 0; i < count && !reader.failed(); ++i) {
+    BundleRef bundle;
+    bundle.Deserialize(reader);
+    bundle.id = static_cast<std::int32_t>(bundles.size());
+    if (outside) bundle.location = 1;
+    _bundles[bundle.name] = bundles.size();
+    bundles.push_back(std::move(bundle));
+  }
+
+  // A patch record: a name length and a file count.
+  if (!ReadCount(reader, 1 + 4, "patch", false, count)) return false;
+  patches.reserve(count);
+  for (std::size_t i = 0; i < count && !reader.failed(); ++i) {
+    Patch patch;
+    patch.Deserialize(reader);
+    _patches[patch.name] = patches.size();
+    patches.push_back(std::move(patch));
+  }
+  return !reader.failed();
+}
+
+bool Versions::Read(std::span<const std::uint8_t> bytes, bool outside, Versions& out, std::string& error) {
+  Versions manifest;
+  manifest.outside = outside;
+  BinaryReader reader(bytes);
+  if (!manifest.Deserialize(reader)) {
+    error = reader.error();
+    return false;
+  }
+  out = std::move(manifest);
+  return true;
+}
+
+std::string Versions::Save(const std::filesystem::path& path) const {
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  BinaryWriter writer;
+  Serialize(writer);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  if (!out) return "cannot write " + path.string();
+  out.write(reinterpret_cast<const char*>(writer.bytes().data()), static_cast<std::streamsize>(writer.bytes().size()));
+  out.close();
+  return out ? std::string{} : "cannot write " + path.string();
+}
+
+bool Versions::Contains(const BundleRef& bundle) const {
+  const BundleRef* known = GetBundle(bundle.name);
+  return known && known->Equals(bundle);
+}
+
+const BundleRef* Versions::GetBundle(std::string_view name) const {
+  auto it = _bundles.find(std::string(name));
+  return it == _bundles.end() ? nullptr : &bundles[it->second];
+}
+
+const Patch* Versions::GetPatch(std::string_view name) const {
+  auto it = _patches.find(std::string(name));
+  return it == _patches.end() ? nullptr : &patches[it->second];
+}
+
+std::vector<const BundleRef*> Versions::GetFiles(std::string_view patchName) const {
+  std::vector<const BundleRef*> files;
+  const Patch* patch = GetPatch(patchName);
+  if (!patch) return files;
+  for (auto index : patch->files)
+    // An index that names no bundle is skipped rather than read out of bounds.
+    if (index >= 0 && static_cast<std::size_t>(index) < bundles.size()) files.push_back(&bundles[static_cast<std::size_t>(index)]);
+  return files;
+}
+
+std::vector<const BundleRef*> Versions::GetFilesInBuild() const {
+  std::vector<const BundleRef*> files;
+  for (const auto& b : bundles)
+    if (b.location == 1) files.push_back(&b);
+  return files;
+}
+
+std::string Versions::ToString() const {
+  std::string out;
+  out += "ver:\n" + ver + "\n";
+  out += "activeVariants:\n" + JoinStrings(activeVariants, ",") + "\n";
+  out += "dirs:\n" + JoinStrings(dirs, "\n") + "\n";
+  out += "assets:\n" + JoinTexts(assets) + "\n";
+  out += "bundles:\n" + JoinTexts(bundles) + "\n";
+  out += "patches:\n" + JoinTexts(patches) + "\n";
+  return out;
+}
+
+}  // namespace hoard

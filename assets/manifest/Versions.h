@@ -1,0 +1,52 @@
+#pragma once
+// The version manifest "versions.bundle": the content version, asset folders, assets with
+// their bundles, bundles with length, CRC and dependencies, and named patches.
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "assets/manifest/ManifestRecords.h"
+
+namespace hoard {
+
+class Versions {
+ public:
+  std::string ver = "0.0.0";
+  std::vector<std::string> dirs;
+  std::vector<std::string> activeVariants;
+  std::vector<AssetRef> assets;
+  std::vector<BundleRef> bundles;
+  std::vector<Patch> patches;
+
+  // Set before Deserialize: every bundle read is then marked as shipped inside the app.
+  bool outside = false;
+
+  void Serialize(BinaryWriter& writer) const;
+  // Reads into a fresh manifest. False when the bytes do not make a whole manifest; the
+  // reader's error tells why, and the manifest must not be used.
+  bool Deserialize(BinaryReader& reader);
+  // Writes the file anew; an error text, empty on success.
+  [[nodiscard]] std::string Save(const std::filesystem::path& path) const;
+
+  [[nodiscard]] bool Contains(const BundleRef& bundle) const;
+  [[nodiscard]] const BundleRef* GetBundle(std::string_view name) const;
+  // The patch's bundles in its order; empty for an unknown or empty patch.
+  [[nodiscard]] std::vector<const BundleRef*> GetFiles(std::string_view patchName) const;
+  [[nodiscard]] std::vector<const BundleRef*> GetFilesInBuild() const;
+  [[nodiscard]] const Patch* GetPatch(std::string_view name) const;
+  [[nodiscard]] std::string ToString() const;
+
+  // A whole manifest from bytes; false with `error` set when they do not read.
+  static bool Read(std::span<const std::uint8_t> bytes, bool outside, Versions& out, std::string& error);
+
+ private:
+  // Bundle and patch by name (the last of a name wins), filled while reading.
+  std::unordered_map<std::string, std::size_t> _bundles;
+  std::unordered_map<std::string, std::size_t> _patches;
+};
+
+}  // namespace hoard

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "assets/manifest/Versions.h"
+
+using namespace hoard;
+
+namespace {
+
+std::vector<std::uint8_t> Bytes(const Versions& v) {
+  BinaryWriter w;
+  v.Serialize(w);
+  return w.TakeBytes();
+}
+
+Versions Sample() {
+  Versions v;
+  v.ver = "1.2.3.4";
+  v.dirs = {"Assets/Res/0_basic", "Assets/Res/3_level"};
+  v.activeVariants = {"ui.hd"};
+  v.assets = {{"block02.asset", 0, 0}, {"1.txt", 1, 1}, {"loose.txt", 99, 1}};
+  BundleRef a;
+  a.name = "basic";
+  a.len = 5'000'000'000;  // lengths past 32 bits survive
+  a.hash = "h1";
+  a.crc = "1A2B3C4D";
+  a.location = 1;
+  BundleRef b;
+  b.name = "levels/中文";
+  b.len = 42;
+  b.crc = "deadbeef";
+  b.children = {0};
+  v.bundles = {a, b};
+  v.patches = {{"base", {0, 1}}, {"empty", {}}};
+  return v;
+}
+
+Versions ReadBack(const std::vector<std::uint8_t>& bytes, bool outside = false) {
+  Versions v;
+  std::string error;
+  EXPECT_TRUE(Versions::Read(bytes, outside, v, error)) << error;
+  return v;
+}
+
+TEST(VersionsTest, NewManifestIsItsVersionAndFiveZeroCounts) {
+  const auto bytes = Bytes(Versions{});
+  const std::vector<std::uint8_t> expected = {5, '0', '.', '0', '.', '0', 0, 0, 0, 0, 0, 0, 0, 0,
+                                              0, 0,   0,   0,   0,   0,   0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(bytes, expected);
+  EXPECT_EQ(ReadBack(bytes).ToString(), Versions{}.ToString());
+}
+
+TEST(VersionsTest, RoundTripKeepsEverythingAndAssignsIds) {
+  const Versions original = Sample();
+  const Versions back = ReadBack(Bytes(original));
+  EXPECT_EQ(back.ToString(), ReadBack(Bytes(back)).ToString());
+  EXPECT_EQ(back.ver, "1.2.3.4");
+  ASSERT_EQ(back.bundles.size(), 2u);
+  EXPECT_EQ(back.bundles[1].id, 1);
+  EXPECT_EQ(back.bundles[0].len, 5'000'000'000);
+  EXPECT_EQ(back.GetBundle("levels/中文")->children, (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(back.GetFilesInBuild().size(), 1u);
+  EXPECT_EQ(back.ToString(),
+            "ver:\n1.2.3.4\n"
+            "activeVariants:\nui.hd\n"
+            "dirs:\nAssets/Res/0_basic\nAssets/Res/3_level\n"
+            "assets:\nname=block02.asset, bundle=0, dir=0\nname=1.txt, bundle=1, dir=1\nname=loose.txt, bundle=99, dir=1\n"
+            "bundles:\nid=0, name=basic, len=5000000000, location=1, hash=h1, crc=1A2B3C4D, children=\n"
+            "id=1, name=levels/中文, len=42, location=0, hash=, crc=deadbeef, children=0\n"
+            "patches:\nname=base, files=0,1\nname=empty, files=\n");
+}
+
+TEST(VersionsTest, LaterBundleOfTheSameNameWinsTheLookups) {
+  Versions v = Sample();
+  v.bundles[1].name = "basic";
+  const Versions back = ReadBack(Bytes(v));
+  EXPECT_EQ(back.bundles.size(), 2u);
+  EXPECT_EQ(back.GetBundle("basic")->id, 1);
+  EXPECT_FALSE(back.Contains(back.bundles[0]));
+  EXPECT_TRUE(back.Contains(back.bundles[1]));
+}
+
+TEST(VersionsTest, OutsideManifestMarksEveryBundleShipped) {
+  const Versions shipped = ReadBack(Bytes(Sample()));
+  const Versions outside = ReadBack(Bytes(Sample()), /*outside=*/true);
+  EXPECT_EQ(outside.GetFilesInBuild().size(), 2u);
+  const BundleRef& local = shipped.bundles[1];  // location 0
+  EXPECT_FALSE(outside.bundles[1].Equals(local));
+  EXPECT_TRUE(outside.bundles[1].EqualsWithContent(local));
+}
+
+TEST(VersionsTest, CrcTextsCompareWithoutLetterCase) {
+  BundleRef a, b;
+  a.name = b.name = "x";
+  a.crc = "DEADBEEF";
+  b.crc = "deadbeef";
+  EXPECT_TRUE(a.Equals(b));
+  EXPECT_TRUE(a.EqualsWithContent(b));
+  b.crc = "deadbeee";
+  EXPECT_FALSE(a.EqualsWithContent(b));
+}
+
+TEST(VersionsTest, GetFilesIsNeverNone) {
+  const Versions v = ReadBack(Bytes(Sample()));
+  EXPECT_TRUE(v.GetFiles("nothing").empty());
+  EXPECT_TRUE(v.GetFiles("empty").empty());
+  const auto base = v.GetFiles("base");
+  ASSERT_EQ(base.size(), 2u);
+  EXPECT_EQ(base[1]->name, "levels/中文");
+}
+
+TEST(VersionsTest, FileCutShortAnywhereFailsAsAWhole) {
+  const auto bytes = Bytes(Sample());
+  for (std::size_t length = 0; length < bytes.size(); ++length) {
+    Versions v;
+    std::string error;
+    EXPECT_FALSE(Versions::Read(std::span(bytes.data(), length), false, v, error)) << "length " << length;
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(v.ver, "0.0.0") << "nothing of a failed read is kept";
+  }
+}
+
+struct BadCount {
+  std::int32_t folders, variants, assetCount;
+  bool ok;
+  const char* error;
+};
+
+class CountTest : public ::testing::TestWithParam<BadCount> {};
+
+TEST_P(CountTest, CountsAreCheckedBeforeAnythingIsAllocated) {
+  BinaryWriter w;
+  w.WriteString("1.0.0");
+  w.WriteInt32(GetParam().folders);
+  w.WriteInt32(GetParam().variants);
+  w.WriteInt32(GetParam().assetCount);
+  w.WriteInt32(0);  // bundles
+  w.WriteInt32(0);  // patches
+  Versions v;
+  std::string error;
+  EXPECT_EQ(Versions::Read(w.bytes(), false, v, error), GetParam().ok) << error;
+  EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CountTest,
+                         ::testing::Values(BadCount{-1, 0, 0, false, "a negative folder count"},
+                                           BadCount{0, -5, 0, false, "a negative variant count"},
+                                           BadCount{0, 0, -3, true, ""},  // a negative asset count reads as none
+                                           BadCount{0x7FFFFFFF, 0, 0, false, "folder count larger than the file"},
+                                           BadCount{0, 0, 0x40000000, false, "asset count larger than the file"}));
+
+TEST(VersionsTest, MalformedStringLengthFails) {
+  const std::vector<std::uint8_t> bytes = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01};
+  Versions v;
+  std::string error;
+  EXPECT_FALSE(Versions::Read(bytes, false, v, error));
+  EXPECT_NE(error.find("string length"), std::string::npos) << error;
+}
+
+TEST(VersionsTest, SaveWritesTheFileAnew) {
+  const auto path = std::filesystem::temp_directory_path() / "versions_save_test.bundle";
+  {
+    std::ofstream junk(path);
+    junk << std::string(1000, 'x');
+  }
+  ASSERT_EQ(Sample().Save(path), "");
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(bytes, Bytes(Sample()));
+  std::filesystem::remove(path);
+}
+
+}  // namespace
