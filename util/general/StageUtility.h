@@ -1,0 +1,34 @@
+#pragma once
+// Helpers over scene objects and their components.
+#include <vector>
+
+#include "stage/core/Component.h"
+#include "stage/core/SceneObject.h"
+#include "stage/core/Transform.h"
+
+class StageUtility {
+ public:
+  // Every scene object at or below `sceneObject` that carries a T gets render layer `layer`;
+  // inactive objects only with `includeInactive`. Renderers take active objects only,
+  // colliders inactive ones too.
+  template <class T>
+  static void SetLayerOfObjectsWith(Stage::SceneObject& sceneObject, int layer, bool includeInactive) {
+    std::vector<T*> found;
+    sceneObject.GetComponentsInChildren(found, includeInactive);
+    for (T* component : found) component->sceneObject().setLayer(layer);
+  }
+
+  // Activates or deactivates the direct children only.
+  static void SetChildActive(Stage::SceneObject& sceneObject, bool active) {
+    for (const auto& child : sceneObject.children()) child->SetActive(active);
+  }
+
+  template <class T>
+  static T& GetOrAddComponent(Stage::Component& component) {
+    return component.sceneObject().GetOrAddComponent<T>();
+  }
+  template <class T>
+  static T& GetOrAddComponent(Stage::SceneObject& sceneObject) {
+    return sceneObject.GetOrAddComponent<T>();
+  }
+};
