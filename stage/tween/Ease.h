@@ -1,0 +1,29 @@
+#pragma once
+// Easing curves: map the linear progress of a tween in [0, 1] to the eased progress.
+#include <string_view>
+
+namespace Stage {
+
+enum class Ease {
+  Linear,
+  InQuad, OutQuad, InOutQuad,
+  InCubic, OutCubic, InOutCubic,
+  InQuart, OutQuart, InOutQuart,
+  InQuint, OutQuint, InOutQuint,
+  InSine, OutSine, InOutSine,
+  InExpo, OutExpo, InOutExpo,
+  InCirc, OutCirc, InOutCirc,
+  InBack, OutBack, InOutBack,
+  InElastic, OutElastic, InOutElastic,
+  InBounce, OutBounce, InOutBounce,
+};
+
+// What a tween uses unless told otherwise.
+inline constexpr Ease kDefaultEase = Ease::OutQuad;
+
+// Exactly 0 at 0 and 1 at 1 for every curve; back and elastic overshoot in between.
+[[nodiscard]] float EaseValue(Ease ease, float t);
+
+[[nodiscard]] std::string_view EaseName(Ease ease);
+
+}  // namespace Stage
