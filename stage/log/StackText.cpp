@@ -37,14 +37,24 @@ std::string ReadableFrame(std::string_view raw) {
 
 }  // namespace
 
-std::string CaptureStackText(int skipFrames) {
+// Not inlined, so that its return address is a frame of the caller.
+[[gnu::noinline]] std::string CaptureStackText(int skipFrames) {
   std::array<void*, kMaxFrames> frames{};
   const int count = backtrace(frames.data(), kMaxFrames);
+  // Our caller's frame is the one holding our return address; instrumented builds may put
+  // frames of their own before it.
+  const void* caller = __builtin_return_address(0);
+  int callerFrame = 1;
+  for (int i = 0; i < count; ++i) {
+    if (frames[static_cast<std::size_t>(i)] == caller) {
+      callerFrame = i;
+      break;
+    }
+  }
   const std::unique_ptr<char*, decltype(&std::free)> symbols(backtrace_symbols(frames.data(), count), &std::free);
   std::string text;
   if (!symbols) return text;
-  // Frame 0 is this function.
-  const int first = 1 + (skipFrames > 0 ? skipFrames : 0);
+  const int first = callerFrame + (skipFrames > 0 ? skipFrames : 0);
   for (int i = first; i < count; ++i) {
     if (!text.empty()) text += '\n';
     text += ReadableFrame(symbols.get()[i]);
