@@ -29,47 +29,48 @@ struct TimelineEntry {
   [[nodiscard]] double end() const { return start + length; }
 };
 
-struct TweenItem {
+// The fields every frame reads come first and fill the first two cache lines; a frame with
+// hundreds of tweens is bound by memory traffic more than by arithmetic.
+struct alignas(64) TweenItem {
+  // Hot: read by every frame of a running tween.
   std::uint32_t generation = 1;
   std::uint32_t slot = kNoSlot;
-  std::uint32_t runIndex = kNoSlot;  // place in the engine's running list, for roots
-  std::uint32_t parent = kNoSlot;    // the sequence it belongs to
   ItemKind kind = ItemKind::Tween;
   ItemPhase phase = ItemPhase::Free;
-
-  // Playback.
-  bool paused = false;
-  bool delayDone = false;
-  bool started = false;   // start callback ran (roots), values read
-  bool unscaledTime = false;
-  double delay = 0;
-  double delayElapsed = 0;
-  double duration = 0;  // one loop; for speed-based tweens the speed until they start
-  double elapsed = 0;   // after the delay, over all loops
-  int loops = 1;        // -1: forever
-  LoopMode loopMode = LoopMode::Restart;
-  std::int64_t loopIndex = -1;  // sequences: the loop the playhead is in
-
-  Ref<Object> target;
-  bool hasTarget = false;
-
-  // Tween values.
   TweenProperty property = TweenProperty::Custom;
   TweenValueType valueType = TweenValueType::Float;
   Ease ease = kDefaultEase;
-  bool speedBased = false;
-  bool relative = false;
-  bool reversed = false;       // from the given value to the current one
-  bool hasStartValue = false;
-  bool captured = false;
-  TweenValue given;       // the end value (or offset, or from-value) as passed in
+  LoopMode loopMode = LoopMode::Restart;
+  bool paused = false;
+  bool delayDone = false;
+  bool started = false;  // start callback ran (roots), values read
+  bool unscaledTime = false;
+  bool hasTarget = false;
+  int loops = 1;         // -1: forever
+  double duration = 0;   // one loop; for speed-based tweens the speed until they start
+  double elapsed = 0;    // after the delay, over all loops
+  Ref<Object> target;
   TweenValue startValue;  // explicit start, then the captured one
   TweenValue endValue;
+  std::function<void()> onUpdate;
+
+  // Warm: delays, sequences, bookkeeping.
+  std::uint32_t runIndex = kNoSlot;  // place in the engine's running list, for roots
+  std::uint32_t parent = kNoSlot;    // the sequence it belongs to
+  double delay = 0;
+  double delayElapsed = 0;
+  std::int64_t loopIndex = -1;  // sequences: the loop the playhead is in
+
+  // Cold: set up once.
+  bool speedBased = false;
+  bool relative = false;
+  bool reversed = false;  // from the given value to the current one
+  bool hasStartValue = false;
+  bool captured = false;
+  TweenValue given;  // the end value (or offset, or from-value) as passed in
   std::function<TweenValue()> get;
   std::function<void(const TweenValue&)> set;
-
-  // Callbacks.
-  std::function<void()> onStart, onUpdate, onComplete, onKill;
+  std::function<void()> onStart, onComplete, onKill;
 
   // Sequences.
   std::vector<TimelineEntry> timeline;  // sorted by start

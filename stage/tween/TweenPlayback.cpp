@@ -464,16 +464,16 @@ void TweenEngine::Render(Item& tween, double t) {
   const double length = tween.duration;
   float progress = 1;
   if (length > 0) {
-    std::int64_t loop;
-    double position;
+    std::int64_t loop = 0;
+    double position = 1;  // in loops: the integer part counts loops done
     if (!tween.infinite() && t + kTimeEpsilon >= tween.total()) {
       loop = tween.loops - 1;
-      position = length;
     } else {
-      loop = static_cast<std::int64_t>(std::floor(t / length));
-      position = t - static_cast<double>(loop) * length;
+      const double loops = t / length;
+      loop = static_cast<std::int64_t>(loops);  // t >= 0: truncation is floor
+      position = loops - static_cast<double>(loop);
     }
-    progress = static_cast<float>(std::clamp(position / length, 0.0, 1.0));
+    progress = static_cast<float>(std::clamp(position, 0.0, 1.0));
     if (Reversed(tween, loop)) progress = 1 - progress;
   } else if (tween.loopMode == LoopMode::Yoyo && tween.loops > 0 && tween.loops % 2 == 0) {
     progress = 0;  // an even number of instant yoyo loops ends where it began

@@ -1,0 +1,129 @@
+// One frame of the engine with 10,000 behaviours that override Update and 500 running tweens,
+// beside a reference loop that makes the same 10,000 virtual calls and 500 eased
+// interpolations into the same transforms directly; and an empty frame.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "stage/core/Behaviour.h"
+#include "stage/core/SceneObject.h"
+#include "stage/core/Transform.h"
+#include "stage/log/Log.h"
+#include "stage/time/App.h"
+#include "stage/tween/Tweens.h"
+
+namespace {
+
+constexpr int kBehaviours = 10'000;
+constexpr int kTweens = 500;
+constexpr double kFrame = 1.0 / 30.0;
+
+std::map<std::string, double> nanoseconds;
+
+class EmptyUpdate : public Stage::Behaviour {
+ public:
+  static constexpr const char* kTypeName = "Bench.EmptyUpdate";
+  void Update() override {}
+};
+
+// A scene with `behaviours` updating objects, the first `tweens` of them moving forever.
+struct World {
+  std::unique_ptr<Stage::App> app = std::make_unique<Stage::App>();
+  std::vector<Stage::Behaviour*> behaviours;
+  std::vector<Stage::Transform*> moving;
+
+  World(int behaviourCount, int tweenCount) {
+    Stage::Tweens::SetCapacity(500, 100);  // as the bootstrap sets it
+    for (int i = 0; i < behaviourCount; ++i)
+      behaviours.push_back(&Stage::SceneObject::Create("Updating").AddComponent<EmptyUpdate>());
+    for (int i = 0; i < tweenCount; ++i) {
+      auto& object = Stage::SceneObject::Create("Moving");
+      moving.push_back(&object.transform());
+      Stage::Tweens::LocalPosition(object.transform(), {100, 50, 0}, 1).SetLoops(-1, Stage::LoopMode::Yoyo);
+    }
+    app->Step(kFrame);  // Start calls and tween start values out of the way
+  }
+};
+
+void BM_Frame(benchmark::State& state, int behaviourCount, int tweenCount) {
+  World world(behaviourCount, tweenCount);
+  for (auto _ : state) world.app->Step(kFrame);
+}
+
+void BM_Frame_Full(benchmark::State& state) { BM_Frame(state, kBehaviours, kTweens); }
+void BM_Frame_BehavioursOnly(benchmark::State& state) { BM_Frame(state, kBehaviours, 0); }
+void BM_Frame_TweensOnly(benchmark::State& state) { BM_Frame(state, 0, kTweens); }
+
+// Only the clock, the phases and an idle tweening engine.
+void BM_Frame_Empty(benchmark::State& state) {
+  Stage::App app;
+  (void)Stage::Tweens::Engine();
+  app.Step(kFrame);
+  for (auto _ : state) app.Step(kFrame);
+}
+
+// The same calls and interpolations written by hand: each moving transform keeps its own
+// clock and is eased and written directly, with no frame phases, pools or callbacks.
+void BM_Reference_Full(benchmark::State& state) {
+  World world(kBehaviours, 0);
+  struct Moving {
+    Stage::Transform* transform;
+    double duration;
+    double elapsed = 0;
+  };
+  std::vector<Moving> moving;
+  for (int i = 0; i < kTweens; ++i) moving.push_back({&Stage::SceneObject::Create("Moving").transform(), 1.0});
+  const Stage::Vector3 from{0, 0, 0}, to{100, 50, 0};
+  for (auto _ : state) {
+    for (Stage::Behaviour* b : world.behaviours) b->Update();
+    for (Moving& m : moving) {
+      m.elapsed += kFrame;
+      if (m.elapsed >= m.duration) m.elapsed -= m.duration;
+      const auto u = static_cast<float>(m.elapsed / m.duration);
+      const float eased = 1 - (1 - u) * (1 - u);
+      m.transform->setLocalPosition(Stage::Vector3::Lerp(from, to, eased));
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
+BENCHMARK(BM_Frame_Full)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Reference_Full)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame_BehavioursOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame_TweensOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame_Empty);
+
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs)
+      nanoseconds[run.benchmark_name()] =
+          run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Stage::Log::SetEchoToStandardError(false);
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double frame = nanoseconds["BM_Frame_Full"];
+  const double reference = nanoseconds["BM_Reference_Full"];
+  std::printf("\nFrame with %d updating behaviours and %d tweens; goal: at most 2x the reference\n", kBehaviours,
+              kTweens);
+  std::printf("  frame %.1f us, reference %.1f us, ratio %.2f (behaviours only %.1f us, tweens only %.1f us)\n",
+              frame / 1000, reference / 1000, reference > 0 ? frame / reference : 0.0,
+              nanoseconds["BM_Frame_BehavioursOnly"] / 1000, nanoseconds["BM_Frame_TweensOnly"] / 1000);
+  std::printf("Empty frame; goal: under 5 us\n  %.2f us\n", nanoseconds["BM_Frame_Empty"] / 1000);
+  benchmark::Shutdown();
+  return 0;
+}
