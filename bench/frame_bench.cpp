@@ -92,18 +92,20 @@ void BM_Reference_Full(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Frame_Full)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Reference_Full)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Frame_BehavioursOnly)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Frame_TweensOnly)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Frame_Empty);
+// Repeated, and compared by their medians: the frame is short enough for noise to matter.
+BENCHMARK(BM_Frame_Full)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Reference_Full)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Frame_BehavioursOnly)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Frame_TweensOnly)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Frame_Empty)->Repetitions(7)->ReportAggregatesOnly(true);
 
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs)
-      nanoseconds[run.benchmark_name()] =
-          run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
+      if (run.run_type != Run::RT_Aggregate || run.aggregate_name == "median")
+        nanoseconds[run.run_name.function_name] =
+            run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
     ConsoleReporter::ReportRuns(runs);
   }
 };
