@@ -1,0 +1,66 @@
+#include "apps/content/Recipe.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "assets/manifest/SafeName.h"
+#include "stage/reflect/ValueJson.h"
+
+namespace Content {
+namespace {
+
+bool IsDottedVersion(std::string_view text) {
+  int parts = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('.', start), text.size());
+    const auto part = text.substr(start, end - start);
+    if (part.empty() || part.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    ++parts;
+    start = end + 1;
+  }
+  return parts >= 2 && parts <= 4;
+}
+
+std::string Check(const Recipe& recipe) {
+  if (!IsDottedVersion(recipe.version)) return "version \"" + recipe.version + "\" is not two to four dotted numbers";
+  std::set<std::string> names;
+  for (const auto& bundle : recipe.bundles) {
+    if (auto why = hoard::WhyUnsafeName(bundle.name); !why.empty()) return "bundle \"" + bundle.name + "\": " + why;
+    if (bundle.name == "versions.bundle") return "bundle name \"versions.bundle\" is the manifest's own";
+    if (!names.insert(bundle.name).second) return "bundle \"" + bundle.name + "\" is listed twice";
+    if (bundle.files.empty()) return "bundle \"" + bundle.name + "\" lists no files";
+  }
+  for (const auto& bundle : recipe.bundles)
+    for (const auto& dependency : bundle.dependencies)
+      if (!names.contains(dependency) || dependency == bundle.name)
+        return "bundle \"" + bundle.name + "\" depends on \"" + dependency + "\", which is no other bundle";
+  for (const auto& patch : recipe.patches)
+    for (const auto& bundle : patch.bundles)
+      if (!names.contains(bundle)) return "patch \"" + patch.name + "\" lists unknown bundle \"" + bundle + "\"";
+  return {};
+}
+
+}  // namespace
+
+std::string ReadRecipe(const std::filesystem::path& file, Recipe& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return file.string() + ": cannot open the recipe";
+  std::stringstream text;
+  text << in.rdbuf();
+  Stage::Json json;
+  try {
+    json = Stage::Json::parse(text.str());
+  } catch (const Stage::Json::parse_error& e) {
+    return file.string() + ": not valid JSON (" + e.what() + ")";
+  }
+  Recipe recipe;
+  std::string error;
+  if (!Stage::FromJson(json, recipe, error, {.ignoreUnknownMembers = false})) return file.string() + ": " + error;
+  if (auto problem = Check(recipe); !problem.empty()) return file.string() + ": " + problem;
+  out = std::move(recipe);
+  return {};
+}
+
+}  // namespace Content

@@ -1,0 +1,69 @@
+// The content builder: bundles, the version manifest and the packed content files.
+#include <fstream>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "apps/content/ContentBuild.h"
+#include "assets/manifest/Versions.h"
+
+namespace {
+
+constexpr const char* kUsage = R"(usage: content <command> [arguments]
+
+commands:
+  build SOURCE OUT        pack the content folder SOURCE into bundles by its recipe.json;
+                          writes OUT/server (all bundles and versions.bundle) and OUT/Bundles
+                          (the bundles that ship inside the app and versions.bundle)
+  manifest show FILE      print a version manifest as text
+  --help                  this text
+)";
+
+int Fail(const std::string& message) {
+  std::cerr << "content: " << message << '\n';
+  return 1;
+}
+
+int Build(const std::vector<std::string_view>& args) {
+  if (args.size() != 2) return Fail("build needs SOURCE and OUT\n\n" + std::string(kUsage));
+  Content::BuildOptions options{.source = std::string(args[0]), .out = std::string(args[1]),
+                                .progress = [](std::string_view line) { std::cout << line << std::endl; }};
+  auto result = Content::BuildContent(options);
+  if (!result.error.empty()) return Fail(result.error);
+  return 0;
+}
+
+int ShowManifest(const std::vector<std::string_view>& args) {
+  if (args.size() != 1) return Fail("manifest show needs FILE");
+  const std::string file(args[0]);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return Fail(file + ": cannot open");
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  hoard::Versions manifest;
+  std::string error;
+  if (!hoard::Versions::Read(bytes, /*outside=*/false, manifest, error))
+    return Fail(file + ": not a version manifest (" + error + ")");
+  std::cout << manifest.ToString();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.empty()) return Fail(std::string("no command\n\n") + kUsage);
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+    std::cout << kUsage;
+    return 0;
+  }
+  const std::string_view command = args[0];
+  std::vector<std::string_view> rest(args.begin() + 1, args.end());
+  try {
+    if (command == "build") return Build(rest);
+    if (command == "manifest" && !rest.empty() && rest[0] == "show")
+      return ShowManifest({rest.begin() + 1, rest.end()});
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  return Fail("unknown command \"" + std::string(command) + "\"\n\n" + kUsage);
+}
