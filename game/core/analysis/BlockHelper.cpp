@@ -1,0 +1,90 @@
+#include "game/core/analysis/BlockHelper.h"
+
+#include <cmath>
+
+#include "stage/core/SceneObject.h"
+#include "stage/core/Transform.h"
+#include "stage/log/Log.h"
+
+namespace Game::Korrow {
+namespace {
+
+// Transforms carry float noise (a rotation of 45 degrees reads back as 44.99998); values
+// this close to a whole number are that number before they are cut to an integer.
+std::int32_t WholeUnits(float value) {
+  const double nearest = std::round(static_cast<double>(value));
+  const double v = std::fabs(static_cast<double>(value) - nearest) < 1e-3 ? nearest : std::trunc(static_cast<double>(value));
+  if (!(v >= INT32_MIN && v <= INT32_MAX)) return 0;
+  return static_cast<std::int32_t>(v);
+}
+
+}  // namespace
+
+void BlockHelper::Reflect(Stage::TypeBuilder<BlockHelper>& t) {
+  t.Base<Stage::Behaviour>()
+      .Field("blockData", &BlockHelper::blockData)
+      .Field("sprites", &BlockHelper::sprites)
+      .Field("childern", &BlockHelper::childern)
+      .Field("id", &BlockHelper::id)
+      .Field("weight", &BlockHelper::weight)
+      .Field("shownSprite", &BlockHelper::shownSprite)
+      .Field("previewColor", &BlockHelper::previewColor);
+}
+
+bool BlockHelper::ShowSprite(std::int32_t layer) {
+  if (!sprites.empty() && (layer < 0 || static_cast<std::size_t>(layer) >= sprites.size())) {
+    Stage::Log::Error("tile \"" + sceneObject().name() + "\" (id " + std::to_string(blockData.id) + ") is on layer " +
+                      std::to_string(layer) + ", which has no preview picture (" + std::to_string(sprites.size()) +
+                      " set)");
+    return false;
+  }
+  shownSprite = layer;
+  return true;
+}
+
+bool BlockHelper::SetData(const BlockData& data) {
+  blockData = data;
+  return ShowSprite(data.l);
+}
+
+bool BlockHelper::SetLayer(std::int32_t layer) {
+  blockData.l = layer;
+  return ShowSprite(layer);
+}
+
+const BlockData& BlockHelper::Export() {
+  const Stage::Vector3 position = transform().localPosition();
+  blockData.p = {WholeUnits(position.x), WholeUnits(position.y)};
+  float angle = transform().localEulerAngles().z;
+  if (std::isfinite(angle)) {
+    // Euler angles read back within (-360, 360], so the loops run at most once.
+    while (angle < 0) angle += 360;
+    while (angle > 360) angle -= 360;
+  } else {
+    angle = 0;
+  }
+  blockData.a = WholeUnits(angle);
+  blockData.id = id;
+  blockData.w = weight;
+  blockData.c.clear();
+  for (const auto& child : childern)
+    if (const BlockHelper* live = child.get()) blockData.c.push_back(live->id);
+  return blockData;
+}
+
+void BlockHelper::AddChild(BlockHelper& helper) {
+  helper.AddWeight();
+  childern.emplace_back(helper);
+}
+
+Framework::Obb& BlockHelper::Obb() {
+  if (!_obb) {
+    auto& obb = sceneObject().GetOrAddComponent<Framework::Obb>();
+    obb.size = {OBB_SIZE, OBB_SIZE};
+    _obb = obb;
+    return obb;
+  }
+  return *_obb;
+}
+
+}  // namespace Game::Korrow

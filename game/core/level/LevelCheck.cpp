@@ -1,0 +1,122 @@
+#include "game/core/level/LevelCheck.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+
+namespace Game::Korrow {
+namespace {
+
+std::string TileName(int index, std::int32_t id) {
+  return "tile #" + std::to_string(index) + " (id " + std::to_string(id) + ")";
+}
+
+void Report(std::vector<LevelProblem>& out, LevelRule rule, int index, std::int32_t id, std::string text) {
+  out.push_back({rule, index, id, std::move(text)});
+}
+
+}  // namespace
+
+const char* RuleName(LevelRule rule) {
+  switch (rule) {
+    case LevelRule::UniqueIds: return "unique ids";
+    case LevelRule::ChildrenBelow: return "children below";
+    case LevelRule::WeightsMatch: return "weights match";
+    case LevelRule::LayersInOrder: return "layers in order";
+    case LevelRule::TwoLayers: return "two layers";
+    case LevelRule::MultipleOfThree: return "multiple of three";
+  }
+  return "unknown";
+}
+
+std::string LevelProblem::Describe() const {
+  std::string line = "rule " + std::to_string(static_cast<int>(rule)) + " (" + RuleName(rule) + "): ";
+  if (index >= 0) line += TileName(index, id) + ": ";
+  return line + text;
+}
+
+std::vector<LevelProblem> CheckLevel(const LevelData& level) {
+  std::vector<LevelProblem> problems;
+  const auto& tiles = level.b;
+  const int count = static_cast<int>(tiles.size());
+
+  // 1. Unique ids; later rules look tiles up by their first occurrence.
+  std::unordered_map<std::int32_t, int> byId;
+  for (int i = 0; i < count; ++i) {
+    auto [it, added] = byId.emplace(tiles[static_cast<std::size_t>(i)].id, i);
+    if (!added)
+      Report(problems, LevelRule::UniqueIds, i, tiles[static_cast<std::size_t>(i)].id,
+             "id already used by " + TileName(it->second, it->first));
+  }
+
+  // 2. Children exist, lie in lower layers and are named once.
+  std::unordered_map<std::int32_t, int> coverCount;
+  for (int i = 0; i < count; ++i) {
+    const BlockData& tile = tiles[static_cast<std::size_t>(i)];
+    std::set<std::int32_t> seen;
+    for (std::int32_t child : tile.c) {
+      if (!seen.insert(child).second) {
+        Report(problems, LevelRule::ChildrenBelow, i, tile.id, "names child id " + std::to_string(child) + " twice");
+        continue;
+      }
+      ++coverCount[child];
+      auto it = byId.find(child);
+      if (it == byId.end()) {
+        Report(problems, LevelRule::ChildrenBelow, i, tile.id,
+               "child id " + std::to_string(child) + " names no tile");
+        continue;
+      }
+      const BlockData& below = tiles[static_cast<std::size_t>(it->second)];
+      if (below.l >= tile.l)
+        Report(problems, LevelRule::ChildrenBelow, i, tile.id,
+               "child " + TileName(it->second, child) + " is on layer " + std::to_string(below.l) +
+                   ", not below layer " + std::to_string(tile.l));
+    }
+  }
+
+  // 3. Weights: the number of children lists naming the tile.
+  for (int i = 0; i < count; ++i) {
+    const BlockData& tile = tiles[static_cast<std::size_t>(i)];
+    if (byId.at(tile.id) != i) continue;  // a duplicate id: rule 1 already names it
+    const auto it = coverCount.find(tile.id);
+    const int covered = it == coverCount.end() ? 0 : it->second;
+    if (tile.w != covered)
+      Report(problems, LevelRule::WeightsMatch, i, tile.id,
+             "weight " + std::to_string(tile.w) + ", but " + std::to_string(covered) + " tiles cover it");
+  }
+
+  // 4. Layers ascending without gaps.
+  std::int32_t highest = -1;
+  for (int i = 0; i < count; ++i) {
+    const BlockData& tile = tiles[static_cast<std::size_t>(i)];
+    if (tile.l < 0) {
+      Report(problems, LevelRule::LayersInOrder, i, tile.id, "layer " + std::to_string(tile.l) + " is negative");
+    } else if (tile.l < highest) {
+      Report(problems, LevelRule::LayersInOrder, i, tile.id,
+             "layer " + std::to_string(tile.l) + " comes after a tile of layer " + std::to_string(highest));
+    } else if (tile.l > highest + 1) {
+      Report(problems, LevelRule::LayersInOrder, i, tile.id,
+             "layer " + std::to_string(tile.l) + " comes before any tile of layer " + std::to_string(highest + 1));
+      highest = tile.l;
+    } else {
+      highest = tile.l;
+    }
+  }
+
+  // 5. At least two layers.
+  std::set<std::int32_t> layers;
+  for (const auto& tile : tiles) layers.insert(tile.l);
+  if (layers.size() < 2)
+    Report(problems, LevelRule::TwoLayers, -1, 0,
+           "the level has " + std::to_string(layers.size()) + " layer" + (layers.size() == 1 ? "" : "s") +
+               "; dealing needs at least two");
+
+  // 6. Whole groups of three.
+  if (count % 3 != 0)
+    Report(problems, LevelRule::MultipleOfThree, count - 1, tiles.back().id,
+           "the level has " + std::to_string(count) + " tiles, not a multiple of 3");
+
+  return problems;
+}
+
+}  // namespace Game::Korrow

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "game/core/geometry/CoverageGrid.h"
+#include "stage/random/RandomGenerator.h"
+
+using namespace Framework;
+using Stage::Vector2;
+
+namespace {
+
+ObbCorners Box(Vector2 centre, float half, float degrees) {
+  const float r = degrees * 3.14159265f / 180;
+  const Vector2 u{std::cos(r) * half, std::sin(r) * half};
+  const Vector2 v{-u.y, u.x};
+  return {{centre - u - v, centre + u - v, centre + u + v, centre - u + v}};
+}
+
+TEST(CoverageGrid, NearestLayerFirstThenFurtherDownInTileOrder) {
+  // Three layers stacked at one place, plus a lone tile on layer 0 that nothing covers.
+  const std::vector<std::vector<ObbCorners>> layers = {
+      {Box({0, 0}, 49, 0), Box({500, 0}, 49, 0)}, {Box({0, 0}, 49, 0)}, {Box({10, 0}, 49, 0)}};
+  for (const auto& coverage : {CollectCoverageAllPairs(layers), CollectCoverageGrid(layers)}) {
+    EXPECT_EQ(coverage.children[3], (std::vector<int>{2, 0}));
+    EXPECT_EQ(coverage.children[2], (std::vector<int>{0}));
+    EXPECT_TRUE(coverage.children[0].empty());
+    EXPECT_EQ(coverage.weight, (std::vector<int>{2, 0, 1, 0}));
+  }
+}
+
+TEST(CoverageGrid, GivesTheAllPairsResultOnRandomLevels) {
+  Stage::RandomGenerator random(77);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::vector<ObbCorners>> layers(static_cast<std::size_t>(random.Range(2, 8)));
+    const float step = round % 2 ? 98.0f : 50.0f;  // touching neighbours on the even rounds
+    for (auto& layer : layers) {
+      const int count = random.Range(0, 60);
+      const float scale = random.Range(0.3f, 2.0f);
+      for (int i = 0; i < count; ++i) {
+        const Vector2 centre{static_cast<float>(random.Range(-8, 8)) * step + static_cast<float>(round % 3) * 12.5f,
+                             static_cast<float>(random.Range(-8, 8)) * step};
+        const float angle = random.Range(0, 4) == 0 ? static_cast<float>(random.Range(0, 360)) : 0.0f;
+        layer.push_back(Box(centre * scale, 49 * scale, angle));
+      }
+    }
+    const Coverage reference = CollectCoverageAllPairs(layers);
+    const Coverage grid = CollectCoverageGrid(layers);
+    ASSERT_EQ(grid.children, reference.children) << "round " << round;
+    ASSERT_EQ(grid.weight, reference.weight) << "round " << round;
+  }
+}
+
+TEST(CoverageGrid, OddCornersStillMatchTheReference) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const std::vector<std::vector<ObbCorners>> layers = {
+      {Box({0, 0}, 49, 0), Box({nan, 0}, 49, 0), Box({3.0e9f, -3.0e9f}, 49, 0), Box({0, 0}, 0, 0)},
+      {Box({0, 0}, 5000, 30), Box({3.0e9f, -3.0e9f}, 49, 10), Box({nan, nan}, 49, 0)}};
+  const Coverage reference = CollectCoverageAllPairs(layers);
+  const Coverage grid = CollectCoverageGrid(layers);
+  EXPECT_EQ(grid.children, reference.children);
+  EXPECT_EQ(grid.weight, reference.weight);
+  EXPECT_EQ(reference.children[4], (std::vector<int>{0, 3}));
+}
+
+TEST(CoverageGrid, NoLayersNoTiles) {
+  EXPECT_TRUE(CollectCoverageGrid({}).children.empty());
+  const std::vector<std::vector<ObbCorners>> one = {{Box({0, 0}, 49, 0), Box({0, 0}, 49, 0)}};
+  EXPECT_EQ(CollectCoverageGrid(one).weight, (std::vector<int>{0, 0}));
+}
+
+}  // namespace
