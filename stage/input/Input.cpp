@@ -1,0 +1,107 @@
+#include "stage/input/Input.h"
+
+#include <algorithm>
+
+namespace Stage {
+
+Input::Input(App& app) : app_(app) {
+  hook_ = app_.AddHook(FramePhase::Input, [this] { BeginFrame(); });
+}
+
+Input::~Input() { app_.RemoveHook(hook_); }
+
+void Input::Queue(PointerInput event) { queued_.push_back(event); }
+
+void Input::Press(float x, float y, int pointerId) {
+  Queue({PointerAction::Press, PointerKind::Touch, pointerId, {x, y}});
+}
+void Input::Move(float x, float y, int pointerId) {
+  Queue({PointerAction::Move, PointerKind::Touch, pointerId, {x, y}});
+}
+void Input::Release(float x, float y, int pointerId) {
+  Queue({PointerAction::Release, PointerKind::Touch, pointerId, {x, y}});
+}
+void Input::Cancel(int pointerId) {
+  // Where the finger was last: its latest queued event, else where this frame left it.
+  std::optional<Vector2> at;
+  for (auto it = queued_.rbegin(); it != queued_.rend() && !at; ++it)
+    if (it->pointerId == pointerId) at = it->position;
+  if (!at)
+    if (const PointerState* state = GetPointer(pointerId)) at = state->position;
+  Queue({PointerAction::Cancel, PointerKind::Touch, pointerId, at.value_or(lastPosition_)});
+}
+void Input::MouseMove(float x, float y) { Queue({PointerAction::Move, PointerKind::Mouse, kMouseId, {x, y}}); }
+void Input::MouseDown(float x, float y) { Queue({PointerAction::Press, PointerKind::Mouse, kMouseId, {x, y}}); }
+void Input::MouseUp(float x, float y) { Queue({PointerAction::Release, PointerKind::Mouse, kMouseId, {x, y}}); }
+
+PointerState& Input::StateFor(const PointerInput& event) {
+  for (auto& state : pointers_)
+    if (state.pointerId == event.pointerId) return state;
+  pointers_.push_back({.kind = event.kind, .pointerId = event.pointerId, .position = event.position});
+  return pointers_.back();
+}
+
+void Input::BeginFrame() {
+  // Lifted fingers are forgotten one frame after they were lifted; the mouse stays.
+  std::erase_if(pointers_, [](const PointerState& s) { return s.kind == PointerKind::Touch && !s.pressed; });
+  for (auto& state : pointers_) {
+    state.delta = {};
+    state.pressedThisFrame = state.releasedThisFrame = false;
+  }
+  frameEvents_ = std::move(queued_);
+  queued_.clear();
+  for (const auto& event : frameEvents_) {
+    if (event.kind == PointerKind::Touch && event.action == PointerAction::Move && !GetPointer(event.pointerId))
+      continue;  // a finger that is not down cannot move
+    PointerState& state = StateFor(event);
+    state.delta += event.position - state.position;
+    state.position = event.position;
+    switch (event.action) {
+      case PointerAction::Press:
+        state.pressed = true;
+        state.pressedThisFrame = true;
+        break;
+      case PointerAction::Release:
+      case PointerAction::Cancel:
+        if (state.pressed) state.releasedThisFrame = true;
+        state.pressed = false;
+        break;
+      case PointerAction::Move:
+        break;
+    }
+    lastPosition_ = event.position;
+  }
+}
+
+const PointerState* Input::GetPointer(int pointerId) const {
+  for (const auto& state : pointers_)
+    if (state.pointerId == pointerId) return &state;
+  return nullptr;
+}
+
+namespace {
+// Button 0 follows the mouse's primary button or the first finger, whichever is in use.
+template <class Test>
+bool AnyPrimary(std::span<const PointerState> pointers, Test test) {
+  return std::any_of(pointers.begin(), pointers.end(), [&](const PointerState& s) {
+    return (s.kind == PointerKind::Mouse || s.pointerId == 0) && test(s);
+  });
+}
+}  // namespace
+
+bool Input::GetMouseButton(int button) const {
+  return button == 0 && AnyPrimary(pointers_, [](const PointerState& s) { return s.pressed; });
+}
+bool Input::GetMouseButtonDown(int button) const {
+  return button == 0 && AnyPrimary(pointers_, [](const PointerState& s) { return s.pressedThisFrame; });
+}
+bool Input::GetMouseButtonUp(int button) const {
+  return button == 0 && AnyPrimary(pointers_, [](const PointerState& s) { return s.releasedThisFrame; });
+}
+
+int Input::touchCount() const {
+  return static_cast<int>(std::count_if(pointers_.begin(), pointers_.end(),
+                                        [](const PointerState& s) { return s.kind == PointerKind::Touch; }));
+}
+
+}  // namespace Stage

@@ -1,0 +1,80 @@
+#pragma once
+// What one frame draws, back to front: the quads of every visible graphic with their colours,
+// pictures, materials and places on screen. Back ends draw it; tests and tools read it.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "stage/core/Ref.h"
+#include "stage/math/Color.h"
+#include "stage/math/Rect.h"
+#include "stage/math/Vector.h"
+#include "stage/assets/Material.h"
+#include "stage/assets/Sprite.h"
+#include "stage/assets/Texture2D.h"
+
+namespace Stage {
+
+// Render queues: higher queues draw later, over lower ones.
+namespace RenderQueue {
+inline constexpr int kGeometry = 2000;
+// The queue of the default user-interface material: transparent geometry.
+inline constexpr int kTransparent = 3000;
+}  // namespace RenderQueue
+
+enum class DrawKind {
+  Quad,  // a flat or textured rectangle
+  Text,  // a run of text laid out inside the rectangle
+};
+
+// Where text sits inside its rectangle.
+enum class TextAnchor {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight,
+};
+
+struct DrawItem {
+  DrawKind kind = DrawKind::Quad;
+  std::string name;    // the drawing object's name (dumps, tests)
+  Ref<Object> source;  // the component that made the item
+  // Corners bottom-left, top-left, top-right, bottom-right: in world space, and in screen
+  // pixels (x to the right, y up from the bottom of the screen).
+  std::array<Vector3, 4> world{};
+  std::array<Vector2, 4> screen{};
+  Color color = Color::white();  // tint, canvas-group alpha included
+  std::shared_ptr<Texture2D> texture;  // none: flat colour
+  std::shared_ptr<Sprite> sprite;      // the picture, when the graphic shows a sprite
+  Rect uv{0, 0, 1, 1};                 // texture coordinates spanned by the quad
+  std::shared_ptr<Material> material;
+  int renderQueue = RenderQueue::kTransparent;
+  int sortingOrder = 0;  // of the canvas
+  Rect clip{};           // the drawing camera's pixel rectangle; nothing outside it shows
+  // Text items.
+  std::string text;
+  float fontSize = 0;  // in screen pixels
+  TextAnchor alignment = TextAnchor::UpperLeft;
+};
+
+struct DrawList {
+  int width = 0;   // screen pixels
+  int height = 0;
+  Color clearColor = Color::black();
+  std::vector<DrawItem> items;  // in drawing order: later items cover earlier ones
+
+  // The first item drawn by an object of this name, or null (tests, dumps).
+  [[nodiscard]] const DrawItem* Find(std::string_view objectName) const {
+    for (const auto& item : items)
+      if (item.name == objectName) return &item;
+    return nullptr;
+  }
+  // Position of the first item of that name in drawing order, or -1.
+  [[nodiscard]] int IndexOf(std::string_view objectName) const {
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (items[i].name == objectName) return static_cast<int>(i);
+    return -1;
+  }
+};
+
+}  // namespace Stage

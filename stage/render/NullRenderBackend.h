@@ -1,0 +1,31 @@
+#pragma once
+// The headless back end: a screen of any size, safe area and density that shows nothing but
+// keeps every frame's draw list and rasterises it on the CPU on demand.
+#include "stage/render/RenderBackend.h"
+
+namespace Stage {
+
+class NullRenderBackend final : public RenderBackend {
+ public:
+  explicit NullRenderBackend(ScreenInfo screen = {}) : screen_(screen) {}
+
+  [[nodiscard]] ScreenInfo screen() const override { return screen_; }
+  void SetScreen(ScreenInfo screen) { screen_ = screen; }
+
+  void Present(const DrawList& frame) override {
+    last_ = frame;
+    ++presented_;
+  }
+  [[nodiscard]] RgbaImage Capture() const override;
+
+  // The draw list of the last frame.
+  [[nodiscard]] const DrawList& lastFrame() const { return last_; }
+  [[nodiscard]] long presentedFrames() const { return presented_; }
+
+ private:
+  ScreenInfo screen_;
+  DrawList last_;
+  long presented_ = 0;
+};
+
+}  // namespace Stage

@@ -1,0 +1,30 @@
+#pragma once
+// What the engine needs of a drawing back end: the screen it draws to, a frame to show, and
+// the last frame as pixels for screenshots.
+#include "stage/math/Rect.h"
+#include "stage/render/DrawList.h"
+#include "stage/render/RgbaImage.h"
+
+namespace Stage {
+
+struct ScreenInfo {
+  int width = 720;
+  int height = 1280;
+  float dpi = 320;
+  // The part of the screen free of notches and rounded corners, in pixels from the
+  // bottom-left; an empty rectangle means the whole screen.
+  Rect safeArea{};
+};
+
+class RenderBackend {
+ public:
+  virtual ~RenderBackend() = default;
+
+  [[nodiscard]] virtual ScreenInfo screen() const = 0;
+  // Shows one frame; called once a frame in the render phase.
+  virtual void Present(const DrawList& frame) = 0;
+  // The last presented frame as pixels; an empty image when there is none.
+  [[nodiscard]] virtual RgbaImage Capture() const = 0;
+};
+
+}  // namespace Stage

@@ -1,0 +1,58 @@
+#pragma once
+// Turns pointer input into events on user-interface objects. Once a frame, in the input
+// phase, each pointer event is raycast against the graphics that take pointer events (the
+// topmost first, in drawing order; canvas groups that block no raycasts and inactive objects
+// are skipped), and enter, exit, down, up, click and drag events go to the nearest object,
+// from the hit upwards, that receives them. A touch enters on press and exits on release; the
+// mouse enters and exits as it hovers.
+#include <vector>
+
+#include "stage/core/Ref.h"
+#include "stage/input/Input.h"
+#include "stage/time/App.h"
+#include "stage/ui/PointerEvents.h"
+
+namespace Stage {
+
+class UiSystem;
+
+class EventSystem final : public AppModule {
+ public:
+  explicit EventSystem(App& app);
+
+  // A disabled event system drops pointer events (and forgets presses under way).
+  [[nodiscard]] bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  // Pixels a pressed pointer moves before a drag begins.
+  int pixelDragThreshold = 10;
+  // Presses on one receiver closer together than this count as a multiple click.
+  double multiClickSeconds = 0.3;
+
+  // Every graphic taking pointer events under a screen point, topmost first.
+  [[nodiscard]] std::vector<RaycastResult> RaycastAll(Vector2 screenPoint) const;
+  [[nodiscard]] RaycastResult RaycastTop(Vector2 screenPoint) const;
+  // Whether a pointer is over a graphic that takes pointer events.
+  [[nodiscard]] bool IsPointerOverObject(int pointerId = 0) const;
+  [[nodiscard]] const PointerEventData* GetPointerData(int pointerId) const;
+
+  // Reads this frame's input; the user interface calls it in the input phase.
+  void Process();
+
+ private:
+  PointerEventData& DataFor(const PointerInput& event);
+  PointerEventData* Find(int pointerId);
+  void Forget(int pointerId);
+  void Handle(const PointerInput& event);
+  void UpdateHover(int pointerId, SceneObject* target);
+  void Press(PointerEventData& data);
+  void Release(PointerEventData& data, bool cancelled);
+  void Drag(int pointerId);
+
+  App& app_;
+  Input& input_;
+  UiSystem& ui_;
+  bool enabled_ = true;
+  std::vector<PointerEventData> pointers_;
+};
+
+}  // namespace Stage

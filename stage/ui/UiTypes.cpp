@@ -1,0 +1,26 @@
+#include "stage/ui/UiTypes.h"
+
+#include "stage/render/RenderTypes.h"
+#include "stage/ui/Canvas.h"
+#include "stage/ui/CanvasGroup.h"
+#include "stage/ui/CanvasScaler.h"
+#include "stage/ui/Image.h"
+#include "stage/ui/RawImage.h"
+#include "stage/ui/RaycastArea.h"
+#include "stage/ui/Text.h"
+
+namespace Stage {
+
+void RegisterUiTypes() {
+  RegisterRenderTypes();
+  (void)TypeOf<Canvas>();
+  (void)TypeOf<CanvasScaler>();
+  (void)TypeOf<CanvasGroup>();
+  (void)TypeOf<Graphic>();
+  (void)TypeOf<Image>();
+  (void)TypeOf<RawImage>();
+  (void)TypeOf<Text>();
+  (void)TypeOf<RaycastArea>();
+}
+
+}  // namespace Stage
