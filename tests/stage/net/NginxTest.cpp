@@ -148,11 +148,12 @@ TEST_F(NginxTest, HttpsIsTrustedOnlyThroughTheCaSetting) {
     bool withCa;
     const char* host;
     bool succeeds;
+    const char* why;
   };
   const std::vector<Case> cases = {
-      {"no extra CA: refused", false, "localhost", false},
-      {"extra CA: accepted", true, "localhost", true},
-      {"extra CA, host not in the certificate: refused", true, "127.0.0.1", false},
+      {"no extra CA: refused", false, "localhost", false, "certificate problem"},
+      {"extra CA: accepted", true, "localhost", true, ""},
+      {"extra CA, host not in the certificate: refused", true, "127.0.0.1", false, "subject name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,6 +168,7 @@ TEST_F(NginxTest, HttpsIsTrustedOnlyThroughTheCaSetting) {
     } else {
       EXPECT_EQ(request.result(), WebRequestResult::ConnectionError);
       EXPECT_TRUE(request.error().starts_with("Unable to complete SSL connection")) << request.error();
+      EXPECT_NE(request.error().find(c.why), std::string::npos) << request.error();
       EXPECT_TRUE(request.text().empty());
     }
   }
@@ -176,7 +178,7 @@ TEST_F(NginxTest, MissingCaFileIsAClearError) {
   network.SetExtraCaFile((dir / "no-such-ca.pem").string());
   auto request = Fetch(WebRequest::Get(https->Url("/hello.txt", "localhost")));
   EXPECT_TRUE(request.isNetworkError());
-  EXPECT_FALSE(request.error().empty());
+  EXPECT_NE(request.error().find("no-such-ca.pem"), std::string::npos) << request.error();
   EXPECT_TRUE(request.text().empty());
 }
 
