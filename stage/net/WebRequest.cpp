@@ -168,7 +168,14 @@ std::shared_ptr<WebRequestOperation> WebRequest::Send() {
   }
   transfer_->sent = true;
   operation_ = std::make_shared<WebRequestOperation>(transfer_);
-  App::Current().Module<Network>().Start(transfer_);
+  App* app = App::TryCurrent();
+  if (!app) {
+    Log::Error("WebRequest: no engine app is running to send " + transfer_->url);
+    transfer_->result = WebRequestResult::ConnectionError;
+    transfer_->error = "No engine app is running";
+    return operation_;
+  }
+  app->Module<Network>().Start(transfer_);
   return operation_;
 }
 

@@ -80,8 +80,9 @@ class WebRequest {
   [[nodiscard]] int timeout() const;
   [[nodiscard]] DownloadHandler* downloadHandler() const;
 
-  // Starts the transfer with the current app's network module. Once only: a second call
-  // logs an error and returns the first operation's state.
+  // Starts the transfer with the current app's network module (without an app it ends at
+  // once with an error). Once only: a second call logs an error and returns the first
+  // operation's state.
   std::shared_ptr<WebRequestOperation> Send();
   // Stops a running transfer: it ends with "Request aborted", no handler call follows.
   void Abort();

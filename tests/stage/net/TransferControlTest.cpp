@@ -183,4 +183,12 @@ TEST(TransferAppLifetimeTest, RequestOutlivingItsAppReadsAbortedAndDisposesSafel
   EXPECT_TRUE(server.WaitForClosedByClient(1, 10s));
 }
 
+TEST(TransferAppLifetimeTest, SendWithoutAnAppEndsWithAnError) {
+  auto request = WebRequest::Get("http://127.0.0.1:9/");
+  auto operation = request.Send();
+  EXPECT_TRUE(operation->isDone());
+  EXPECT_EQ(request.result(), WebRequestResult::ConnectionError);
+  EXPECT_EQ(request.error(), "No engine app is running");
+}
+
 }  // namespace
