@@ -1,0 +1,262 @@
+#include "apps/levels/LevelsTool.h"
+
+#include <charconv>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+
+#include "apps/levels/AuthoringScene.h"
+#include "game/core/deal/TypeDeal.h"
+#include "game/core/level/ConvertUtility.h"
+#include "game/core/level/LevelCheck.h"
+#include "game/core/level/LevelData.h"
+#include "stage/log/Log.h"
+#include "stage/random/Random.h"
+
+namespace Levels {
+namespace {
+
+using Game::Korrow::LevelData;
+using Game::Korrow::LevelRule;
+
+constexpr const char* kUsageText =
+    "usage: levels <command> ...\n"
+    "\n"
+    "  levels convert IN OUT        compact layout IN ({\"l\":[{\"t\":[[x,y],...]},...]}) to level file OUT\n"
+    "  levels export IN OUT         sort the layers of level file IN, work out which tiles cover\n"
+    "                               which, and write the finished level file OUT\n"
+    "  levels check FILE            list every broken rule of a level file, with its tile\n"
+    "  levels deal FILE --difficulty T [--sec S] [--seed N]\n"
+    "                               trial deal of T types (1 to 27): labels per layer, count per label\n"
+    "  levels secdifficulty FILE [--seed N]\n"
+    "                               the lowest usable secondary difficulty for the file's difficulty\n"
+    "  levels --help                this text\n"
+    "\n"
+    "Exit status: 0 done, 1 the level is broken or the work failed, 2 wrong command line.\n";
+
+// Engine log lines during a command: errors and warnings go to the command's error stream.
+class LogToStream {
+ public:
+  explicit LogToStream(std::ostream& err) : echo_(Stage::Log::EchoToStandardError()) {
+    Stage::Log::SetEchoToStandardError(false);
+    token_ = Stage::Log::Subscribe([&err](std::string_view text, std::string_view, Stage::LogLevel level) {
+      if (level == Stage::LogLevel::Error || level == Stage::LogLevel::Warning || level == Stage::LogLevel::Exception)
+        err << "levels: " << text << "\n";
+    });
+  }
+  ~LogToStream() {
+    Stage::Log::Unsubscribe(token_);
+    Stage::Log::SetEchoToStandardError(echo_);
+  }
+  LogToStream(const LogToStream&) = delete;
+  LogToStream& operator=(const LogToStream&) = delete;
+
+ private:
+  bool echo_;
+  Stage::Log::Token token_ = 0;
+};
+
+int Usage(std::ostream& err, const std::string& problem) {
+  err << "levels: " << problem << "\n" << "run \"levels --help\" for the commands\n";
+  return kUsage;
+}
+
+int Failed(std::ostream& err, const std::string& problem) {
+  err << "levels: " << problem << "\n";
+  return kFailed;
+}
+
+std::optional<std::int64_t> ParseInt(std::string_view text) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc{} || ptr != end || text.empty()) return std::nullopt;
+  return value;
+}
+
+std::optional<LevelData> LoadLevel(const std::string& path, std::ostream& err) {
+  std::string error;
+  auto text = Game::Korrow::ReadTextFile(path, error);
+  if (!text) {
+    err << "levels: " << error << "\n";
+    return std::nullopt;
+  }
+  auto level = LevelData::LoadFromJson(*text, error);
+  if (!level) err << "levels: " << path << ": " << error << "\n";
+  return level;
+}
+
+int LayerCount(const LevelData& level) {
+  std::int32_t highest = -1;
+  for (const auto& b : level.b) highest = std::max(highest, b.l);
+  return highest + 1;
+}
+
+// The rules a deal needs: layers in order, at least two of them, whole groups of three.
+bool Dealable(const std::string& path, const LevelData& level, std::ostream& err) {
+  bool ok = true;
+  for (const auto& problem : Game::Korrow::CheckLevel(level))
+    if (problem.rule == LevelRule::LayersInOrder || problem.rule == LevelRule::TwoLayers ||
+        problem.rule == LevelRule::MultipleOfThree) {
+      err << "levels: " << path << ": " << problem.Describe() << "\n";
+      ok = false;
+    }
+  return ok;
+}
+
+// Options after the positional arguments: "--name value".
+struct Options {
+  std::map<std::string, std::int64_t, std::less<>> values;
+};
+
+std::optional<Options> ParseOptions(std::span<const std::string> args, std::initializer_list<std::string_view> known,
+                                    std::ostream& err, int& status) {
+  Options options;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& name = args[i];
+    if (std::find(known.begin(), known.end(), name) == known.end()) {
+      status = Usage(err, "unknown option \"" + name + "\"");
+      return std::nullopt;
+    }
+    if (i + 1 >= args.size()) {
+      status = Usage(err, name + " needs a value");
+      return std::nullopt;
+    }
+    const auto value = ParseInt(args[++i]);
+    if (!value) {
+      status = Usage(err, name + ": \"" + args[i] + "\" is not a whole number");
+      return std::nullopt;
+    }
+    options.values[name] = *value;
+  }
+  return options;
+}
+
+int Convert(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 2) return Usage(err, "convert takes IN and OUT");
+  std::string error;
+  auto text = Game::Korrow::ReadTextFile(args[0], error);
+  if (!text) return Failed(err, error);
+  auto level = Game::Korrow::ConvertUtility::Convert(*text, error);
+  if (!level) return Failed(err, args[0] + ": not a compact layout: " + error);
+  if (auto problem = level->Save(args[1]); !problem.empty()) return Failed(err, problem);
+  out << args[1] << ": " << level->b.size() << " tiles in " << LayerCount(*level) << " layers\n";
+  return kOk;
+}
+
+int Export(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 2) return Usage(err, "export takes IN and OUT");
+  auto level = LoadLevel(args[0], err);
+  if (!level) return kFailed;
+  if (level->b.size() % 3 != 0)
+    return Failed(err, args[0] + ": " + std::to_string(level->b.size()) +
+                           " tiles, not a multiple of 3; a level must clear in groups of three, nothing exported");
+  AuthoringScene scene;
+  auto& tool = scene.tool();
+  if (!tool.LoadData(*level)) return Failed(err, args[0] + ": the authoring scene could not be built");
+  const std::string name = std::filesystem::path(args[0]).stem().string();
+  if (!tool.Export(name)) return Failed(err, args[0] + ": export failed");
+  if (auto problem = tool.levelData.Save(args[1]); !problem.empty()) return Failed(err, problem);
+  int free = 0;
+  for (const auto& b : tool.levelData.b) free += b.w == 0 ? 1 : 0;
+  out << args[1] << ": " << tool.levelData.b.size() << " tiles in " << LayerCount(tool.levelData) << " layers, "
+      << free << " free at the start\n";
+  return kOk;
+}
+
+int Check(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 1) return Usage(err, "check takes FILE");
+  auto level = LoadLevel(args[0], err);
+  if (!level) return kFailed;
+  const auto problems = Game::Korrow::CheckLevel(*level);
+  for (const auto& problem : problems) out << args[0] << ": " << problem.Describe() << "\n";
+  if (!problems.empty()) {
+    out << args[0] << ": " << problems.size() << " problem" << (problems.size() == 1 ? "" : "s") << "\n";
+    return kFailed;
+  }
+  out << args[0] << ": well formed, " << level->b.size() << " tiles in " << LayerCount(*level) << " layers\n";
+  return kOk;
+}
+
+int Deal(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return Usage(err, "deal takes FILE --difficulty T [--sec S] [--seed N]");
+  int status = kOk;
+  auto options = ParseOptions(args.subspan(1), {"--difficulty", "--sec", "--seed"}, err, status);
+  if (!options) return status;
+  const auto& v = options->values;
+  if (!v.contains("--difficulty")) return Usage(err, "deal needs --difficulty T");
+  const std::int64_t difficulty = v.at("--difficulty");
+  if (difficulty < 1 || difficulty > Game::Korrow::MAX_TYPE_COUNT)
+    return Usage(err, "--difficulty " + std::to_string(difficulty) + " is outside 1.." +
+                          std::to_string(Game::Korrow::MAX_TYPE_COUNT) + " (there are " +
+                          std::to_string(Game::Korrow::MAX_TYPE_COUNT) + " tile pictures)");
+  const std::int64_t sec = v.contains("--sec") ? v.at("--sec") : 0;
+  if (sec < INT32_MIN || sec > INT32_MAX) return Usage(err, "--sec is out of range");
+  const std::int64_t seed = v.contains("--seed") ? v.at("--seed") : 0;
+
+  auto level = LoadLevel(args[0], err);
+  if (!level) return kFailed;
+  if (!Dealable(args[0], *level, err)) return kFailed;
+  AuthoringScene scene;
+  auto& tool = scene.tool();
+  if (!tool.LoadData(*level)) return Failed(err, args[0] + ": the authoring scene could not be built");
+  tool.levelData.difficulty = static_cast<std::int32_t>(difficulty);
+  Stage::Random::Seed(static_cast<std::uint64_t>(seed));
+  const auto deal = tool.TrialDeal(static_cast<std::int32_t>(sec));
+  if (!deal.error.empty()) return Failed(err, args[0] + ": " + deal.error);
+
+  out << "difficulty " << difficulty << ", secondary " << sec << ", seed " << seed << "\n";
+  std::map<std::int32_t, int> counts;
+  for (std::size_t layer = 0; layer < deal.labels.size(); ++layer) {
+    out << "layer " << layer << ":";
+    for (auto label : deal.labels[layer]) {
+      out << " " << label;
+      ++counts[label];
+    }
+    out << "\n";
+  }
+  for (const auto& [label, count] : counts) out << "label " << label << ": " << count << "\n";
+  return kOk;
+}
+
+int SecDifficulty(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return Usage(err, "secdifficulty takes FILE [--seed N]");
+  int status = kOk;
+  auto options = ParseOptions(args.subspan(1), {"--seed"}, err, status);
+  if (!options) return status;
+  const std::int64_t seed = options->values.contains("--seed") ? options->values.at("--seed") : 0;
+  auto level = LoadLevel(args[0], err);
+  if (!level) return kFailed;
+  if (level->difficulty < 1 || level->difficulty > Game::Korrow::MAX_TYPE_COUNT)
+    return Failed(err, args[0] + ": difficulty " + std::to_string(level->difficulty) + " is outside 1.." +
+                           std::to_string(Game::Korrow::MAX_TYPE_COUNT));
+  if (!Dealable(args[0], *level, err)) return kFailed;
+  AuthoringScene scene;
+  auto& tool = scene.tool();
+  if (!tool.LoadData(*level)) return Failed(err, args[0] + ": the authoring scene could not be built");
+  Stage::Random::Seed(static_cast<std::uint64_t>(seed));
+  out << "secDifficulty " << tool.CalculateSecDifficulty() << "\n";
+  return kOk;
+}
+
+}  // namespace
+
+int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) return Usage(err, "no command given");
+  const std::string& command = args[0];
+  if (command == "--help" || command == "-h" || command == "help") {
+    out << kUsageText;
+    return kOk;
+  }
+  LogToStream log(err);
+  const auto rest = args.subspan(1);
+  if (command == "convert") return Convert(rest, out, err);
+  if (command == "export") return Export(rest, out, err);
+  if (command == "check") return Check(rest, out, err);
+  if (command == "deal") return Deal(rest, out, err);
+  if (command == "secdifficulty") return SecDifficulty(rest, out, err);
+  return Usage(err, "unknown command \"" + command + "\"");
+}
+
+}  // namespace Levels
