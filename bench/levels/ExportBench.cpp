@@ -1,0 +1,109 @@
+// Export of a 2,000-tile, 10-layer level: coverage by every pair of tiles (the reference)
+// beside the grid broad phase; both must give the same level. Goal: at least 20x faster.
+// Also the play-time deal of 1,000 tiles. Goal: well under 1 ms.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+
+#include "apps/levels/AuthoringScene.h"
+#include "game/core/deal/TypeDeal.h"
+#include "stage/log/Log.h"
+#include "stage/random/Random.h"
+
+using namespace Game::Korrow;
+
+namespace {
+
+constexpr int kLayers = 10;
+constexpr int kPerLayer = 200;
+
+LevelData BigLevel() {
+  Stage::Random::Seed(2024);
+  LevelData level;
+  level.difficulty = 12;
+  for (int layer = 0; layer < kLayers; ++layer)
+    for (int i = 0; i < kPerLayer; ++i) {
+      BlockData b;
+      b.l = layer;
+      // A 20 x 10 board, each layer shifted by half or a quarter tile, a few tiles turned.
+      b.p = {(i % 20) * 100 - 1000 + (layer % 2) * 50, (i / 20) * 100 - 500 + (layer % 3) * 25};
+      b.a = Stage::Random::Range(0, 8) == 0 ? 45 : 0;
+      level.b.push_back(b);
+    }
+  return level;
+}
+
+struct Authoring {
+  Levels::AuthoringScene scene;
+  Authoring() {
+    Stage::Log::SetEchoToStandardError(false);
+    scene.tool().LoadData(BigLevel());
+  }
+};
+
+Authoring& Shared() {
+  static Authoring authoring;
+  return authoring;
+}
+
+void BM_Export_Grid(benchmark::State& state) {
+  auto& tool = Shared().scene.tool();
+  for (auto _ : state) benchmark::DoNotOptimize(tool.Export("bench", CoverageMethod::Grid));
+}
+
+void BM_Export_AllPairs(benchmark::State& state) {
+  auto& tool = Shared().scene.tool();
+  for (auto _ : state) benchmark::DoNotOptimize(tool.Export("bench", CoverageMethod::AllPairs));
+}
+
+void BM_Deal_1000(benchmark::State& state) {
+  const std::vector<std::int32_t> layers{240, 200, 180, 150, 120, 60, 30, 20};  // 1,000 tiles
+  for (auto _ : state) {
+    TypePool pool;
+    benchmark::DoNotOptimize(DealLayers(pool, layers, 12, 0, DealKind::PlayTime));
+  }
+}
+
+BENCHMARK(BM_Export_Grid)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Export_AllPairs)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Deal_1000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+class MedianCollector : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> nanoseconds;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs)
+      if (run.aggregate_name == "median")
+        nanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1e6 : 1e3);
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The two methods must agree before their times mean anything.
+  auto& tool = Shared().scene.tool();
+  tool.Export("bench", CoverageMethod::AllPairs);
+  const LevelData reference = tool.levelData;
+  tool.Export("bench", CoverageMethod::Grid);
+  if (!(tool.levelData == reference)) {
+    std::fprintf(stderr, "grid export differs from the all-pairs export\n");
+    return 1;
+  }
+  int covered = 0;
+  for (const auto& b : reference.b) covered += b.w;
+
+  benchmark::Initialize(&argc, argv);
+  MedianCollector reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double grid = reporter.nanoseconds["BM_Export_Grid"];
+  const double allPairs = reporter.nanoseconds["BM_Export_AllPairs"];
+  std::printf("\nExport of %d tiles in %d layers (%d coverings, identical results); goal: at least 20x\n",
+              kLayers * kPerLayer, kLayers, covered);
+  std::printf("  grid %.2f ms, all pairs %.2f ms, ratio %.1fx\n", grid / 1e6, allPairs / 1e6, allPairs / grid);
+  std::printf("Deal of 1,000 tiles; goal: under 1 ms\n  %.1f us\n", reporter.nanoseconds["BM_Deal_1000"] / 1e3);
+  benchmark::Shutdown();
+  return 0;
+}
