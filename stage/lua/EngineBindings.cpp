@@ -1,0 +1,157 @@
+// The engine classes scripts use directly. Reflected fields (the transform's local values,
+// a rect transform's anchors) come from the reflection registry; these are the rest.
+#include <mutex>
+
+#include "stage/core/Behaviour.h"
+#include "stage/core/Destroy.h"
+#include "stage/core/RectTransform.h"
+#include "stage/core/SceneObject.h"
+#include "stage/core/Transform.h"
+#include "stage/lua/Binding.h"
+#include "stage/time/Time.h"
+
+namespace Stage::Lua {
+namespace {
+
+// A component type given as its name or as its class table.
+std::string TypeNameArg(lua_State* L, int index) {
+  if (lua_type(L, index) == LUA_TTABLE) {
+    lua_getfield(L, index, "__typename");
+    std::string name = lua_isstring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
+    if (name.empty()) throw ArgError("class table expected");
+    return name;
+  }
+  return Read<std::string>(L, index);
+}
+
+int GetComponent(lua_State* L, const SceneObject& o) {
+  Push(L, o.GetComponent(TypeNameArg(L, 2)));
+  return 1;
+}
+
+int AddComponent(lua_State* L, SceneObject& o) {
+  const std::string name = TypeNameArg(L, 2);
+  const TypeInfo* type = TypeRegistry::Instance().Find(name);
+  if (!type || !type->create) throw ArgError("no component type \"" + name + "\" can be added");
+  Push(L, &o.AddComponent(*type));
+  return 1;
+}
+
+void BindObjects() {
+  Bind<Object>("Object")
+      .Property("name", &Object::name, &Object::setName)
+      .Method("GetInstanceID", &Object::GetInstanceID)
+      // Null or destroyed; never raises, so scripts can test any handle.
+      .RawFunction("IsNull",
+                   [](lua_State* L) {
+                     const Handle* h = ToHandle(L, 1);
+                     lua_pushboolean(L, lua_isnoneornil(L, 1) || (h && !h->alive()));
+                     return 1;
+                   })
+      .Function("Destroy", [](Object& o) { Destroy(o); })
+      .Function("DestroyImmediate", [](Object& o) { DestroyImmediate(o); });
+
+  Bind<SceneObject>("SceneObject")
+      .Base<Object>()
+      .Property("activeSelf", &SceneObject::activeSelf)
+      .Property("activeInHierarchy", &SceneObject::activeInHierarchy)
+      .Property("tag", &SceneObject::tag, [](SceneObject& o, std::string tag) { o.setTag(std::move(tag)); })
+      .Property("layer", &SceneObject::layer, &SceneObject::setLayer)
+      .Property("transform", [](const SceneObject& o) { return &o.transform(); })
+      .Property("rectTransform", &SceneObject::rectTransform)
+      .Property("parent", &SceneObject::parent)
+      .Method("SetActive", &SceneObject::SetActive)
+      .Method("CompareTag", &SceneObject::CompareTag)
+      .RawMethod("GetComponent", [](lua_State* L, SceneObject& o) { return GetComponent(L, o); })
+      .RawMethod("AddComponent", AddComponent)
+      .Function("Create", [](std::string name, Transform* parent) -> SceneObject* {
+        return parent ? &SceneObject::Create(std::move(name), *parent) : &SceneObject::Create(std::move(name));
+      })
+      .Function("Find", [](std::string_view name) { return SceneObject::Find(name); })
+      .Function("FindWithTag", [](std::string_view tag) { return SceneObject::FindWithTag(tag); });
+
+  Bind<Component>("Component")
+      .Base<Object>()
+      .Property("sceneObject", [](const Component& c) { return &c.sceneObject(); })
+      .Property("transform", [](const Component& c) { return &c.transform(); })
+      .Property("tag", &Component::tag)
+      .Method("CompareTag", &Component::CompareTag)
+      .RawMethod("GetComponent", [](lua_State* L, Component& c) { return GetComponent(L, c.sceneObject()); });
+
+  Bind<Behaviour>()
+      .Base<Component>()
+      .Property("enabled", &Behaviour::enabled, &Behaviour::setEnabled)
+      .Property("isActiveAndEnabled", &Behaviour::isActiveAndEnabled)
+      .Method("StartRoutine", [](Behaviour& b, std::string_view name) { return b.StartRoutine(name).valid(); })
+      .Method("StopRoutine", [](Behaviour& b, std::string_view name) { b.StopRoutine(name); })
+      .Method("StopAllRoutines", &Behaviour::StopAllRoutines)
+      .Method("Invoke", &Behaviour::Invoke)
+      .Method("InvokeRepeating", &Behaviour::InvokeRepeating)
+      .Method("CancelInvoke", [](Behaviour& b, std::optional<std::string> name) {
+        if (name)
+          b.CancelInvoke(*name);
+        else
+          b.CancelInvoke();
+      })
+      .Method("IsInvoking", &Behaviour::IsInvoking);
+
+  Bind<Transform>()
+      .Base<Component>()
+      .Property("position", &Transform::position, &Transform::setPosition)
+      .Property("rotation", &Transform::rotation, &Transform::setRotation)
+      .Property("eulerAngles", &Transform::eulerAngles, &Transform::setEulerAngles)
+      .Property("localRotation", &Transform::localRotation, &Transform::setLocalRotation)
+      .Property("lossyScale", &Transform::lossyScale)
+      .Property("forward", &Transform::forward)
+      .Property("right", &Transform::right)
+      .Property("up", &Transform::up)
+      .Property("parent", &Transform::parent, [](Transform& t, Transform* p) { t.SetParent(p); })
+      .Property("childCount", &Transform::childCount)
+      .Method("SetParent", [](Transform& t, Transform* parent, std::optional<bool> worldPositionStays) {
+        t.SetParent(parent, worldPositionStays.value_or(true));
+      })
+      .Method("GetChild", [](const Transform& t, int index) -> Transform* {
+        if (index < 0 || index >= t.childCount()) throw ArgError("child index " + std::to_string(index) + " is out of range");
+        return &t.GetChild(index);
+      })
+      .Method("Find", &Transform::Find)
+      .Method("GetSiblingIndex", &Transform::GetSiblingIndex)
+      .Method("SetSiblingIndex", &Transform::SetSiblingIndex)
+      .Method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
+      .Method("SetAsLastSibling", &Transform::SetAsLastSibling)
+      .Method("TransformPoint", &Transform::TransformPoint)
+      .Method("InverseTransformPoint", &Transform::InverseTransformPoint)
+      .Method("Translate", [](Transform& t, Vector3 offset) { t.Translate(offset); })
+      .Method("IsChildOf", &Transform::IsChildOf);
+
+  // The engine's anchored position is two-dimensional; the file form keeps the third.
+  Bind<RectTransform>()
+      .Base<Transform>()
+      .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::setAnchoredPosition)
+      .Property("anchoredPosition3D", &RectTransform::anchoredPosition3D, &RectTransform::setAnchoredPosition3D)
+      .Property("offsetMin", &RectTransform::offsetMin, &RectTransform::setOffsetMin)
+      .Property("offsetMax", &RectTransform::offsetMax, &RectTransform::setOffsetMax)
+      .Property("rect", &RectTransform::rect);
+
+  struct TimeClass {};
+  Bind<TimeClass>("Time")
+      .StaticProperty("deltaTime", &Time::deltaTime)
+      .StaticProperty("unscaledDeltaTime", &Time::unscaledDeltaTime)
+      .StaticProperty("time", &Time::time)
+      .StaticProperty("unscaledTime", &Time::unscaledTime)
+      .StaticProperty("realtimeSinceStartup", &Time::realtimeSinceStartup)
+      .StaticProperty("timeSinceLevelLoad", &Time::timeSinceLevelLoad)
+      .StaticProperty("frameCount", &Time::frameCount)
+      .StaticProperty("timeScale", &Time::timeScale, &Time::setTimeScale)
+      .StaticProperty("fixedDeltaTime", &Time::fixedDeltaTime, &Time::setFixedDeltaTime);
+}
+
+}  // namespace
+
+void BindEngineClasses() {
+  static std::once_flag once;
+  std::call_once(once, BindObjects);
+}
+
+}  // namespace Stage::Lua

@@ -1,0 +1,133 @@
+#pragma once
+// Lua functions held by C++ as typed callbacks. A callback keeps its function in the
+// state's registry until the last copy goes; once the state is closed it does nothing.
+// Errors raised by the function are logged with their Lua traceback, never thrown.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+#include "stage/lua/LuaApi.h"
+#include "stage/lua/Stack.h"
+
+namespace Stage::Lua {
+
+// Shared by a state and everything that refers into it; `L` is null once it is closed.
+struct StateCore {
+  lua_State* L = nullptr;
+};
+
+// A value held in the registry of a state.
+class RegistryRef {
+ public:
+  // Takes the value on top of the stack.
+  RegistryRef(lua_State* L, std::shared_ptr<StateCore> core, std::string name);
+  ~RegistryRef();
+  RegistryRef(const RegistryRef&) = delete;
+  RegistryRef& operator=(const RegistryRef&) = delete;
+
+  [[nodiscard]] lua_State* state() const { return core_->L; }
+  [[nodiscard]] int id() const { return id_; }
+  [[nodiscard]] const std::string& name() const { return name_; }
+
+ private:
+  std::shared_ptr<StateCore> core_;
+  int id_;
+  std::string name_;
+};
+
+namespace detail {
+// The message handler of protected calls: the error with the Lua traceback appended.
+int Traceback(lua_State* L);
+// Logs the error (message and traceback) left by a failed call to `what`, then pops it.
+void ReportCallError(lua_State* L, const RegistryRef& function, int status);
+// The shared core of the state `L` belongs to.
+std::shared_ptr<StateCore> CoreOf(lua_State* L);
+// Makes the room a call needs, logging when there is none.
+bool Room(lua_State* L, int slots, const RegistryRef& function);
+}  // namespace detail
+
+template <class Sig>
+class Function;
+
+template <class R, class... Args>
+class Function<R(Args...)> {
+ public:
+  // What a call gives back: whether it ran for void functions, else the result or none.
+  using Result = std::conditional_t<std::is_void_v<R>, bool, std::optional<R>>;
+
+  Function() = default;
+  explicit Function(std::shared_ptr<const RegistryRef> function) : function_(std::move(function)) {}
+
+  // A function to call: held, and its state still open.
+  explicit operator bool() const { return function_ && function_->state(); }
+
+  Result operator()(const std::remove_cvref_t<Args>&... args) const {
+    lua_State* L = function_ ? function_->state() : nullptr;
+    if (!L) return Result{};
+    if (!detail::Room(L, static_cast<int>(sizeof...(Args)) + 3, *function_)) return Result{};
+    const int base = lua_gettop(L);
+    lua_pushcfunction(L, &detail::Traceback);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, function_->id());
+    (Push(L, args), ...);
+    const int status = lua_pcall(L, static_cast<int>(sizeof...(Args)), std::is_void_v<R> ? 0 : 1, base + 1);
+    if (status != LUA_OK) {
+      detail::ReportCallError(L, *function_, status);
+      lua_settop(L, base);
+      return Result{};
+    }
+    if constexpr (std::is_void_v<R>) {
+      lua_settop(L, base);
+      return true;
+    } else {
+      Result result;
+      try {
+        result = Stack<std::remove_cvref_t<R>>::Read(L, -1);
+      } catch (const ArgError&) {
+        // A result of the wrong type reads as none.
+      }
+      lua_settop(L, base);
+      return result;
+    }
+  }
+
+  [[nodiscard]] const std::shared_ptr<const RegistryRef>& reference() const { return function_; }
+
+ private:
+  std::shared_ptr<const RegistryRef> function_;
+};
+
+// Lua functions read as callbacks; nil reads as an empty one.
+template <class R, class... Args>
+struct Stack<Function<R(Args...)>> {
+  static void Push(lua_State* L, const Function<R(Args...)>& f) {
+    if (f && f.reference()->state() == L)
+      lua_rawgeti(L, LUA_REGISTRYINDEX, f.reference()->id());
+    else
+      lua_pushnil(L);
+  }
+  static Function<R(Args...)> Read(lua_State* L, int i) {
+    const int t = lua_type(L, i);
+    if (t == LUA_TNIL || t == LUA_TNONE) return {};
+    if (t != LUA_TFUNCTION) throw ArgError(Expected("function", lua_typename(L, t)));
+    lua_pushvalue(L, i);
+    return Function<R(Args...)>(std::make_shared<const RegistryRef>(L, detail::CoreOf(L), std::string{}));
+  }
+};
+
+// The same as std::function, for C++ interfaces that take plain callbacks.
+template <class R, class... Args>
+struct Stack<std::function<R(Args...)>> {
+  static std::function<R(Args...)> Read(lua_State* L, int i) {
+    auto f = Stack<Function<R(Args...)>>::Read(L, i);
+    if (!f) return {};
+    if constexpr (std::is_void_v<R>) {
+      return [f](Args... args) { (void)f(args...); };
+    } else {
+      return [f](Args... args) -> R { return f(args...).value_or(R{}); };
+    }
+  }
+};
+
+}  // namespace Stage::Lua
