@@ -4,7 +4,7 @@
 
 using namespace Stage;
 
-TEST(AssetKinds, SuffixDecidesKindAndName) {
+TEST(AssetsKinds, SuffixDecidesKindAndName) {
   struct Case {
     const char* path;
     AssetKind kind;
@@ -31,7 +31,7 @@ TEST(AssetKinds, SuffixDecidesKindAndName) {
   }
 }
 
-TEST(AssetKinds, NamesThatLeaveTheTreeAreRefused) {
+TEST(AssetsKinds, NamesThatLeaveTheTreeAreRefused) {
   for (const char* good : {"a.png", "Assets/Res/0_basic/a.png", "dir/with space/b.txt", "x..y/z", "a#b"})
     EXPECT_EQ(CheckAssetName(good), "") << good;
   for (const char* bad : {"", "/etc/passwd", "../up.txt", "a/../../b", "a/./b", "a//b", "dir/", "C:/x.png",

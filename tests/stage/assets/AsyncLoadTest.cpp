@@ -17,7 +17,7 @@ class Waiter : public Behaviour {
   static constexpr const char* kTypeName = "AssetTest.Waiter";
 };
 
-class AsyncLoadTest : public ::testing::Test {
+class AssetsAsyncLoadTest : public ::testing::Test {
  protected:
   std::shared_ptr<Bundle> LoadAsync(const std::filesystem::path& file) {
     auto op = assets.LoadBundleAsync(file);
@@ -31,7 +31,7 @@ class AsyncLoadTest : public ::testing::Test {
   AssetSystem& assets = app.Module<AssetSystem>();
 };
 
-TEST_F(AsyncLoadTest, BundleAndAssetFinishOnAFrameWithRisingProgress) {
+TEST_F(AssetsAsyncLoadTest, BundleAndAssetFinishOnAFrameWithRisingProgress) {
   auto bundleOp = assets.LoadBundleAsync(files.ui);
   EXPECT_FALSE(bundleOp->isDone()) << "never done before a frame polls it";
   EXPECT_LT(bundleOp->progress(), 1.0f);
@@ -65,7 +65,7 @@ TEST_F(AsyncLoadTest, BundleAndAssetFinishOnAFrameWithRisingProgress) {
   EXPECT_EQ(assets.pendingCount(), 0);
 }
 
-TEST_F(AsyncLoadTest, ManyLoadsAtOnceAllLand) {
+TEST_F(AssetsAsyncLoadTest, ManyLoadsAtOnceAllLand) {
   auto ui = LoadAsync(files.ui);
   auto common = LoadAsync(files.common);
   ASSERT_TRUE(ui && common);
@@ -79,7 +79,7 @@ TEST_F(AsyncLoadTest, ManyLoadsAtOnceAllLand) {
   EXPECT_EQ(ops.back()->asset(), ui->LoadAsset("tiles.png", AssetType::Of<Sprite>(), error));
 }
 
-TEST_F(AsyncLoadTest, RoutinesAwaitLoads) {
+TEST_F(AssetsAsyncLoadTest, RoutinesAwaitLoads) {
   auto& host = SceneObject::Create("Host").AddComponent<Waiter>();
   std::vector<std::string> steps;
   auto routine = [&]() -> Routine {
@@ -98,7 +98,7 @@ TEST_F(AsyncLoadTest, RoutinesAwaitLoads) {
   EXPECT_EQ(steps, (std::vector<std::string>{"bundle ui.bundle", "{\"layers\": 3}"}));
 }
 
-TEST_F(AsyncLoadTest, WaitForCompletionFinishesInTheCall) {
+TEST_F(AssetsAsyncLoadTest, WaitForCompletionFinishesInTheCall) {
   auto bundleOp = assets.LoadBundleAsync(files.ui);
   bundleOp->WaitForCompletion();
   ASSERT_TRUE(bundleOp->isDone());
@@ -115,7 +115,7 @@ TEST_F(AsyncLoadTest, WaitForCompletionFinishesInTheCall) {
   EXPECT_EQ(assets.pendingCount(), 0);
 }
 
-TEST_F(AsyncLoadTest, FailuresEndWithAnErrorText) {
+TEST_F(AssetsAsyncLoadTest, FailuresEndWithAnErrorText) {
   const auto damaged = files.dir / "damaged.bundle";
   const auto bytes = Testing::ReadFile(files.ui);
   Testing::WriteFile(damaged, bytes.substr(0, bytes.size() / 3));
@@ -153,7 +153,7 @@ TEST_F(AsyncLoadTest, FailuresEndWithAnErrorText) {
   EXPECT_NE(orphan->error().find("unloaded"), std::string::npos);
 }
 
-TEST_F(AsyncLoadTest, DevelopmentFolderLoadsAsynchronouslyToo) {
+TEST_F(AssetsAsyncLoadTest, DevelopmentFolderLoadsAsynchronouslyToo) {
   const auto root = files.dir / "dev";
   for (const auto& [name, bytes] : AssetTest::UiEntries()) Testing::WriteFile(root / name, bytes);
   assets.SetDevelopmentFolder(root);
@@ -170,7 +170,7 @@ TEST_F(AsyncLoadTest, DevelopmentFolderLoadsAsynchronouslyToo) {
   EXPECT_NE(missing->error().find("is not in folder"), std::string::npos) << missing->error();
 }
 
-TEST_F(AsyncLoadTest, LowMemoryNoticeReachesListeners) {
+TEST_F(AssetsAsyncLoadTest, LowMemoryNoticeReachesListeners) {
   int notices = 0;
   const auto token = assets.lowMemory.Add([&] { ++notices; });
   assets.RaiseLowMemory();

@@ -9,7 +9,7 @@ using namespace Stage;
 
 namespace {
 
-class BadInputTest : public ::testing::Test {
+class AssetsBadInputTest : public ::testing::Test {
  protected:
   std::filesystem::path Write(const std::string& name, const std::string& bytes) {
     const auto file = dir / name;
@@ -27,7 +27,7 @@ class BadInputTest : public ::testing::Test {
   AssetSystem& assets = app.Module<AssetSystem>();
 };
 
-TEST_F(BadInputTest, BrokenArchivesFailToLoadWithAReason) {
+TEST_F(AssetsBadInputTest, BrokenArchivesFailToLoadWithAReason) {
   const std::string good = Zip({{"Assets/a.txt", std::string(2000, 'x')}, {"Assets/b.png", Testing::PngBytes(8, 8)}});
   struct Case {
     const char* label;
@@ -58,7 +58,7 @@ TEST_F(BadInputTest, BrokenArchivesFailToLoadWithAReason) {
   EXPECT_TRUE(assets.LoadedBundles().empty());
 }
 
-TEST_F(BadInputTest, DamagedEntryFailsItsLoadAndSparesTheRest) {
+TEST_F(AssetsBadInputTest, DamagedEntryFailsItsLoadAndSparesTheRest) {
   const std::string png = Testing::PngBytes(16, 16);
   std::string bytes = Zip({{"Assets/b.png", png}, {"Assets/a.txt", "fine"}});
   // The first entry's data follows its 30-byte local header, name and extra field.
@@ -79,7 +79,7 @@ TEST_F(BadInputTest, DamagedEntryFailsItsLoadAndSparesTheRest) {
   EXPECT_EQ(text->text(), "fine");
 }
 
-TEST_F(BadInputTest, BadFilesInsideABundleNameTheEntry) {
+TEST_F(AssetsBadInputTest, BadFilesInsideABundleNameTheEntry) {
   std::string error;
   auto bundle = assets.LoadBundle(
       Write("bad.bundle", Zip({{"x/broken.png", "not a png"},
@@ -114,7 +114,7 @@ TEST_F(BadInputTest, BadFilesInsideABundleNameTheEntry) {
   }
 }
 
-TEST_F(BadInputTest, FoldersNeverReadOutsideTheirRoot) {
+TEST_F(AssetsBadInputTest, FoldersNeverReadOutsideTheirRoot) {
   Write("secret.txt", "secret");
   Write("root/Assets/in.txt", "inside");
   std::filesystem::create_symlink(dir / "secret.txt", dir / "root/Assets/link.txt");

@@ -16,7 +16,7 @@ using AssetTest::IconData;
 
 namespace {
 
-class BundleTest : public ::testing::Test {
+class AssetsBundleTest : public ::testing::Test {
  protected:
   std::shared_ptr<Bundle> Load(const std::filesystem::path& file) {
     std::string error;
@@ -37,7 +37,7 @@ class BundleTest : public ::testing::Test {
   AssetSystem& assets = app.Module<AssetSystem>();
 };
 
-TEST_F(BundleTest, EveryKindLoadsFromItsEntry) {
+TEST_F(AssetsBundleTest, EveryKindLoadsFromItsEntry) {
   auto ui = Load(files.ui);
   Load(files.common);
 
@@ -73,7 +73,7 @@ TEST_F(BundleTest, EveryKindLoadsFromItsEntry) {
   EXPECT_EQ(material->GetTexture("_MainTex"), texture);
 }
 
-TEST_F(BundleTest, SecondLoadByPathOrFileNameGivesTheSameObject) {
+TEST_F(AssetsBundleTest, SecondLoadByPathOrFileNameGivesTheSameObject) {
   auto ui = Load(files.ui);
   auto byPath = Get<Texture2D>(*ui, "Assets/Res/ui/tiles.png");
   EXPECT_EQ(Get<Texture2D>(*ui, "tiles.png"), byPath);
@@ -82,7 +82,7 @@ TEST_F(BundleTest, SecondLoadByPathOrFileNameGivesTheSameObject) {
   EXPECT_EQ(ui->LoadAsset("tiles.png", AssetType::Any(), error), byPath);
 }
 
-TEST_F(BundleTest, SpritesComeFromTexturesAndAtlases) {
+TEST_F(AssetsBundleTest, SpritesComeFromTexturesAndAtlases) {
   auto ui = Load(files.ui);
   auto whole = Get<Sprite>(*ui, "Assets/Res/ui/tiles.png");
   EXPECT_EQ(whole->rect(), (Rect{0, 0, 4, 4}));
@@ -96,7 +96,7 @@ TEST_F(BundleTest, SpritesComeFromTexturesAndAtlases) {
   EXPECT_EQ(Get<Sprite>(*ui, "tiles.atlas.json#star")->pivot(), (Vector2{0.5f, 0.5f}));
 }
 
-TEST_F(BundleTest, RequestsThatCannotBeMetSayWhy) {
+TEST_F(AssetsBundleTest, RequestsThatCannotBeMetSayWhy) {
   auto ui = Load(files.ui);
   struct Case {
     const char* name;
@@ -123,7 +123,7 @@ TEST_F(BundleTest, RequestsThatCannotBeMetSayWhy) {
   EXPECT_EQ(Get<TextAsset>(*ui, "Assets/Res/a/dup.txt")->text(), "a");
 }
 
-TEST_F(BundleTest, TemplateFieldsNameAssetsInTheirOwnAndInDependencyBundles) {
+TEST_F(AssetsBundleTest, TemplateFieldsNameAssetsInTheirOwnAndInDependencyBundles) {
   auto ui = Load(files.ui);
   std::string error;
   EXPECT_FALSE(ui->LoadAsset<Template>("Back.template.json", error));
@@ -144,7 +144,7 @@ TEST_F(BundleTest, TemplateFieldsNameAssetsInTheirOwnAndInDependencyBundles) {
   EXPECT_EQ(Testing::Must(copy.GetComponent<Icon>()).sprite, icon->sprite) << "copies share the asset";
 }
 
-TEST_F(BundleTest, DataAssetsReadTheirRegisteredStruct) {
+TEST_F(AssetsBundleTest, DataAssetsReadTheirRegisteredStruct) {
   auto ui = Load(files.ui);
   auto common = Load(files.common);
   auto icons = Get<DataAssetOf<IconData>>(*ui, "icons.data.json");
@@ -158,7 +158,7 @@ TEST_F(BundleTest, DataAssetsReadTheirRegisteredStruct) {
   EXPECT_EQ(Get<DataAsset>(*ui, "icons.data.json")->As<AssetTest::SpriteEntry>(), nullptr);
 }
 
-TEST_F(BundleTest, MaterialInstanceChangesAlone) {
+TEST_F(AssetsBundleTest, MaterialInstanceChangesAlone) {
   auto ui = Load(files.ui);
   auto shared = Get<Material>(*ui, "Glow.material.json");
   auto own = shared->Instantiate();
@@ -170,7 +170,7 @@ TEST_F(BundleTest, MaterialInstanceChangesAlone) {
   EXPECT_EQ(own->GetTexture("_MainTex"), shared->GetTexture("_MainTex"));
 }
 
-TEST_F(BundleTest, ListsAndLoadsEverything) {
+TEST_F(AssetsBundleTest, ListsAndLoadsEverything) {
   auto ui = Load(files.ui);
   Load(files.common);
   EXPECT_EQ(ui->GetAllAssetNames().size(), AssetTest::UiEntries().size());
@@ -182,7 +182,7 @@ TEST_F(BundleTest, ListsAndLoadsEverything) {
   EXPECT_EQ(ui->LoadAllAssets().size(), AssetTest::UiEntries().size() + 2) << "mains plus atlas sprites";
 }
 
-TEST_F(BundleTest, UnloadWithObjectsDestroysThemWithoutKeepsThem) {
+TEST_F(AssetsBundleTest, UnloadWithObjectsDestroysThemWithoutKeepsThem) {
   auto ui = Load(files.ui);
   auto kept = Get<Texture2D>(*ui, "tiles.png");
   auto keptStar = Get<Sprite>(*ui, "tiles.atlas.json#star");
@@ -210,7 +210,7 @@ TEST_F(BundleTest, UnloadWithObjectsDestroysThemWithoutKeepsThem) {
   EXPECT_TRUE(texture) << "objects of the earlier bundle are not touched";
 }
 
-TEST_F(BundleTest, AFileLoadsAsOneBundleAtATime) {
+TEST_F(AssetsBundleTest, AFileLoadsAsOneBundleAtATime) {
   auto ui = Load(files.ui);
   std::string error;
   EXPECT_FALSE(assets.LoadBundle(files.dir / "." / "ui.bundle", error));
@@ -218,7 +218,7 @@ TEST_F(BundleTest, AFileLoadsAsOneBundleAtATime) {
   EXPECT_EQ(assets.FindBundle("ui.bundle"), ui);
 }
 
-TEST_F(BundleTest, MemoryBundlesAndDevelopmentFoldersLoadTheSameKinds) {
+TEST_F(AssetsBundleTest, MemoryBundlesAndDevelopmentFoldersLoadTheSameKinds) {
   std::string error;
   auto memory = assets.LoadBundleFromMemory(
       [&] {

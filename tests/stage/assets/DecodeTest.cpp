@@ -12,7 +12,7 @@ std::span<const std::uint8_t> Span(const std::string& s) {
 }
 }  // namespace
 
-TEST(Decode, PngKeepsSizeAndPutsTheBottomRowFirst) {
+TEST(AssetsDecode, PngKeepsSizeAndPutsTheBottomRowFirst) {
   const std::string png = Testing::PngBytes(3, 2);
   std::string error;
   auto texture = Texture2D::FromPng(Span(png), "a", error);
@@ -28,7 +28,7 @@ TEST(Decode, PngKeepsSizeAndPutsTheBottomRowFirst) {
   EXPECT_EQ(texture->GetPixel(3, 0), Color::clear());
 }
 
-TEST(Decode, BrokenPicturesAreRefused) {
+TEST(AssetsDecode, BrokenPicturesAreRefused) {
   const std::string png = Testing::PngBytes(4, 4);
   const std::pair<std::string, std::string> cases[] = {
       {"empty", ""},
@@ -43,7 +43,7 @@ TEST(Decode, BrokenPicturesAreRefused) {
   }
 }
 
-TEST(Decode, WavHeaderGivesLength) {
+TEST(AssetsDecode, WavHeaderGivesLength) {
   struct Case {
     int channels, rate, bits, frames;
     double seconds;
@@ -60,7 +60,7 @@ TEST(Decode, WavHeaderGivesLength) {
   }
 }
 
-TEST(Decode, BadWavFilesAreRefused) {
+TEST(AssetsDecode, BadWavFilesAreRefused) {
   const std::string good = Testing::WavBytes(1, 8000, 16, 100);
   std::string noChannels = Testing::WavBytes(1, 8000, 16, 100);
   noChannels[22] = 0;
@@ -79,7 +79,7 @@ TEST(Decode, BadWavFilesAreRefused) {
   }
 }
 
-TEST(Decode, NonVorbisBytesAreRefusedAsOgg) {
+TEST(AssetsDecode, NonVorbisBytesAreRefusedAsOgg) {
   AudioInfo info;
   std::string error;
   EXPECT_FALSE(ReadOggInfo(Span(std::string("OggS but nothing else")), info, error));

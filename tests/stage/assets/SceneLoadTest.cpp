@@ -10,7 +10,7 @@ using namespace Stage;
 
 namespace {
 
-class SceneLoadTest : public ::testing::Test {
+class AssetsSceneLoadTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
@@ -33,7 +33,7 @@ class SceneLoadTest : public ::testing::Test {
   std::shared_ptr<Bundle> common;
 };
 
-TEST_F(SceneLoadTest, SceneFromABundleByNameReplacesTheActiveOne) {
+TEST_F(AssetsSceneLoadTest, SceneFromABundleByNameReplacesTheActiveOne) {
   Scene& before = app.scenes().activeScene();
   const Ref<Scene> old(before);
   auto op = assets.LoadSceneAsync("Menu");
@@ -59,7 +59,7 @@ TEST_F(SceneLoadTest, SceneFromABundleByNameReplacesTheActiveOne) {
       << "asset fields of a scene resolve through the loaded bundles";
 }
 
-TEST_F(SceneLoadTest, AdditiveSceneFromAPlainFileThenUnload) {
+TEST_F(AssetsSceneLoadTest, AdditiveSceneFromAPlainFileThenUnload) {
   auto menu = assets.LoadSceneAsync("Assets/Scenes/Menu.scene.json");
   ASSERT_TRUE(Testing::StepUntilDone(app, *menu));
   auto extra = assets.LoadSceneAsync("Assets/Scenes/Extra.scene.json", LoadSceneMode::Additive);
@@ -76,7 +76,7 @@ TEST_F(SceneLoadTest, AdditiveSceneFromAPlainFileThenUnload) {
   EXPECT_TRUE(menu->scene());
 }
 
-TEST_F(SceneLoadTest, SynchronousSceneLoadAppliesOnTheNextFrame) {
+TEST_F(AssetsSceneLoadTest, SynchronousSceneLoadAppliesOnTheNextFrame) {
   std::string error;
   auto op = assets.LoadScene("Extra", LoadSceneMode::Single, error);
   ASSERT_TRUE(op) << error;
@@ -87,7 +87,7 @@ TEST_F(SceneLoadTest, SynchronousSceneLoadAppliesOnTheNextFrame) {
   EXPECT_EQ(Testing::Must(op->scene).name(), "Extra");
 }
 
-TEST_F(SceneLoadTest, MissingAndBrokenScenesFailWithAReason) {
+TEST_F(AssetsSceneLoadTest, MissingAndBrokenScenesFailWithAReason) {
   const std::pair<const char*, const char*> cases[] = {
       {"Nowhere", "is in no loaded bundle and not a file"},
       {"Assets/Scenes/Broken.scene.json", "Broken.scene.json"},
