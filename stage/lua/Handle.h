@@ -2,6 +2,7 @@
 // Engine and plain C++ objects as Lua userdata. A handle to an engine object watches the
 // object's life and reads as destroyed once it dies; a handle to a plain object shares in
 // owning it.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -14,6 +15,8 @@ namespace Stage::Lua {
 class Class;
 
 struct Handle {
+  static constexpr std::uint64_t kMagic = 0x4b6f72726f774c75;  // marks the binding's handles
+  std::uint64_t magic = kMagic;
   const Class* cls = nullptr;
   Object* object = nullptr;     // engine objects
   std::shared_ptr<Life> life;   // engine objects: null object once destroyed

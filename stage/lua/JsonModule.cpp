@@ -219,9 +219,9 @@ int EncodeFunction(lua_State* L) {
 }
 
 int DecodeFunction(lua_State* L) {
+  if (lua_type(L, 1) != LUA_TSTRING) return Fail(L, std::string("string expected, got ") + luaL_typename(L, 1));
   std::size_t size = 0;
   const char* text = lua_tolstring(L, 1, &size);
-  if (!text) return Fail(L, std::string("string expected, got ") + luaL_typename(L, 1));
   std::string error;
   {
     Json j;

@@ -11,8 +11,7 @@
 namespace Stage::Lua {
 namespace {
 
-// User values that mark the binding's userdata; foreign userdata never carry them.
-char kHandleTag;
+// User values and registry keys of the binding's own.
 char kEventTag;
 char kHandleCache;
 
@@ -122,8 +121,8 @@ int Index(lua_State* L) {
   lua_pushvalue(L, 2);
   const int kind = lua_rawget(L, lua_upvalueindex(1));
   if (kind == LUA_TLIGHTUSERDATA) {
+    // The accessor stays below the result: only the top value is returned.
     const auto* accessor = static_cast<const Accessor*>(lua_touserdata(L, -1));
-    lua_pop(L, 1);
     if (!h->alive()) RaiseDestroyed(L, *h);
     return GetAccessor(L, *h, *accessor);
   }
@@ -163,7 +162,10 @@ int NewIndex(lua_State* L) {
 }
 
 int Collect(lua_State* L) {
-  if (Handle* h = ToHandle(L, 1)) h->~Handle();
+  if (Handle* h = ToHandle(L, 1)) {
+    h->magic = 0;  // a resurrected handle reads as foreign, never as a dangling one
+    h->~Handle();
+  }
   return 0;
 }
 
@@ -355,11 +357,12 @@ void CopyEntries(lua_State* L, int from, int to) {
 
 }  // namespace
 
+// A userdata of exactly a handle's size that carries the mark; checked without touching the
+// stack, since every field read passes here.
 Handle* ToHandle(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
-  const bool ours = lua_getiuservalue(L, index, 1) == LUA_TLIGHTUSERDATA && lua_touserdata(L, -1) == &kHandleTag;
-  lua_pop(L, 1);
-  return ours ? static_cast<Handle*>(lua_touserdata(L, index)) : nullptr;
+  auto* h = static_cast<Handle*>(lua_touserdata(L, index));  // light userdata have length 0
+  if (!h || lua_rawlen(L, index) != sizeof(Handle)) return nullptr;
+  return h->magic == Handle::kMagic ? h : nullptr;
 }
 
 const std::string& ClassName(const Handle& handle) { return handle.cls->name; }
@@ -388,12 +391,10 @@ void PushHandle(lua_State* L, const void* key, const Class* cls, Same same, Fill
     }
   }
   lua_pop(L, 1);
-  void* memory = lua_newuserdatauv(L, sizeof(Handle), 1);
+  void* memory = lua_newuserdatauv(L, sizeof(Handle), 0);
   auto* h = new (memory) Handle{};
   h->cls = cls;
   fill(*h);
-  lua_pushlightuserdata(L, &kHandleTag);
-  lua_setiuservalue(L, -2, 1);
   lua_rawgeti(L, LUA_REGISTRYINDEX, cls->metatable);
   lua_setmetatable(L, -2);
   lua_pushvalue(L, -1);

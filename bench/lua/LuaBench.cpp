@@ -1,0 +1,144 @@
+// The per-frame call of a script's Update(dt, udt) through the binding beside a bare
+// lua_pcall of the same function, and field reads of a bound object from Lua beside reads
+// of a plain Lua table.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "stage/core/Behaviour.h"
+#include "stage/core/SceneObject.h"
+#include "stage/log/Log.h"
+#include "stage/lua/Binding.h"
+#include "stage/lua/State.h"
+#include "stage/time/App.h"
+
+namespace {
+
+using namespace Stage;
+
+class Walker : public Behaviour {
+ public:
+  static constexpr const char* kTypeName = "Bench.Walker";
+  static void Reflect(TypeBuilder<Walker>& t) { t.Base<Behaviour>().Field("speed", &Walker::speed); }
+  float speed = 2.5f;
+  [[nodiscard]] float pace() const { return speed; }
+};
+
+constexpr int kReads = 1000;
+std::map<std::string, double> nanoseconds;
+
+constexpr const char* kScript = R"(
+  function Update(dt, udt) end
+  function ReadAll(o, n)
+    local s = 0
+    for i = 1, n do s = s + o.speed end
+    return s
+  end
+  function ReadPace(o, n)
+    local s = 0
+    for i = 1, n do s = s + o.pace end
+    return s
+  end
+)";
+
+void BM_Korrow_Lua_UpdateCall(benchmark::State& state) {
+  Lua::State lua;
+  lua.Run(kScript);
+  auto update = lua.GetFunction<void(float, float)>("Update");
+  for (auto _ : state) benchmark::DoNotOptimize(update(0.033f, 0.033f));
+}
+
+void BM_Reference_Lua_BarePcall(benchmark::State& state) {
+  Lua::State lua;
+  lua.Run(kScript);
+  lua_State* L = lua.L();
+  for (auto _ : state) {
+    lua_getglobal(L, "Update");
+    lua_pushnumber(L, 0.033);
+    lua_pushnumber(L, 0.033);
+    benchmark::DoNotOptimize(lua_pcall(L, 2, 0, 0));
+  }
+}
+
+// Runs ReadAll-style `function` over `target` (a global) kReads times per iteration.
+void ReadLoop(benchmark::State& state, Lua::State& lua, const char* function, const char* target) {
+  lua_State* L = lua.L();
+  lua_getglobal(L, function);
+  lua_getglobal(L, target);
+  const int fn = lua_gettop(L) - 1;
+  for (auto _ : state) {
+    lua_pushvalue(L, fn);
+    lua_pushvalue(L, fn + 1);
+    lua_pushinteger(L, kReads);
+    lua_pcall(L, 2, 1, 0);
+    benchmark::DoNotOptimize(lua_tonumber(L, -1));
+    lua_pop(L, 1);
+  }
+  state.SetItemsProcessed(state.iterations() * kReads);
+}
+
+void BM_Korrow_Lua_ReflectedFieldRead(benchmark::State& state) {
+  App app;
+  auto& walker = SceneObject::Create("Walker").AddComponent<Walker>();
+  Lua::State lua;
+  lua.Run(kScript);
+  lua.SetGlobal("walker", &walker);
+  ReadLoop(state, lua, "ReadAll", "walker");
+}
+
+void BM_Korrow_Lua_BoundPropertyRead(benchmark::State& state) {
+  App app;
+  auto& walker = SceneObject::Create("Walker").AddComponent<Walker>();
+  Lua::State lua;
+  lua.Run(kScript);
+  lua.SetGlobal("walker", &walker);
+  ReadLoop(state, lua, "ReadPace", "walker");
+}
+
+void BM_Reference_Lua_TableFieldRead(benchmark::State& state) {
+  Lua::State lua;
+  lua.Run(kScript);
+  lua.Run("plain = { speed = 2.5 }");
+  ReadLoop(state, lua, "ReadAll", "plain");
+}
+
+BENCHMARK(BM_Korrow_Lua_UpdateCall);
+BENCHMARK(BM_Reference_Lua_BarePcall);
+BENCHMARK(BM_Korrow_Lua_ReflectedFieldRead);
+BENCHMARK(BM_Korrow_Lua_BoundPropertyRead);
+BENCHMARK(BM_Reference_Lua_TableFieldRead);
+
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs) nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+void PrintRatio(const char* what, const char* project, const char* reference, double per, double goal) {
+  const double p = nanoseconds[project] / per;
+  const double r = nanoseconds[reference] / per;
+  if (r <= 0) return;
+  std::printf("%-44s %8.2f ns vs %8.2f ns: %5.2fx (goal <= %.1fx) %s\n", what, p, r, p / r, goal,
+              p / r <= goal ? "met" : "NOT MET");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Log::SetEchoToStandardError(false);
+  Lua::Bind<Walker>().Property("pace", &Walker::pace);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  PrintRatio("Update(dt, udt) through the binding", "BM_Korrow_Lua_UpdateCall", "BM_Reference_Lua_BarePcall", 1, 1.5);
+  PrintRatio("reflected field read, per read", "BM_Korrow_Lua_ReflectedFieldRead", "BM_Reference_Lua_TableFieldRead",
+             kReads, 5);
+  PrintRatio("bound property read, per read", "BM_Korrow_Lua_BoundPropertyRead", "BM_Reference_Lua_TableFieldRead",
+             kReads, 5);
+  return 0;
+}

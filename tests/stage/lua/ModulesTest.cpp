@@ -1,0 +1,150 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "LogCapture.h"
+#include "stage/lua/Modules.h"
+#include "stage/lua/State.h"
+
+using namespace Stage::Lua;
+using ::testing::HasSubstr;
+
+namespace {
+
+struct ModulesTest : ::testing::Test {
+  ModulesTest() { RegisterBuiltinModules(lua); }
+  LuaTest::LogCapture log;
+  State lua;
+  bool Run(const std::string& code) {
+    const bool ok = lua.Run(code, "test");
+    if (!ok) ADD_FAILURE() << lua.lastError();
+    return ok;
+  }
+};
+
+TEST_F(ModulesTest, JsonRoundTripsKeepNullEmptyArraysAndNesting) {
+  ASSERT_TRUE(Run(R"(
+    json = require("rapidjson")
+    -- Members come out in key order.
+    local text = '{"a":[1,2.5,null,"x"],"empty":[],"nested":{"deep":{"n":-3,"ok":true}},"none":{},"z":null}'
+    local v = assert(json.decode(text))
+    assert(v.a[1] == 1 and math.type(v.a[1]) == "integer" and v.a[2] == 2.5)
+    assert(v.a[3] == json.null and #v.a == 4 and v.z == json.null)
+    assert(v.nested.deep.ok == true and v.nested.deep.n == -3)
+    assert(json.encode(v) == text, json.encode(v))
+  )"));
+  // Tables made in Lua: marked empties, sequences and records.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"json.array()", "[]"},
+      {"json.object()", "{}"},
+      {"{}", "{}"},
+      {"{1, 2, 3}", "[1,2,3]"},
+      {"{ name = 'x', list = json.array({}) }", R"({"list":[],"name":"x"})"},
+      {"{ [1] = 'a', [3] = 'c' }", R"({"1":"a","3":"c"})"},
+      {"{ json.null, false }", "[null,false]"},
+      {"'caf\\u{e9} \"q\"'", R"("café \"q\"")"},
+      {"1.5", "1.5"},
+  };
+  for (const auto& [lua_, json] : cases) {
+    ASSERT_TRUE(lua.Run("result = json.encode(" + lua_ + ")", "test")) << lua.lastError();
+    EXPECT_EQ(lua.GetGlobal<std::string>("result"), json) << lua_;
+  }
+}
+
+TEST_F(ModulesTest, JsonBadInputGivesNilAndAnError) {
+  ASSERT_TRUE(Run(R"(
+    json = require("rapidjson")
+    local cases = {
+      { function() return json.decode('{"a":') end, "parse error" },
+      { function() return json.decode(42) end, "string expected" },
+      { function() return json.encode({ f = print }) end, "cannot be encoded at /f" },
+      { function() return json.encode({ 0/0 }) end, "not finite" },
+      { function() local t = {}; t.self = t; return json.encode(t) end, "nested too deeply" },
+      { function() return json.encode({ [true] = 1 }) end, "boolean key" },
+      { function() return json.encode("\xff") end, "UTF-8" },
+    }
+    for i, c in ipairs(cases) do
+      local value, err = c[1]()
+      assert(value == nil and type(err) == "string" and err:find(c[2], 1, true), i .. ": " .. tostring(err))
+    end
+  )"));
+}
+
+TEST_F(ModulesTest, LpegPatternsMatch) {
+  ASSERT_TRUE(Run(R"(
+    local lpeg = require("lpeg")
+    local digits = lpeg.C(lpeg.R("09")^1)
+    local list = lpeg.Ct(digits * ("," * digits)^0) * -1
+    local t = list:match("10,20,300")
+    assert(t and #t == 3 and t[3] == "300")
+    assert(list:match("10,,20") == nil)
+  )"));
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST_F(ModulesTest, ProtobufRoundTripFromACompiledDescriptorSet) {
+  const std::string set = ReadFile(KORROW_TEST_DESCRIPTOR_SET);
+  ASSERT_FALSE(set.empty());
+  lua.SetGlobal("descriptors", set);
+  ASSERT_TRUE(Run(R"(
+    local pb = require("pb")
+    assert(pb.type("korrow.shop.Offer") == nil)
+    assert(pb.load(descriptors))
+    assert(pb.load(descriptors))   -- loading the same files again changes nothing
+    assert(pb.type("korrow.shop.Offer") == "korrow.shop.Offer")
+
+    local offer = {
+      items = {
+        { id = "hammer", price = { currency = "GEMS", amount = 5000000000 }, tags = { "aid", "new" }, icon = "\0\1\2" },
+        { id = "shuffle", price = { amount = 3 } },
+      },
+      stock = { hammer = 4, shuffle = 0 },
+      booster = "rocket",
+      featured = false,
+      discount = 0.25,
+      serial = -1,   -- 2^64 - 1 as Lua sees it
+    }
+    local bytes = assert(pb.encode("korrow.shop.Offer", offer))
+    local back = assert(pb.decode("korrow.shop.Offer", bytes))
+    local a, b = back.items[1], back.items[2]
+    assert(a.id == "hammer" and a.price.currency == "GEMS" and a.price.amount == 5000000000)
+    assert(#a.tags == 2 and a.tags[2] == "new" and a.icon == "\0\1\2")
+    assert(b.price.currency == "COINS" and #b.tags == 0 and b.icon == "")   -- defaults
+    assert(back.stock.hammer == 4 and back.stock.shuffle == 0)
+    assert(back.booster == "rocket" and back.coins == nil)                  -- one of a oneof
+    assert(back.featured == false and back.discount == 0.25 and back.serial == -1)
+    assert(pb.decode("korrow.shop.Offer", pb.encode("korrow.shop.Offer", {})).featured == nil)
+  )"));
+}
+
+TEST_F(ModulesTest, ProtobufBadInputGivesNilAndAnError) {
+  lua.SetGlobal("descriptors", ReadFile(KORROW_TEST_DESCRIPTOR_SET));
+  ASSERT_TRUE(Run(R"(
+    local pb = require("pb")
+    assert(pb.load(descriptors))
+    local cases = {
+      { function() return pb.load("not a descriptor set \255") end, "no descriptor set" },
+      { function() return pb.encode("korrow.Missing", {}) end, "unknown message type korrow.Missing" },
+      { function() return pb.encode("korrow.shop.Item", { idd = "x" }) end, "has no field idd" },
+      { function() return pb.encode("korrow.shop.Item", { id = 5 }) end, "korrow.shop.Item.id: string expected" },
+      { function() return pb.encode("korrow.shop.Item", { price = { currency = "GOLD" } }) end, "has no value GOLD" },
+      { function() return pb.encode("korrow.shop.Offer", { coins = 2^40 }) end, "out of range" },
+      { function() return pb.encode("korrow.shop.Offer", { items = { 5 } }) end, "table expected" },
+      { function() return pb.decode("korrow.shop.Item", "\255\255\255") end, "no valid korrow.shop.Item" },
+    }
+    for i, c in ipairs(cases) do
+      local value, err = c[1]()
+      assert(not value and type(err) == "string" and err:find(c[2], 1, true), i .. ": " .. tostring(err))
+    end
+  )"));
+}
+
+}  // namespace
