@@ -39,7 +39,7 @@ std::optional<LevelData> ConvertUtility::Convert(std::string_view input, std::st
   Json root;
   try {
     root = Json::parse(input);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // parse errors and numbers beyond a double
     error = std::string("not valid JSON: ") + e.what();
     return std::nullopt;
   }

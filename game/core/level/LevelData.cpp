@@ -12,7 +12,7 @@ std::optional<LevelData> LevelData::LoadFromJson(std::string_view json, std::str
   Stage::Json document;
   try {
     document = Stage::Json::parse(json);
-  } catch (const Stage::Json::parse_error& e) {
+  } catch (const Stage::Json::exception& e) {  // parse errors and numbers beyond a double
     error = std::string("not valid JSON: ") + e.what();
     return std::nullopt;
   }

@@ -41,6 +41,7 @@ TEST(ConvertUtility, ABrokenLayoutGivesNoLevelAndSaysWhere) {
   };
   const Case cases[] = {
       {"{\"l\":", "not valid JSON"},
+      {R"({"l":[{"t":[[1e999,0]]}]})", "not valid JSON"},
       {"[1]", "expected an object"},
       {R"({"layers":[]})", "missing member \"l\""},
       {R"({"l":{}})", "/l"},

@@ -59,6 +59,7 @@ TEST(LevelData, BadTextIsRefusedWithTheReasonAndWhere) {
   };
   const Case cases[] = {
       {R"({"b":[)", "not valid JSON"},
+      {R"({"difficulty":1e999})", "not valid JSON"},
       {"[]", "expected an object"},
       {R"({"b":{}})", "/b"},
       {R"({"b":[{"p":{"x":1.5,"y":0}}]})", "/b/0/p/x"},
