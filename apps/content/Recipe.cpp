@@ -4,7 +4,7 @@
 #include <set>
 #include <sstream>
 
-#include "assets/manifest/SafeName.h"
+#include "stage/assets/AssetKinds.h"
 #include "stage/reflect/ValueJson.h"
 
 namespace Content {
@@ -27,7 +27,7 @@ std::string Check(const Recipe& recipe) {
   if (!IsDottedVersion(recipe.version)) return "version \"" + recipe.version + "\" is not two to four dotted numbers";
   std::set<std::string> names;
   for (const auto& bundle : recipe.bundles) {
-    if (auto why = hoard::WhyUnsafeName(bundle.name); !why.empty()) return "bundle \"" + bundle.name + "\": " + why;
+    if (auto why = Stage::CheckAssetName(bundle.name); !why.empty()) return "bundle \"" + bundle.name + "\": " + why;
     if (bundle.name == "versions.bundle") return "bundle name \"versions.bundle\" is the manifest's own";
     if (!names.insert(bundle.name).second) return "bundle \"" + bundle.name + "\" is listed twice";
     if (bundle.files.empty()) return "bundle \"" + bundle.name + "\" lists no files";

@@ -4,16 +4,19 @@
 #include <string>
 #include <string_view>
 
+#include "stage/assets/AssetKinds.h"
+
 namespace hoard {
 
 class R {
  public:
-  static constexpr std::string_view SCENE_SUFFIX = ".scene.json";
-  static constexpr std::string_view TEMPLATE_SUFFIX = ".template.json";
-  static constexpr std::string_view ATLAS_SUFFIX = ".atlas.json";
-  static constexpr std::string_view DATA_ASSET_SUFFIX = ".data.json";
-  static constexpr std::string_view PNG_SUFFIX = ".png";
-  static constexpr std::string_view SOUND_SUFFIX = ".wav";
+  // The engine's own suffixes, so names and loads agree.
+  static constexpr std::string_view SCENE_SUFFIX = Stage::AssetSuffix::kScene;
+  static constexpr std::string_view TEMPLATE_SUFFIX = Stage::AssetSuffix::kTemplate;
+  static constexpr std::string_view ATLAS_SUFFIX = Stage::AssetSuffix::kAtlas;
+  static constexpr std::string_view DATA_ASSET_SUFFIX = Stage::AssetSuffix::kData;
+  static constexpr std::string_view PNG_SUFFIX = Stage::AssetSuffix::kPng;
+  static constexpr std::string_view SOUND_SUFFIX = Stage::AssetSuffix::kWav;
   static constexpr std::string_view LEVEL_CONFIG_SUFFIX = ".txt";
 
   [[nodiscard]] static std::string GetScene(std::string_view name) { return Join(name, SCENE_SUFFIX); }
