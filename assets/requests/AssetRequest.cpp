@@ -1,0 +1,44 @@
+#include "assets/requests/AssetRequest.h"
+
+#include <filesystem>
+
+#include "assets/service/Assets.h"
+#include "stage/core/Destroy.h"
+#include "stage/scene/Template.h"
+
+namespace hoard {
+
+void AssetRequest::TellCompleted() {
+  auto handlers = std::move(completed_);
+  completed_.clear();
+  for (auto& handler : handlers) handler(*this);
+}
+
+void AssetRequest::setLoadState(LoadState state) {
+  loadState_ = state;
+  if (state == LoadState::Loaded) TellCompleted();
+}
+
+void AssetRequest::Load() {
+  std::error_code ignored;
+  if (std::filesystem::exists(url, ignored) && Assets::development() && Assets::assetLoader())
+    asset = Assets::assetLoader()(url, assetType);
+  if (!asset) setError("error! file not exist:" + url);
+  setLoadState(LoadState::Loaded);
+}
+
+void AssetRequest::Unload() {
+  if (!asset) return;
+  // Templates stay: instances made from them may still be around.
+  if (!Assets::development() && !dynamic_cast<const Stage::Template*>(asset.get())) Stage::DestroyImmediate(*asset);
+  asset = nullptr;
+  setLoadState(LoadState::Unload);
+}
+
+bool AssetRequest::Update() {
+  if (!isDone()) return true;
+  if (hasCompleted()) TellCompleted();
+  return false;
+}
+
+}  // namespace hoard

@@ -1,0 +1,127 @@
+#include "assets/requests/BundleAssetRequests.h"
+
+#include "assets/service/Assets.h"
+#include "stage/assets/AssetSystem.h"
+#include "stage/log/Log.h"
+
+namespace hoard {
+
+float BundlesProgress(const BundleRequestPtr& bundle, const std::vector<BundleRequestPtr>& children) {
+  if (!bundle) return 1;
+  float sum = bundle->progress();
+  for (const auto& child : children) sum += child->progress();
+  return 0.3f * sum / static_cast<float>(children.size() + 1);
+}
+
+std::string BundleAssetRequest::BundleError() const {
+  if (!bundle) return "bundle == null";
+  if (bundle->hasError()) return bundle->error();
+  for (const auto& child : children)
+    if (child && child->hasError()) return child->error();
+  return {};
+}
+
+void BundleAssetRequest::Load() {
+  bundle = Assets::LoadBundle(contentBundleName);
+  for (const auto& child : Assets::GetChildren(contentBundleName))
+    if (auto request = Assets::LoadBundle(child)) children.push_back(request);
+  // A failed bundle finishes the request with the bundle's error, as the asynchronous form does.
+  if (auto problem = BundleError(); !problem.empty()) {
+    setError(problem);
+  } else {
+    std::string detail;
+    asset = bundle->contentBundle()->LoadAsset(FileNamePart(url), assetType, detail);
+    if (!asset) {
+      Stage::Log::Error(detail);
+      setError("asset == null");
+    }
+  }
+  setLoadState(LoadState::Loaded);
+}
+
+void BundleAssetRequest::ReleaseBundles() {
+  if (bundle) bundle->Release();
+  bundle.reset();
+  for (auto& child : children) child->Release();
+  children.clear();
+}
+
+void BundleAssetRequest::Unload() {
+  ReleaseBundles();
+  asset = nullptr;
+  setLoadState(LoadState::Unload);
+}
+
+void BundleAssetAsyncRequest::Load() {
+  bundle = Assets::LoadBundleAsync(contentBundleName);
+  for (const auto& child : Assets::GetChildren(contentBundleName))
+    if (auto request = Assets::LoadBundleAsync(child)) children.push_back(request);
+  StoreState(LoadState::Loading);
+}
+
+bool BundleAssetAsyncRequest::Update() {
+  if (!AssetRequest::Update()) return false;
+  if (loadState() == LoadState::Init) return true;
+  if (!_request) {
+    if (!bundle) {
+      setError("bundle == null");
+      setLoadState(LoadState::Loaded);
+      return false;
+    }
+    if (!bundle->isDone()) return true;
+    if (bundle->hasError()) {
+      setError(bundle->error());
+      setLoadState(LoadState::Loaded);
+      return false;
+    }
+    for (const auto& child : children) {
+      if (!child->isDone()) return true;
+      if (child->hasError()) {
+        setError(child->error());
+        setLoadState(LoadState::Loaded);
+        return false;
+      }
+    }
+    _request = Stage::App::Current().Module<Stage::AssetSystem>().LoadAssetAsync(bundle->contentBundle(),
+                                                                                 FileNamePart(url), assetType);
+    if (_request) return true;
+    setError("request == null");
+    setLoadState(LoadState::Loaded);
+    return false;
+  }
+  if (!_request->isDone()) return true;
+  asset = _request->asset();
+  if (!asset) setError("asset == null");
+  setLoadState(LoadState::Loaded);
+  return false;
+}
+
+float BundleAssetAsyncRequest::progress() const {
+  if (isDone()) return 1;
+  if (loadState() == LoadState::Init) return 0;
+  if (_request) return 0.3f + 0.7f * _request->progress();
+  return BundlesProgress(bundle, children);
+}
+
+void BundleAssetAsyncRequest::Unload() {
+  _request.reset();
+  StoreState(LoadState::Unload);
+  BundleAssetRequest::Unload();
+}
+
+void BundleAssetAsyncRequest::LoadImmediate() {
+  if (bundle) bundle->LoadImmediate();
+  for (const auto& child : children) child->LoadImmediate();
+  if (bundle && bundle->isDone() && bundle->contentBundle()) {
+    std::string detail;
+    asset = bundle->contentBundle()->LoadAsset(FileNamePart(url), assetType, detail);
+    if (!asset) setError("asset == null");
+  } else {
+    // A bundle that did not load leaves its error, never a silent success.
+    auto problem = BundleError();
+    setError(problem.empty() ? "bundle == null" : problem);
+  }
+  setLoadState(LoadState::Loaded);
+}
+
+}  // namespace hoard

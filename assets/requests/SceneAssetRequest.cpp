@@ -1,0 +1,96 @@
+#include "assets/requests/SceneAssetRequest.h"
+
+#include "assets/requests/BundleAssetRequests.h"
+#include "assets/service/Assets.h"
+#include "stage/assets/AssetSystem.h"
+#include "stage/time/App.h"
+
+namespace hoard {
+namespace {
+Stage::AssetSystem& Engine() { return Stage::App::Current().Module<Stage::AssetSystem>(); }
+}  // namespace
+
+std::string SceneNameOf(std::string_view path) {
+  std::string file = FileNamePart(path);
+  // Scene files carry a two-part suffix (".scene.json"); the name is what comes before it.
+  const auto dot = file.find('.');
+  return dot == std::string::npos ? file : file.substr(0, dot);
+}
+
+SceneAssetRequest::SceneAssetRequest(std::string path, bool additive, std::string bundleName)
+    : loadSceneMode(additive ? Stage::LoadSceneMode::Additive : Stage::LoadSceneMode::Single),
+      sceneName(SceneNameOf(path)),
+      contentBundleName_(std::move(bundleName)) {
+  url = std::move(path);
+}
+
+void SceneAssetRequest::Unload() {
+  if (bundle) bundle->Release();
+  for (auto& child : children) child->Release();
+  children.clear();
+  for (auto& additive : additives)
+    if (additive->refCount > 0) additive->Release();
+  additives.clear();
+  if (loadSceneMode == Stage::LoadSceneMode::Additive) {
+    if (Stage::Scene* scene = Stage::Scenes().GetSceneByName(sceneName)) (void)Engine().UnloadSceneAsync(*scene);
+  }
+  bundle.reset();
+  _request.reset();
+  setLoadState(LoadState::Unload);
+}
+
+void SceneAssetAsyncRequest::StartScene() { _request = Engine().LoadSceneAsync(sceneName, loadSceneMode); }
+
+void SceneAssetAsyncRequest::Load() {
+  if (!contentBundleName().empty()) {
+    bundle = Assets::LoadBundleAsync(contentBundleName());
+    for (const auto& child : Assets::GetChildren(contentBundleName()))
+      if (auto request = Assets::LoadBundleAsync(child)) children.push_back(request);
+  } else {
+    StartScene();
+  }
+  StoreState(LoadState::Loading);
+}
+
+bool SceneAssetAsyncRequest::Update() {
+  if (!AssetRequest::Update()) return false;
+  if (loadState() == LoadState::Init) return true;
+  if (!_request) {
+    if (!bundle) {
+      setError("bundle == null");
+      setLoadState(LoadState::Loaded);
+      return false;
+    }
+    if (!bundle->isDone()) return true;
+    if (bundle->hasError()) {
+      setError(bundle->error());
+      setLoadState(LoadState::Loaded);
+      return false;
+    }
+    for (const auto& child : children) {
+      if (!child->isDone()) return true;
+      if (child->hasError()) {
+        setError(child->error());
+        setLoadState(LoadState::Loaded);
+        return false;
+      }
+    }
+    StartScene();
+    StoreState(LoadState::Loading);
+    return true;
+  }
+  if (!_request->isDone()) return true;
+  // A scene that did not load reports why rather than finishing as if it had.
+  if (!_request->error().empty()) setError(_request->error());
+  setLoadState(LoadState::Loaded);
+  return false;
+}
+
+float SceneAssetAsyncRequest::progress() const {
+  if (isDone()) return 1;
+  if (loadState() == LoadState::Init) return 0;
+  if (_request) return 0.3f + 0.7f * _request->progress();
+  return BundlesProgress(bundle, children);
+}
+
+}  // namespace hoard

@@ -1,0 +1,64 @@
+#pragma once
+// The asset service's settings and tables for one running app.
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "assets/manifest/Versions.h"
+#include "assets/requests/AssetRequest.h"
+#include "assets/requests/BundleRequests.h"
+#include "assets/requests/SceneAssetRequest.h"
+#include "assets/service/Assets.h"
+#include "stage/core/Ref.h"
+#include "stage/log/Log.h"
+#include "stage/time/App.h"
+
+namespace hoard {
+
+class AssetService final : public Stage::AppModule {
+ public:
+  explicit AssetService(Stage::App&) {}
+
+  // Settings.
+  VerifyBy verifyBy = VerifyBy::CRC;
+  bool development = false;
+  bool updateAll = false;
+  bool loggable = false;
+  std::string downloadURL;
+  std::string basePath;
+  std::string updatePath;
+  std::vector<std::string> patches4Init;
+  std::vector<std::string> searchPaths;
+  std::string platform;
+  bool updateUnusedAssetsImmediate = false;
+  bool updateUnusedAssetsNow = false;
+  Assets::AssetLoader assetLoader;
+  Assets::VersionsLoader versionsLoader;
+  Assets::PathCallback onAssetLoaded;
+  Assets::PathCallback onAssetUnloaded;
+  std::shared_ptr<Versions> buildinVersions;
+  std::shared_ptr<Versions> currentVersions;
+  std::string _localProtocol;
+
+  // Tables.
+  std::unordered_map<std::string, AssetRequestPtr> AssetRequests;
+  std::vector<AssetRequestPtr> LoadingAssets;
+  std::vector<AssetRequestPtr> LoadedAssets;
+  std::vector<AssetRequestPtr> UnusedAssets;
+  std::vector<SceneAssetRequestPtr> SceneRequests;
+  std::vector<SceneAssetRequestPtr> LoadingScenes;
+  SceneAssetRequestPtr _runningScene;
+  std::unordered_map<std::string, BundleRequestPtr> BundleRequests;
+  std::vector<BundleRequestPtr> LoadingBundles;
+  std::vector<BundleRequestPtr> ToloadBundles;
+  std::vector<BundleRequestPtr> UnusedBundles;
+  std::vector<std::string> ActiveVariants;
+  std::unordered_map<std::string, std::string> AssetToBundles;
+  std::unordered_map<std::string, std::vector<std::string>> BundleToChildren;
+
+  Stage::Ref<Assets> component;
+  Stage::Event<>::Token lowMemoryToken = 0;
+};
+
+}  // namespace hoard
