@@ -193,7 +193,8 @@ int Mul(lua_State* L) {
 }
 
 int Div(lua_State* L) {
-  Box* a = CheckBox(L, 1, ToBox(L, 1) ? ToBox(L, 1)->kind : VectorKind::Vector3);
+  Box* a = ToBox(L, 1);
+  if (!a) return luaL_error(L, "cannot divide a %s", luaL_typename(L, 1));
   return Scaled(L, a, 1.0f / CheckFloat(L, 2));
 }
 
@@ -211,8 +212,6 @@ int Eq(lua_State* L) {
 int ToString(lua_State* L) {
   Box* box = static_cast<Box*>(lua_touserdata(L, 1));
   char text[160];
-  const double* none = nullptr;
-  (void)none;
   const auto d = [box](int i) { return static_cast<double>(box->f[i]); };
   switch (box->kind) {
     case VectorKind::Vector2: std::snprintf(text, sizeof text, "(%g, %g)", d(0), d(1)); break;
