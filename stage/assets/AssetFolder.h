@@ -27,9 +27,6 @@ class AssetFolder {
   [[nodiscard]] std::shared_ptr<T> LoadAsset(std::string_view path, std::string& error) {
     return std::static_pointer_cast<T>(LoadAsset(path, AssetType::Of<T>(), error));
   }
-  // Forgets what was loaded, so files changed on disk are read again; loaded objects stay usable.
-  void Refresh() { library_ = std::make_shared<AssetLibrary>(std::make_shared<FolderStore>(root_)); }
-
   [[nodiscard]] const std::shared_ptr<AssetLibrary>& library() const { return library_; }
 
  private:

@@ -47,13 +47,17 @@ std::shared_ptr<Bundle> AssetSystem::Adopt(std::shared_ptr<ZipStore> store, cons
         return nullptr;
       }
   auto bundle = std::make_shared<Bundle>(std::move(store));
-  const AssetLibrary* library = bundle->library().get();
-  bundle->library()->SetOutsideLookup(
-      [this, library](std::string_view assetPath, const AssetType& type, std::shared_ptr<Object>& out) {
-        return LookOutside(library, assetPath, type, out);
-      });
+  LinkOutside(*bundle->library());
   bundles_.push_back(LoadedBundle{bundle, key});
   return bundle;
+}
+
+void AssetSystem::LinkOutside(AssetLibrary& library) {
+  library.SetOutsideLookup([alive = std::weak_ptr<const AssetSystem*>(alive_), asking = &library](
+                               std::string_view assetPath, const AssetType& type, std::shared_ptr<Object>& out) {
+    if (auto system = alive.lock()) return (*system)->LookOutside(asking, assetPath, type, out);
+    return "asset \"" + std::string(assetPath) + "\" is outside this bundle, and the app that loaded it is gone";
+  });
 }
 
 std::string AssetSystem::LookOutside(const AssetLibrary* asking, std::string_view path, const AssetType& type,
@@ -107,11 +111,7 @@ std::shared_ptr<AssetLoadOperation> AssetSystem::LoadAssetAsync(const std::share
 
 void AssetSystem::SetDevelopmentFolder(std::filesystem::path root) {
   folder_ = std::make_unique<AssetFolder>(std::move(root));
-  const AssetLibrary* library = folder_->library().get();
-  folder_->library()->SetOutsideLookup(
-      [this, library](std::string_view assetPath, const AssetType& type, std::shared_ptr<Object>& out) {
-        return LookOutside(library, assetPath, type, out);
-      });
+  LinkOutside(*folder_->library());
 }
 
 AssetFolder& AssetSystem::developmentFolder() {

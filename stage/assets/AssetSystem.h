@@ -77,6 +77,8 @@ class AssetSystem final : public AppModule {
   std::shared_ptr<Bundle> Adopt(std::shared_ptr<ZipStore> store, const std::string& path, std::string& error);
   std::string LookOutside(const AssetLibrary* asking, std::string_view path, const AssetType& type,
                           std::shared_ptr<Object>& out) const;
+  // Sends a library's outside lookups here while this system lives.
+  void LinkOutside(AssetLibrary& library);
   // The library holding a scene and the scene's entry name, or null with `error` set.
   std::shared_ptr<AssetLibrary> FindScene(std::string_view scene, std::string& entry, std::string& error);
   template <class Op>
@@ -98,6 +100,8 @@ class AssetSystem final : public AppModule {
   std::vector<std::shared_ptr<AsyncOperation>> pending_;
   std::unique_ptr<AssetFolder> folder_;
   App::HookId hook_ = 0;
+  // Bundles may outlive the system (held by their users); their lookups check this first.
+  std::shared_ptr<const AssetSystem*> alive_ = std::make_shared<const AssetSystem*>(this);
 };
 
 }  // namespace Stage

@@ -218,6 +218,20 @@ TEST_F(AssetsBundleTest, AFileLoadsAsOneBundleAtATime) {
   EXPECT_EQ(assets.FindBundle("ui.bundle"), ui);
 }
 
+TEST_F(AssetsBundleTest, ABundleHeldPastItsAppStillLoadsItsOwnEntries) {
+  std::shared_ptr<Bundle> held;
+  {
+    App other;
+    std::string error;
+    held = other.Module<AssetSystem>().LoadBundle(files.ui, error);
+    ASSERT_TRUE(held) << error;
+  }
+  EXPECT_TRUE(Get<Texture2D>(*held, "tiles.png"));
+  std::string error;
+  EXPECT_FALSE(held->LoadAsset("Back.template.json", AssetType::Any(), error));
+  EXPECT_NE(error.find("the app that loaded it is gone"), std::string::npos) << error;
+}
+
 TEST_F(AssetsBundleTest, MemoryBundlesAndDevelopmentFoldersLoadTheSameKinds) {
   std::string error;
   auto memory = assets.LoadBundleFromMemory(
