@@ -7,12 +7,14 @@
 #include <ostream>
 
 #include "apps/levels/AuthoringScene.h"
+#include "apps/levels/Preview.h"
 #include "game/core/deal/TypeDeal.h"
 #include "game/core/level/ConvertUtility.h"
 #include "game/core/level/LevelCheck.h"
 #include "game/core/level/LevelData.h"
 #include "stage/log/Log.h"
 #include "stage/random/Random.h"
+#include "stage/render/Png.h"
 
 namespace Levels {
 namespace {
@@ -27,6 +29,7 @@ constexpr const char* kUsageText =
     "  levels export IN OUT         sort the layers of level file IN, work out which tiles cover\n"
     "                               which, and write the finished level file OUT\n"
     "  levels check FILE            list every broken rule of a level file, with its tile\n"
+    "  levels preview IN OUT.png    picture of level file IN: layers by colour, covered tiles grey\n"
     "  levels deal FILE --difficulty T [--sec S] [--seed N]\n"
     "                               trial deal of T types (1 to 27): labels per layer, count per label\n"
     "  levels secdifficulty FILE [--seed N]\n"
@@ -179,6 +182,21 @@ int Check(std::span<const std::string> args, std::ostream& out, std::ostream& er
   return kOk;
 }
 
+int PreviewCommand(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  if (args.size() != 2) return Usage(err, "preview takes IN and OUT.png");
+  auto level = LoadLevel(args[0], err);
+  if (!level) return kFailed;
+  AuthoringScene scene;
+  auto& tool = scene.tool();
+  if (!tool.LoadData(*level)) return Failed(err, args[0] + ": the authoring scene could not be built");
+  const Preview preview = DrawPreview(tool);
+  if (preview.image.empty()) return Failed(err, args[0] + ": nothing to draw");
+  if (auto problem = Stage::WritePng(preview.image, args[1]); !problem.empty()) return Failed(err, problem);
+  out << args[1] << ": " << preview.image.width << " x " << preview.image.height << " pixels, " << level->b.size()
+      << " tiles\n";
+  return kOk;
+}
+
 int Deal(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return Usage(err, "deal takes FILE --difficulty T [--sec S] [--seed N]");
   int status = kOk;
@@ -254,6 +272,7 @@ int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err)
   if (command == "convert") return Convert(rest, out, err);
   if (command == "export") return Export(rest, out, err);
   if (command == "check") return Check(rest, out, err);
+  if (command == "preview") return PreviewCommand(rest, out, err);
   if (command == "deal") return Deal(rest, out, err);
   if (command == "secdifficulty") return SecDifficulty(rest, out, err);
   return Usage(err, "unknown command \"" + command + "\"");

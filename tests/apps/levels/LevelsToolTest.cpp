@@ -5,8 +5,10 @@
 #include <map>
 #include <sstream>
 
+#include "apps/levels/Preview.h"
 #include "game/core/level/LevelCheck.h"
 #include "game/core/level/LevelData.h"
+#include "stage/render/Png.h"
 #include "tests/support/TempDir.h"
 
 using namespace Game::Korrow;
@@ -51,7 +53,8 @@ TEST(LevelsTool, HelpListsEveryCommand) {
   const Result r = Levels({"--help"});
   EXPECT_EQ(r.status, 0);
   for (const char* line : {"levels convert IN OUT", "levels export IN OUT", "levels check FILE",
-                           "levels deal FILE --difficulty T [--sec S] [--seed N]", "levels secdifficulty FILE"})
+                           "levels deal FILE --difficulty T [--sec S] [--seed N]", "levels secdifficulty FILE",
+                           "levels preview IN OUT.png"})
     EXPECT_NE(r.output.find(line), std::string::npos) << line;
 }
 
@@ -65,6 +68,7 @@ TEST(LevelsTool, WrongCommandLinesSayWhatIsWrong) {
       {{"explode"}, "unknown command \"explode\""},
       {{"convert", "in.json"}, "convert takes IN and OUT"},
       {{"check"}, "check takes FILE"},
+      {{"preview", Fixture("well_formed.txt")}, "preview takes IN and OUT.png"},
       {{"deal", Fixture("well_formed.txt")}, "needs --difficulty"},
       {{"deal", Fixture("well_formed.txt"), "--difficulty", "28"}, "outside 1..27"},
       {{"deal", Fixture("well_formed.txt"), "--difficulty", "0"}, "outside 1..27"},
@@ -112,6 +116,7 @@ TEST(LevelsTool, BadInputFilesFailWithoutWritingAnything) {
       {{"convert", Fixture("layout.json"), (dir / "no" / "such" / "dir.txt").string()}, "cannot write"},
       {{"deal", Fixture("broken_one_layer.txt"), "--difficulty", "3"}, "rule 5"},
       {{"secdifficulty", Fixture("layout.json")}, "difficulty 0 is outside 1..27"},
+      {{"preview", Fixture("not_json.txt"), out}, "not valid JSON"},
   };
   for (const auto& c : cases) {
     const Result r = Levels(c.args);
@@ -175,6 +180,30 @@ TEST(LevelsTool, DealPrintsLabelsPerLayerInWholeGroupsAndReplaysItsSeed) {
   auto other = args;
   other.back() = "22";
   EXPECT_NE(Levels(other).output, r.output);
+}
+
+TEST(LevelsTool, PreviewShowsLayersByColourAndCoveredTilesGrey) {
+  Testing::TempDir dir;
+  const std::string png = (dir / "7.png").string();
+  const Result r = Levels({"preview", Fixture("layout_exported.txt"), png});
+  ASSERT_EQ(r.status, 0) << r.output;
+  Stage::RgbaImage image;
+  ASSERT_EQ(Stage::ReadPng(png, image), "");
+  // Boxes span x -149..449 and y -49..349 at one pixel a unit with a 20-pixel margin, so
+  // level point (x, y) is pixel (x + 169, y + 69).
+  EXPECT_EQ(image.width, 638);
+  EXPECT_EQ(image.height, 438);
+  auto at = [&](int x, int y) { return image.ColorAt(x + 169, y + 69); };
+  auto near = [](Stage::Color a, Stage::Color b) {
+    return std::fabs(a.r - b.r) < 0.01f && std::fabs(a.g - b.g) < 0.01f && std::fabs(a.b - b.b) < 0.01f;
+  };
+  const Stage::Color bottom = Levels::LayerColor(0), middle = Levels::LayerColor(1), top = Levels::LayerColor(2);
+  auto grey = [](Stage::Color c) { return Stage::Color{c.r * 0.5f, c.g * 0.5f, c.b * 0.5f, 1}; };
+  EXPECT_TRUE(near(at(-140, 0), grey(bottom)));   // tile 0, covered, where nothing lies over it
+  EXPECT_TRUE(near(at(-70, 0), grey(middle)));    // tile 3, covered by tile 7
+  EXPECT_TRUE(near(at(170, 0), middle));          // tile 5, free
+  EXPECT_TRUE(near(at(0, 0), top));               // tile 7 over everything below it
+  EXPECT_TRUE(near(at(400, 300), at(250, 200)));  // background
 }
 
 TEST(LevelsTool, SecondaryDifficultyOfALevel) {
