@@ -8,6 +8,8 @@
 
 namespace Stage {
 
+const std::string& Component::name() const { return owner_ ? owner_->name() : Object::name(); }
+
 Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::tag() const { return owner_->tag(); }
 bool Component::CompareTag(std::string_view tag) const { return owner_->CompareTag(tag); }

@@ -16,6 +16,8 @@ class TypeInfo;
 class Component : public Object {
  public:
   [[nodiscard]] SceneObject& sceneObject() const { return *owner_; }
+  // A component goes by its object's name.
+  [[nodiscard]] const std::string& name() const override;
   [[nodiscard]] Transform& transform() const;
   [[nodiscard]] const std::string& tag() const;
   [[nodiscard]] bool CompareTag(std::string_view tag) const;

@@ -22,7 +22,7 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  [[nodiscard]] const std::string& name() const { return name_; }
+  [[nodiscard]] virtual const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   [[nodiscard]] int GetInstanceID() const { return id_; }
 

@@ -11,6 +11,8 @@ namespace {
 // Clock sums of frame lengths may land a hair below a deadline they should meet.
 constexpr double kTimeEpsilon = 1e-9;
 
+std::string RoutineLabel(const std::string& name) { return name.empty() ? "a routine" : "routine " + name; }
+
 bool WantsFrame(const WaitState& w) {
   return w.kind != WaitState::Kind::EndOfFrame && w.kind != WaitState::Kind::FixedStep;
 }
@@ -43,9 +45,9 @@ void RoutineScheduler::Resume(Entry& e) {
     try {
       std::rethrow_exception(promise.error);
     } catch (const std::exception& ex) {
-      if (Behaviour* owner = e.owner.get()) ReportFault(*owner, "routine " + e.name, ex.what());
+      if (Behaviour* owner = e.owner.get()) ReportFault(*owner, RoutineLabel(e.name), ex.what());
     } catch (...) {
-      if (Behaviour* owner = e.owner.get()) ReportFault(*owner, "routine " + e.name, "unknown exception");
+      if (Behaviour* owner = e.owner.get()) ReportFault(*owner, RoutineLabel(e.name), "unknown exception");
     }
     promise.error = nullptr;
     e.stopRequested = true;
