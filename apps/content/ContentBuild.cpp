@@ -80,9 +80,17 @@ BuildResult BuildContent(const BuildOptions& options) {
     return result;
   }
 
-  // Files per bundle; a file belongs to at most one bundle.
+  // Files per bundle; a file belongs to at most one bundle, or is loose.
   const auto files = ListFiles(options.source);
   std::map<std::string, std::string> owner;
+  std::vector<std::string> looseFiles;
+  for (const auto& file : files) {
+    if (file == kRecipeFileName) continue;
+    if (std::any_of(recipe.loose.begin(), recipe.loose.end(), [&](const auto& p) { return GlobMatch(p, file); })) {
+      owner.emplace(file, "(loose)");
+      looseFiles.push_back(file);
+    }
+  }
   std::vector<std::vector<std::string>> contents(recipe.bundles.size());
   for (std::size_t b = 0; b < recipe.bundles.size(); ++b) {
     std::set<std::string> fileNames;
@@ -91,7 +99,9 @@ BuildResult BuildContent(const BuildOptions& options) {
       const auto& patterns = recipe.bundles[b].files;
       if (std::none_of(patterns.begin(), patterns.end(), [&](const auto& p) { return GlobMatch(p, file); })) continue;
       if (auto [it, fresh] = owner.emplace(file, recipe.bundles[b].name); !fresh) {
-        result.error = file + " is matched by bundles \"" + it->second + "\" and \"" + recipe.bundles[b].name + "\"";
+        result.error = it->second == "(loose)"
+                           ? file + " is loose and also matched by bundle \"" + recipe.bundles[b].name + "\""
+                           : file + " is matched by bundles \"" + it->second + "\" and \"" + recipe.bundles[b].name + "\"";
         return result;
       }
       if (!fileNames.insert(FileNameOf(file)).second) {
@@ -159,6 +169,13 @@ BuildResult BuildContent(const BuildOptions& options) {
     hoard::Patch p{patch.name, {}};
     for (const auto& name : patch.bundles) p.files.push_back(bundleIndex[name]);
     manifest.patches.push_back(std::move(p));
+  }
+
+  for (const auto& file : looseFiles) {
+    if (auto error = WriteFile(options.out / file, ReadFile(options.source / file)); !error.empty()) {
+      result.error = error;
+      return result;
+    }
   }
 
   hoard::BinaryWriter writer;

@@ -5,6 +5,7 @@
 //   server/   every bundle and versions.bundle, as the content server serves them
 //   Bundles/  the bundles that ship inside the app and versions.bundle, for the app's
 //             read-only content folder
+//   (loose)   the recipe's loose files, at their own paths, also for the app's content folder
 #include <filesystem>
 #include <functional>
 #include <string>

@@ -5,7 +5,11 @@
 //   {"version": "1.0.0",
 //    "bundles": [{"name": "basic", "files": ["Assets/Res/0_basic/**"], "dependencies": [], "shipped": true}],
 //    "patches": [{"name": "base", "bundles": ["basic"]}],
-//    "variants": []}
+//    "variants": [],
+//    "loose": ["Boot.scene.json"]}
+//
+// Loose files are copied as they are into the app's content folder (the first scene, script
+// archives); a file is either loose or in one bundle.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -40,11 +44,13 @@ struct Recipe {
   std::vector<std::string> variants;
   std::vector<BundleRecipe> bundles;
   std::vector<PatchRecipe> patches;
+  std::vector<std::string> loose;
   static void Reflect(Stage::StructBuilder<Recipe>& s) {
     s.Field("version", &Recipe::version)
         .Field("variants", &Recipe::variants)
         .Field("bundles", &Recipe::bundles)
-        .Field("patches", &Recipe::patches);
+        .Field("patches", &Recipe::patches)
+        .Field("loose", &Recipe::loose);
   }
 };
 

@@ -39,6 +39,9 @@ std::string ParsePlayerOptions(std::span<const std::string_view> args, PlayerOpt
       std::uint64_t seed = 0;
       if (!value(v) || !ParseNumber(v, seed)) return "--seed needs a non-negative integer";
       out.seed = seed;
+    } else if (arg == "--first-scene") {
+      if (!value(v) || v.empty()) return "--first-scene needs a scene file";
+      out.firstScene = std::string(v);
     } else if (IsFolderOption(arg)) {
       if (arg.find('=') == std::string_view::npos) ++i;  // its value belongs to the paths reader
     } else {

@@ -12,6 +12,7 @@ struct PlayerOptions {
   std::int64_t frames = -1;  // negative: until the game quits
   bool fixedClock = false;   // frames of exactly 1 / target frame rate, as fast as possible
   std::optional<std::uint64_t> seed;
+  std::string firstScene = "Boot.scene.json";  // under the content folder, unless absolute
   bool help = false;
 };
 
@@ -26,6 +27,8 @@ Runs the game headless on its content.
   --frames N          run N frames, then exit (default: until the game quits)
   --fixed-clock       step the clock by exactly one frame interval per frame, without waiting
   --seed N            seed the engine random generator (replays a deal exactly)
+  --first-scene FILE  the scene the engine opens first (default: Boot.scene.json in the
+                      content folder)
   --data-dir DIR      writable data folder
   --content-dir DIR   read-only content folder
   --cache-dir DIR     temporary cache folder

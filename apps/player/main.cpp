@@ -1,14 +1,28 @@
-// The game player: boots the engine headless and runs the game's frames.
+// The game player: boots the engine headless, opens the first scene and runs the game's frames.
 #include <iostream>
 #include <string_view>
 #include <vector>
 
 #include "apps/player/PlayerOptions.h"
+#include "framework/bootstrap/BootstrapTypes.h"
 #include "stage/log/Log.h"
 #include "stage/paths/Paths.h"
 #include "stage/random/Random.h"
+#include "stage/render/RenderTypes.h"
+#include "stage/scene/ObjectFile.h"
 #include "stage/time/App.h"
 #include "stage/time/Time.h"
+#include "stage/ui/UiTypes.h"
+
+namespace {
+
+void RegisterTypes() {
+  Stage::RegisterRenderTypes();
+  Stage::RegisterUiTypes();
+  Game::RegisterBootstrapTypes();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -21,8 +35,9 @@ int main(int argc, char** argv) {
     std::cout << Player::kPlayerUsage;
     return 0;
   }
+  Stage::Paths paths;
   try {
-    Stage::Paths paths = Stage::Paths::FromCommandLine(argc, argv);
+    paths = Stage::Paths::FromCommandLine(argc, argv);
     paths.CreateWritableFolders();
     Stage::Paths::SetCurrent(paths);
   } catch (const std::exception& e) {
@@ -30,8 +45,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.seed) Stage::Random::Seed(*options.seed);
+  RegisterTypes();
 
+  const std::filesystem::path firstScene = std::filesystem::path(options.firstScene).is_absolute()
+                                               ? std::filesystem::path(options.firstScene)
+                                               : paths.contentDir / options.firstScene;
   Stage::App app(Stage::AppOptions{.manualClock = options.fixedClock});
+  auto opened = app.scenes().LoadScene(firstScene.stem().stem().string(), firstScene.string(),
+                                       Stage::SceneFileSource(firstScene.string()));
+  app.Step(0);
+  if (!opened->error.empty()) {
+    std::cerr << "player: cannot open the first scene: " << opened->error << '\n';
+    return 1;
+  }
   if (options.fixedClock) {
     const double interval = 1.0 / (Stage::Time::targetFrameRate() > 0 ? Stage::Time::targetFrameRate() : 30);
     for (std::int64_t i = 0; (options.frames < 0 || i < options.frames) && !app.quitRequested(); ++i)
@@ -39,6 +65,7 @@ int main(int argc, char** argv) {
   } else {
     app.Run(options.frames);
   }
-  Stage::Log::Info("player: ran " + std::to_string(Stage::Time::frameCount()) + " frames");
+  Stage::Log::Info("player: ran " + std::to_string(Stage::Time::frameCount()) + " frames; active scene \"" +
+                   app.scenes().activeScene().name() + "\"");
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "stage/core/Component.h"
+#include "stage/reflect/TypeRegistry.h"
 #include "stage/routine/Routine.h"
 #include "stage/routine/RoutineHandle.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 // Axis-aligned rectangle: position of the minimum corner and size.
+#include <cstdio>
+#include <string>
+
 #include "stage/math/Vector.h"
 
 namespace Stage {
@@ -17,6 +20,13 @@ struct Rect {
     return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
   }
   constexpr bool operator==(const Rect&) const = default;
+  // The engine's text form: "(x:0.00, y:0.00, width:720.00, height:1280.00)".
+  [[nodiscard]] std::string ToString() const {
+    char text[160];
+    std::snprintf(text, sizeof text, "(x:%.2f, y:%.2f, width:%.2f, height:%.2f)", static_cast<double>(x),
+                  static_cast<double>(y), static_cast<double>(width), static_cast<double>(height));
+    return text;
+  }
 };
 
 inline std::ostream& operator<<(std::ostream& o, const Rect& r) {

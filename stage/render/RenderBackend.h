@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 // What the engine needs of a drawing back end: the screen it draws to, a frame to show, and
 // the last frame as pixels for screenshots.
 #include "stage/math/Rect.h"
@@ -25,6 +26,9 @@ class RenderBackend {
   virtual void Present(const DrawList& frame) = 0;
   // The last presented frame as pixels; an empty image when there is none.
   [[nodiscard]] virtual RgbaImage Capture() const = 0;
+  // The graphics interface in use ("Null" for the headless back end) and what it offers.
+  [[nodiscard]] virtual std::string_view graphicsApi() const { return "Null"; }
+  [[nodiscard]] virtual bool supportsInstancing() const { return false; }
 };
 
 }  // namespace Stage

@@ -24,6 +24,8 @@ class RenderSystem final : public AppModule {
   ~RenderSystem() override;
 
   [[nodiscard]] RenderBackend& backend() const { return *backend_; }
+  // Index into QualitySettings::kNames; the highest level unless set.
+  int qualityLevel = 2;
   RenderBackend& SetBackend(std::unique_ptr<RenderBackend> backend);
   // Switches to a fresh null back end with this screen and returns it.
   NullRenderBackend& UseNullBackend(ScreenInfo screen = {});

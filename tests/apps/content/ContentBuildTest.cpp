@@ -59,7 +59,9 @@ struct ContentBuildTest : ::testing::Test {
         {"name": "basic", "files": ["Assets/Res/0_basic/**"], "dependencies": ["shared"]},
         {"name": "levels/all", "files": ["Assets/Res/3_level/*.txt"], "shipped": false},
         {"name": "shared", "files": ["Assets/Res/shared/*"]}],
-      "patches": [{"name": "base", "bundles": ["basic", "shared"]}]})");
+      "patches": [{"name": "base", "bundles": ["basic", "shared"]}],
+      "loose": ["Boot.scene.json"]})");
+    Write(source / "Boot.scene.json", R"({"roots": []})");
     Write(source / "Assets/Res/0_basic/0_atlas/object/block02.data.json", R"({"sprites": []})");
     Write(source / "Assets/Res/0_basic/bg.png", "not really a png");
     Write(source / "Assets/Res/3_level/1.txt", R"({"layers": 2})");
@@ -99,6 +101,7 @@ TEST_F(ContentBuildTest, PacksBundlesAndWritesTheirManifest) {
   EXPECT_EQ(manifest.assets[2].name, "1.txt");
   EXPECT_EQ(manifest.dirs[static_cast<std::size_t>(manifest.assets[2].dir)], "Assets/Res/3_level");
   EXPECT_EQ(manifest.GetFiles("base").size(), 2u);
+  EXPECT_EQ(Read(dir / "out/Boot.scene.json"), Read(source / "Boot.scene.json")) << "loose files are copied";
 }
 
 TEST_F(ContentBuildTest, SameInputGivesTheSameBytes) {
@@ -153,6 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{R"({"bundles": [{"name": "a", "files": ["nothing/*"]}]})", "matches no files"},
         BadRecipe{R"({"version": "one", "bundles": []})", "not two to four dotted numbers"},
         BadRecipe{R"({"bundels": []})", "unknown field \"bundels\""},
+        BadRecipe{R"({"bundles": [{"name": "a", "files": ["Boot.scene.json"]}], "loose": ["*.json"]})",
+                  "Boot.scene.json is loose and also matched by bundle \"a\""},
         BadRecipe{R"({"bundles": [{"name": "a", "files": "**"}]})", "/bundles/0/files: expected an array"}));
 
 TEST_F(ContentBuildTest, TwoFilesOfOneNameInABundleAreRefused) {

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <thread>
+
+#include "TempDir.h"
+#include "apps/content/ContentBuild.h"
+#include "assets/service/AssetService.h"
+#include "assets/service/Assets.h"
+#include "assets/service/HoardInitializer.h"
+#include "framework/bootstrap/BootstrapTypes.h"
+#include "framework/bootstrap/SceneLoaderBehaviour.h"
+#include "framework/logging/Debugger.h"
+#include "stage/log/Log.h"
+#include "stage/paths/Paths.h"
+#include "stage/prefs/Prefs.h"
+#include "stage/scene/ObjectFile.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const fs::path& file, std::string_view text) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << text;
+}
+
+struct LogCapture {
+  std::vector<std::string> lines;
+  Stage::Log::Token token = Stage::Log::Subscribe(
+      [this](std::string_view text, std::string_view, Stage::LogLevel) { lines.emplace_back(text); });
+  ~LogCapture() { Stage::Log::Unsubscribe(token); }
+  [[nodiscard]] bool Has(std::string_view part) const {
+    return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.find(part) != std::string::npos; });
+  }
+};
+
+class BootstrapTest : public ::testing::Test {
+ protected:
+  Testing::TempDir dir;
+  Stage::Paths paths = Stage::Paths::UnderRoot(dir.path());
+  std::unique_ptr<Stage::App> app;
+  LogCapture log;
+
+  void SetUp() override {
+    Stage::Paths::SetCurrent(paths);
+    paths.CreateWritableFolders();
+    Stage::Prefs::CloseShared();
+    Game::RegisterBootstrapTypes();
+    const fs::path source = dir / "source";
+    Write(source / "recipe.json", R"({"bundles": [{"name": "scenes", "files": ["Assets/Scenes/*"]}]})");
+    Write(source / "Assets/Scenes/Splash.scene.json", R"({"roots": [{"name": "SplashMarker"}]})");
+    ASSERT_EQ(Content::BuildContent({source, paths.contentDir, {}}).error, "");
+    app = std::make_unique<Stage::App>();
+  }
+  void TearDown() override {
+    app.reset();
+    Framework::Debugger::Debugger::RedirectStageLog(false);
+    Framework::Debugger::Debugger::logger.store(nullptr);
+    Stage::Prefs::CloseShared();
+  }
+
+  void OpenFirstScene(std::string_view text) {
+    const fs::path file = dir / "Boot.scene.json";
+    Write(file, text);
+    auto op = app->scenes().LoadScene("Boot", file.string(), Stage::SceneFileSource(file.string()));
+    app->Step(0);
+    ASSERT_EQ(op->error, "");
+  }
+
+  template <class Pred>
+  bool RunUntil(Pred done, int frames = 200000) {
+    for (int i = 0; i < frames && !done(); ++i) {
+      app->Step(1.0 / 30);
+      std::this_thread::yield();
+    }
+    return done();
+  }
+  bool ReachesSplash() {
+    return RunUntil([] { return Stage::Scenes().activeScene().name() == "Splash"; });
+  }
+};
+
+TEST_F(BootstrapTest, FirstSceneReachesTheSplashSceneFromItsBundle) {
+  OpenFirstScene(R"({"roots": [{"name": "Init", "components": [{"type": "Game.Initializer",
+      "fields": {"splashScene": "Assets/Scenes/Splash", "targetFrameRate": 45}}]}]})");
+  ASSERT_TRUE(ReachesSplash());
+  EXPECT_NE(Stage::SceneObject::Find("SplashMarker"), nullptr);
+  EXPECT_EQ(Stage::Time::targetFrameRate(), 45);
+  EXPECT_NE(Stage::SceneObject::Find("Assets"), nullptr) << "the service's object survives the scene change";
+
+  auto logger = Framework::Debugger::Debugger::logger.load();
+  ASSERT_TRUE(logger);
+  logger.reset();
+  Framework::Debugger::Debugger::logger.store(nullptr);  // closes and flushes the file
+  std::ifstream in(paths.dataDir / "Logs/log");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line.substr(line.find(" ||...") + 6));
+  const std::vector<std::string> expected = {
+      "App start ============================>",
+      "original version : 1.0.0",
+      "game quality  2",
+      "support opengles 3.0 : False",
+      "support GPU Instancing===>False",
+      "Screen Safe Area ======> (x:0.00, y:0.00, width:720.00, height:1280.00)"};
+  ASSERT_GE(lines.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), expected);
+}
+
+TEST_F(BootstrapTest, FailedInitialisationStaysOnTheFirstScene) {
+  fs::remove(paths.contentDir / "Bundles/versions.bundle");
+  OpenFirstScene(R"({"roots": [{"name": "Init", "components": [{"type": "Game.Initializer",
+      "fields": {"splashScene": "Assets/Scenes/Splash"}}]}]})");
+  ASSERT_TRUE(RunUntil([&] { return log.Has("资源管理器初始化失败，错误消息"); }));
+  app->RunFrames(10);
+  EXPECT_EQ(Stage::Scenes().activeScene().name(), "Boot");
+  EXPECT_TRUE(hoard::Assets::Service().LoadingScenes.empty());
+}
+
+TEST_F(BootstrapTest, EmptySplashNameAsksForTheSuffixAlone) {
+  OpenFirstScene(R"({"roots": [{"name": "Init", "components": [{"type": "Game.Initializer"}]}]})");
+  ASSERT_TRUE(RunUntil([] { return hoard::Assets::Service()._runningScene != nullptr; }));
+  EXPECT_EQ(hoard::Assets::Service()._runningScene->name, ".scene.json");
+}
+
+TEST_F(BootstrapTest, AssetPackageInitializerFindsSplashThroughItsSearchFolders) {
+  OpenFirstScene(R"({"roots": [{"name": "Init", "components": [{"type": "hoard.Initializer",
+      "fields": {"splash": true, "searchPaths": ["Assets/Scenes"]}}]}]})");
+  ASSERT_TRUE(ReachesSplash());
+  EXPECT_NE(Stage::SceneObject::Find("Init"), nullptr) << "kept alive across the scene load";
+}
+
+struct DelayCase {
+  float delay;
+  int framesBefore;  // frames at 0.1 s with no request yet
+};
+
+class SceneLoaderTest : public BootstrapTest, public ::testing::WithParamInterface<DelayCase> {};
+
+TEST_P(SceneLoaderTest, LoadsAtOnceOrAfterItsDelay) {
+  hoard::Assets::searchPaths() = {"Assets/Scenes"};
+  std::optional<std::string> ready;
+  hoard::Assets::Initialize([&](const std::string& e) { ready = e; });
+  ASSERT_TRUE(RunUntil([&] { return ready.has_value(); }));
+  auto& loader = Stage::SceneObject::Create("Loader").AddComponent<Game::Gadget::SceneLoaderBehaviour>();
+  loader.scene = "Assets/Scenes/Splash.scene.json";
+  loader.delay = GetParam().delay;
+  auto requested = [] { return hoard::Assets::Service()._runningScene != nullptr; };
+  for (int i = 0; i < GetParam().framesBefore; ++i) {
+    app->Step(0.1);
+    EXPECT_FALSE(requested()) << "frame " << i;
+  }
+  app->Step(0.1);
+  EXPECT_TRUE(requested());
+  EXPECT_TRUE(ReachesSplash());
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, SceneLoaderTest,
+                         ::testing::Values(DelayCase{0, 0}, DelayCase{-1, 0}, DelayCase{1.5f, 15}));
+
+TEST_F(BootstrapTest, DevelopmentEntryStartsTheServiceInDevelopmentMode) {
+  hoard::Assets::versionsLoader() = [] { return hoard::Versions{}; };
+  OpenFirstScene(R"({"roots": [{"name": "Dev", "components": [{"type": "Game.Korrow.Startup"}]}]})");
+  ASSERT_TRUE(RunUntil([&] { return log.Has("可以开始了"); }));
+  EXPECT_TRUE(hoard::Assets::development());
+}
+
+}  // namespace
