@@ -5,11 +5,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assets/download/Downloader.h"
 #include "assets/manifest/Versions.h"
 #include "assets/requests/AssetRequest.h"
 #include "assets/requests/BundleRequests.h"
 #include "assets/requests/SceneAssetRequest.h"
 #include "assets/service/Assets.h"
+#include "assets/service/PathIndex.h"
 #include "stage/core/Ref.h"
 #include "stage/log/Log.h"
 #include "stage/time/App.h"
@@ -54,11 +56,18 @@ class AssetService final : public Stage::AppModule {
   std::vector<BundleRequestPtr> ToloadBundles;
   std::vector<BundleRequestPtr> UnusedBundles;
   std::vector<std::string> ActiveVariants;
-  std::unordered_map<std::string, std::string> AssetToBundles;
-  std::unordered_map<std::string, std::vector<std::string>> BundleToChildren;
+  // Asset path → id of its bundle in BundleNames; −1 marks an asset in no bundle.
+  PathIndex AssetToBundles;
+  // Bundle name → id; the dependency bundles of each id.
+  PathIndex BundleIds;
+  std::vector<std::string> BundleNames;
+  std::vector<std::vector<std::int32_t>> BundleToChildren;
+
+  std::vector<std::shared_ptr<Downloader>> Downloaders;
 
   Stage::Ref<Assets> component;
   Stage::Event<>::Token lowMemoryToken = 0;
+  Stage::Event<Stage::NetworkReachability>::Token reachabilityToken = 0;
 };
 
 }  // namespace hoard

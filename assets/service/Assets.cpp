@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "stage/assets/AssetKinds.h"
+#include "assets/download/NetworkMonitor.h"
 #include "assets/requests/BundleAssetRequests.h"
 #include "assets/requests/WebAssetRequest.h"
 #include "assets/service/AssetService.h"
@@ -73,6 +74,9 @@ void Assets::Log(std::string_view text) {
 void Assets::Initialize(Completed completed) {
   AssetService& s = Service();
   if (!s.component) {
+    // The monitor is made first, so that in a frame where the network goes the batches are
+    // paused before the service looks at the transfers the loss ended.
+    s.reachabilityToken = NetworkMonitor::Instance().onReachabilityChanged.Add(&Assets::OnReachablityChanged);
     Stage::SceneObject& object = Stage::SceneObject::Create("Assets");
     s.component = Stage::Ref<Assets>(object.AddComponent<Assets>());
     Stage::KeepAlive(object);
@@ -165,27 +169,45 @@ Stage::Routine Assets::CopyBuiltInManifest(Completed completed) {
 void Assets::ReloadVersions(const ::hoard::Versions& versions) {
   AssetService& s = Service();
   s.ActiveVariants.clear();
-  s.AssetToBundles.clear();
+  s.AssetToBundles.Clear();
+  s.BundleIds.Clear();
+  s.BundleNames.clear();
   s.BundleToChildren.clear();
   const auto bundleCount = static_cast<std::int32_t>(versions.bundles.size());
+  std::size_t nameBytes = 0;
+  for (const auto& bundle : versions.bundles) nameBytes += bundle.name.size();
+  s.BundleIds.Reserve(versions.bundles.size(), nameBytes);
+  s.BundleNames.reserve(versions.bundles.size());
+  s.BundleToChildren.reserve(versions.bundles.size());
   for (const auto& bundle : versions.bundles) {
-    std::vector<std::string> children;
+    // A repeated name takes the later record, as the manifest's own look-up does.
+    s.BundleIds.Set(bundle.name, static_cast<std::int32_t>(s.BundleNames.size()));
+    s.BundleNames.push_back(bundle.name);
+    std::vector<std::int32_t> children;
+    children.reserve(bundle.children.size());
     for (auto child : bundle.children)
       // A child index that names no bundle cannot be loaded; it is left out.
-      if (child >= 0 && child < bundleCount) children.push_back(versions.bundles[static_cast<std::size_t>(child)].name);
-    s.BundleToChildren[bundle.name] = std::move(children);
+      if (child >= 0 && child < bundleCount) children.push_back(child);
+    s.BundleToChildren.push_back(std::move(children));
   }
   const auto dirCount = static_cast<std::int32_t>(versions.dirs.size());
+  std::size_t pathBytes = 0;
+  for (const auto& asset : versions.assets)
+    if (asset.dir >= 0 && asset.dir < dirCount)
+      pathBytes += versions.dirs[static_cast<std::size_t>(asset.dir)].size() + 1 + asset.name.size();
+  s.AssetToBundles.Reserve(versions.assets.size(), pathBytes);
+  std::string key;
   for (const auto& asset : versions.assets) {
     if (asset.dir < 0 || asset.dir >= dirCount) {
       Stage::Log::Error(std::string(TAG) + "asset " + asset.name + " names folder " + std::to_string(asset.dir) +
                         ", which the manifest does not have");
       continue;
     }
-    const std::string key = versions.dirs[static_cast<std::size_t>(asset.dir)] + "/" + asset.name;
-    s.AssetToBundles[key] = asset.bundle >= 0 && asset.bundle < bundleCount
-                                ? versions.bundles[static_cast<std::size_t>(asset.bundle)].name
-                                : std::string{};
+    const std::string& dir = versions.dirs[static_cast<std::size_t>(asset.dir)];
+    key.clear();
+    key.append(dir).append(1, '/').append(asset.name);
+    // A repeated path takes the later record.
+    s.AssetToBundles.Set(key, asset.bundle >= 0 && asset.bundle < bundleCount ? asset.bundle : -1);
   }
   s.ActiveVariants.insert(s.ActiveVariants.end(), versions.activeVariants.begin(), versions.activeVariants.end());
 }
@@ -212,15 +234,16 @@ std::string Assets::GetDownloadURL(std::string_view filename) {
 
 std::string Assets::GetSearchPath(const std::string& path, std::string& contentBundleName) {
   AssetService& s = Service();
-  if (auto it = s.AssetToBundles.find(path); it != s.AssetToBundles.end()) {
-    contentBundleName = it->second;
+  auto bundleOf = [&](std::int32_t id) { return id >= 0 ? s.BundleNames[static_cast<std::size_t>(id)] : std::string{}; };
+  if (const auto* id = s.AssetToBundles.Find(path)) {
+    contentBundleName = bundleOf(*id);
     return path;
   }
   for (const auto& folder : s.searchPaths) {
     const std::string candidate = folder + "/" + path;
     if (s.development && FileExists(candidate)) return candidate;
-    if (auto it = s.AssetToBundles.find(candidate); it != s.AssetToBundles.end()) {
-      contentBundleName = it->second;
+    if (const auto* id = s.AssetToBundles.Find(candidate)) {
+      contentBundleName = bundleOf(*id);
       return candidate;
     }
   }
@@ -265,13 +288,16 @@ std::string Assets::RemapVariantName(const std::string& bundleName) {
 
 std::vector<std::string> Assets::GetChildren(const std::string& bundleName) {
   AssetService& s = Service();
-  auto it = s.BundleToChildren.find(bundleName);
-  return it == s.BundleToChildren.end() ? std::vector<std::string>{} : it->second;
+  std::vector<std::string> names;
+  if (const auto* id = s.BundleIds.Find(bundleName))
+    for (auto child : s.BundleToChildren[static_cast<std::size_t>(*id)])
+      names.push_back(s.BundleNames[static_cast<std::size_t>(child)]);
+  return names;
 }
 
 std::vector<std::string> Assets::GetAllAssetPaths() {
   std::vector<std::string> paths;
-  for (const auto& [path, bundle] : Service().AssetToBundles) paths.push_back(path);
+  for (auto path : Service().AssetToBundles.Keys()) paths.emplace_back(path);
   return paths;
 }
 
@@ -408,6 +434,7 @@ void Assets::RemoveUnusedAssets() { Service().updateUnusedAssetsNow = true; }
 // ---- the frame loop ----
 
 void Assets::UpdateAll() {
+  UpdateDownloaders();
   UpdateAssets();
   UpdateBundles();
 }
@@ -545,6 +572,9 @@ void Assets::OnDestroy() {
     AssetService& s = app->Module<AssetService>();
     if (s.lowMemoryToken) app->Module<Stage::AssetSystem>().lowMemory.Remove(s.lowMemoryToken);
     s.lowMemoryToken = 0;
+    if (auto* monitor = NetworkMonitor::Existing(); monitor && s.reachabilityToken)
+      monitor->onReachabilityChanged.Remove(s.reachabilityToken);
+    s.reachabilityToken = 0;
   }
 }
 

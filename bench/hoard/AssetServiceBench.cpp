@@ -1,0 +1,226 @@
+// The asset service's hot paths beside their references, in one run:
+//   reading a manifest of 20,000 bundles and 200,000 assets and rebuilding the look-up tables,
+//   beside reading the same records from a JSON file with the project's JSON library;
+//   the frame step with 1,000 loaded bundles and nothing to do;
+//   LoadAsset of a path already loaded, beside one hash-map find.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/content/ContentBuild.h"
+#include "assets/service/AssetService.h"
+#include "assets/service/Assets.h"
+#include "stage/assets/TextAsset.h"
+#include "stage/log/Log.h"
+#include "stage/paths/Paths.h"
+#include "stage/prefs/Prefs.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+std::map<std::string, double> nanoseconds;
+
+hoard::Versions BigManifest() {
+  hoard::Versions v;
+  v.ver = "3.1.4";
+  for (int d = 0; d < 200; ++d) v.dirs.push_back("Assets/Res/folder_" + std::to_string(d));
+  for (int b = 0; b < 20000; ++b) {
+    hoard::BundleRef bundle;
+    bundle.name = "bundles/b" + std::to_string(b) + ".bundle";
+    bundle.len = 1000 + b;
+    bundle.hash = "0123456789abcdef0123456789abcdef";
+    bundle.crc = "1a2b3c4d";
+    bundle.location = static_cast<std::uint8_t>(b % 2);
+    if (b > 0) bundle.children = {b - 1};
+    v.bundles.push_back(std::move(bundle));
+  }
+  for (int a = 0; a < 200000; ++a) v.assets.push_back({"asset_" + std::to_string(a) + ".png", a % 20000, a % 200});
+  v.patches.push_back({"base", {0, 1, 2, 3}});
+  return v;
+}
+
+std::vector<std::uint8_t> ManifestBytes() {
+  static const std::vector<std::uint8_t> bytes = [] {
+    hoard::BinaryWriter w;
+    BigManifest().Serialize(w);
+    return w.TakeBytes();
+  }();
+  return bytes;
+}
+
+std::string ManifestJson() {
+  static const std::string text = [] {
+    const hoard::Versions v = BigManifest();
+    nlohmann::json j;
+    j["ver"] = v.ver;
+    j["dirs"] = v.dirs;
+    j["activeVariants"] = v.activeVariants;
+    for (const auto& a : v.assets) j["assets"].push_back({{"name", a.name}, {"bundle", a.bundle}, {"dir", a.dir}});
+    for (const auto& b : v.bundles)
+      j["bundles"].push_back({{"location", b.location}, {"len", b.len}, {"name", b.name}, {"hash", b.hash},
+                              {"crc", b.crc}, {"children", b.children}});
+    for (const auto& p : v.patches) j["patches"].push_back({{"name", p.name}, {"files", p.files}});
+    return j.dump();
+  }();
+  return text;
+}
+
+void BM_Korrow_ManifestReadAndReload(benchmark::State& state) {
+  Stage::App app;
+  const auto bytes = ManifestBytes();
+  for (auto _ : state) {
+    hoard::Versions v;
+    std::string error;
+    if (!hoard::Versions::Read(bytes, false, v, error)) state.SkipWithError(error.c_str());
+    hoard::Assets::ReloadVersions(v);
+    benchmark::DoNotOptimize(hoard::Assets::Service().AssetToBundles.size());
+  }
+}
+
+void BM_Korrow_ManifestReadOnly(benchmark::State& state) {
+  const auto bytes = ManifestBytes();
+  for (auto _ : state) {
+    hoard::Versions v;
+    std::string error;
+    benchmark::DoNotOptimize(hoard::Versions::Read(bytes, false, v, error));
+  }
+}
+
+void BM_Reference_ManifestFromJson(benchmark::State& state) {
+  const std::string text = ManifestJson();
+  for (auto _ : state) {
+    const auto j = nlohmann::json::parse(text);
+    hoard::Versions v;
+    v.ver = j["ver"].get<std::string>();
+    v.dirs = j["dirs"].get<std::vector<std::string>>();
+    for (const auto& a : j["assets"])
+      v.assets.push_back({a["name"].get<std::string>(), a["bundle"].get<std::int32_t>(), a["dir"].get<std::int32_t>()});
+    for (const auto& b : j["bundles"]) {
+      hoard::BundleRef bundle;
+      bundle.location = b["location"].get<std::uint8_t>();
+      bundle.len = b["len"].get<std::int64_t>();
+      bundle.name = b["name"].get<std::string>();
+      bundle.hash = b["hash"].get<std::string>();
+      bundle.crc = b["crc"].get<std::string>();
+      bundle.children = b["children"].get<std::vector<std::int32_t>>();
+      v.bundles.push_back(std::move(bundle));
+    }
+    benchmark::DoNotOptimize(v.assets.size());
+  }
+}
+
+// A content folder with many small bundles, built once by the content builder.
+struct Content {
+  fs::path root = fs::temp_directory_path() / ("korrow-hoard-bench-" + std::to_string(::getpid()));
+  Content() {
+    const fs::path source = root / "source";
+    fs::create_directories(source);
+    std::string recipe = R"({"bundles": [)";
+    for (int i = 0; i < 1000; ++i) {
+      recipe += (i ? "," : "") + std::string(R"({"name": "b)") + std::to_string(i) + R"(", "files": ["f)" +
+                std::to_string(i) + R"(/*"]})";
+      fs::create_directories(source / ("f" + std::to_string(i)));
+      std::ofstream(source / ("f" + std::to_string(i)) / "a.txt") << "level " << i;
+    }
+    std::ofstream(source / "recipe.json") << recipe << "]}";
+    const auto paths = Stage::Paths::UnderRoot(root);
+    paths.CreateWritableFolders();
+    Stage::Paths::SetCurrent(paths);
+    auto result = ::Content::BuildContent({source, paths.contentDir, {}});
+    if (!result.error.empty()) std::fprintf(stderr, "content: %s\n", result.error.c_str());
+  }
+  ~Content() {
+    Stage::Prefs::CloseShared();
+    fs::remove_all(root);
+  }
+};
+
+// An app with the service started on the content and every bundle loaded.
+struct Loaded {
+  Stage::App app;
+  std::vector<hoard::AssetRequestPtr> held;
+  explicit Loaded(int bundles) {
+    Stage::Prefs::CloseShared();
+    bool ready = false;
+    hoard::Assets::Initialize([&](const std::string&) { ready = true; });
+    for (int i = 0; i < 100000 && !ready; ++i) app.Step(1.0 / 30);
+    for (int i = 0; i < bundles; ++i)
+      held.push_back(hoard::Assets::LoadAsset("f" + std::to_string(i) + "/a.txt",
+                                              Stage::AssetType::Of<Stage::TextAsset>()));
+    hoard::Assets::UpdateAll();
+  }
+};
+
+Content& SharedContent() {
+  static Content content;
+  return content;
+}
+
+void BM_Korrow_IdleFrameWith1000Bundles(benchmark::State& state) {
+  SharedContent();
+  Loaded loaded(1000);
+  if (hoard::Assets::Service().BundleRequests.size() != 1000) state.SkipWithError("bundles did not load");
+  for (auto _ : state) hoard::Assets::UpdateAll();
+}
+
+void BM_Korrow_CachedLoadAsset(benchmark::State& state) {
+  SharedContent();
+  Loaded loaded(1);
+  const std::string path = "f0/a.txt";
+  const auto type = Stage::AssetType::Of<Stage::TextAsset>();
+  for (auto _ : state) {
+    auto request = hoard::Assets::LoadAsset(path, type);
+    hoard::Assets::UnloadAsset(request);
+    benchmark::DoNotOptimize(request.get());
+  }
+}
+
+void BM_Reference_MapFind(benchmark::State& state) {
+  std::unordered_map<std::string, int> map;
+  for (int i = 0; i < 1000; ++i) map["f" + std::to_string(i) + "/a.txt"] = i;
+  const std::string path = "f0/a.txt";
+  for (auto _ : state) benchmark::DoNotOptimize(map.find(path));
+}
+
+BENCHMARK(BM_Korrow_ManifestReadAndReload)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Korrow_ManifestReadOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reference_ManifestFromJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Korrow_IdleFrameWith1000Bundles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Korrow_CachedLoadAsset);
+BENCHMARK(BM_Reference_MapFind);
+
+class Summary : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs)
+      nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1e6
+                                                                       : run.time_unit == benchmark::kMicrosecond ? 1e3
+                                                                                                                : 1);
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Stage::Log::SetEchoToStandardError(false);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  Summary reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double ours = nanoseconds["BM_Korrow_ManifestReadAndReload"];
+  const double json = nanoseconds["BM_Reference_ManifestFromJson"];
+  std::printf("\nManifest of 20,000 bundles and 200,000 assets: read and tables %.1f ms, JSON reference %.1f ms, "
+              "%.1fx faster (goal: at least 5x)\n", ours / 1e6, json / 1e6, json / ours);
+  std::printf("Idle frame with 1,000 loaded bundles: %.2f us (goal: under 50 us)\n",
+              nanoseconds["BM_Korrow_IdleFrameWith1000Bundles"] / 1e3);
+  std::printf("LoadAsset of a loaded path: %.0f ns, map find %.0f ns (goal: under 1 us)\n",
+              nanoseconds["BM_Korrow_CachedLoadAsset"], nanoseconds["BM_Reference_MapFind"]);
+  return 0;
+}
