@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "TempDir.h"
+#include "tests/support/Nginx.h"
 #include "apps/content/ContentBuild.h"
 #include "assets/requests/BundleAssetRequests.h"
 #include "assets/service/AssetService.h"
@@ -38,6 +39,11 @@ void Write(const fs::path& file, std::string_view text) {
 }
 
 const Stage::AssetType kText = Stage::AssetType::Of<Stage::TextAsset>();
+
+std::string TextOf(const AssetRequestPtr& request) {
+  const auto text = std::dynamic_pointer_cast<Stage::TextAsset>(request->asset);
+  return text ? text->text() : "(no text asset)";
+}
 
 // A content folder built by the content builder into the app's content folder.
 class AssetsTest : public ::testing::Test {
@@ -138,7 +144,7 @@ TEST_F(AssetsTest, SamePathSharesOneRequestAndIsSweptOnlyAfterRemoveUnusedAssets
   auto first = Assets::LoadAsset("Assets/Res/3_level/1.txt", kText);
   ASSERT_TRUE(first->isDone());
   ASSERT_EQ(first->error(), "");
-  EXPECT_EQ(std::dynamic_pointer_cast<Stage::TextAsset>(first->asset)->text(), "level one");
+  EXPECT_EQ(TextOf(first), "level one");
   auto second = Assets::LoadAsset("Assets/Res/3_level/1.txt", kText);
   EXPECT_EQ(first, second);
   EXPECT_EQ(first->refCount, 2);
@@ -175,7 +181,7 @@ TEST_F(AssetsTest, AsynchronousLoadFinishesOverFramesAndASynchronousOneForcesIt)
   auto forced = Assets::LoadAsset("Assets/Res/3_level/1.txt", kText);
   EXPECT_EQ(forced, pending);
   EXPECT_TRUE(forced->isDone()) << "a synchronous load of a loading path finishes it in that call";
-  EXPECT_EQ(std::dynamic_pointer_cast<Stage::TextAsset>(forced->asset)->text(), "level one");
+  EXPECT_EQ(TextOf(forced), "level one");
 }
 
 TEST_F(AssetsTest, ElevenAsynchronousBundlesStartTenAtOnce) {
@@ -227,6 +233,29 @@ TEST_F(AssetsTest, BundleFolderFollowsUpdatesAndChangedContent) {
   EXPECT_EQ(Assets::GetDataPath("levels"), "http://cdn.example/Linux/") << "changed and not downloaded: streamed";
   Write(paths.dataDir / "Bundles/levels", "downloaded");
   EXPECT_EQ(Assets::GetDataPath("levels"), Assets::updatePath()) << "a downloaded copy always wins";
+}
+
+TEST_F(AssetsTest, ChangedBundleNotDownloadedIsStreamedFromTheContentServer) {
+  BuildDefault();
+  // The server holds newer content: "shared" changed since the app shipped.
+  const fs::path source = dir / "source";
+  Write(source / "Assets/Res/shared/font.txt", "new glyphs");
+  ASSERT_EQ(Content::BuildContent({source, dir / "server-build", {}}).error, "");
+  fs::create_directories(dir / "www");
+  fs::rename(dir / "server-build/server", dir / "www/Linux");
+  Testing::NginxServer server(dir / "www");
+  ASSERT_TRUE(server.ok());
+  ASSERT_EQ(Initialize(), "");
+  Assets::downloadURL() = server.Url("/");
+  Assets::currentVersions() =
+      std::make_shared<hoard::Versions>(Assets::LoadVersions((dir / "www/Linux/versions.bundle").string(), false));
+  Assets::ReloadVersions(*Assets::currentVersions());
+  ASSERT_EQ(Assets::GetDataPath("shared"), server.Url("/Linux/"));
+
+  auto request = Assets::LoadAssetAsync("Assets/Res/shared/font.txt", kText);
+  ASSERT_TRUE(RunUntil([&] { return request->isDone(); }));
+  ASSERT_EQ(request->error(), "");
+  EXPECT_EQ(TextOf(request), "new glyphs");
 }
 
 TEST_F(AssetsTest, VariantRemappingPrefersTheFirstAndWarnsWhenAmbiguous) {
