@@ -3,11 +3,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 
 #include "stage/log/Log.h"
+#include "stage/net/DownloadHandlerBuffer.h"
+#include "stage/net/Network.h"
+#include "stage/net/WebRequest.h"
 #include "stage/paths/Paths.h"
 #include "storage/files/FileStream.h"
 #include "util/format/Format.h"
@@ -118,17 +122,7 @@ std::string FileUtility::GetFileWriteFullPath(std::string_view filename) {
 }
 
 std::unique_ptr<Stream> FileUtility::OpenFile(std::string_view filePath) {
-  if (const auto scheme = filePath.find("://"); scheme != std::string_view::npos) {
-    if (filePath.substr(0, scheme) != "file") {
-      throw FileError("no fetch for this kind of URL in this build," + std::string(filePath));
-    }
-    const auto local = filePath.substr(scheme + 3);
-    try {
-      return std::make_unique<MemoryStream>(ReadWholeFile(local));
-    } catch (const FileError& error) {
-      throw FileError(std::string(error.what()) + "," + std::string(filePath));  // the request's text, then the URL
-    }
-  }
+  if (filePath.find("://") != std::string_view::npos) return std::make_unique<MemoryStream>(Fetch(filePath));
   std::error_code error;
   if (!std::filesystem::is_regular_file(PathOf(filePath), error)) return nullptr;
   try {
@@ -136,6 +130,29 @@ std::unique_ptr<Stream> FileUtility::OpenFile(std::string_view filePath) {
   } catch (const FileError&) {
     return nullptr;  // gone between the test and the open
   }
+}
+
+Bytes FileUtility::Fetch(std::string_view url) {
+  // Meant for local content URLs: the caller waits here while the transfer runs.
+  constexpr auto kLimit = std::chrono::seconds(30);
+  Stage::WebRequest request(std::string(url), "GET", std::make_unique<Stage::DownloadHandlerBuffer>());
+  (void)request.Send();
+  Stage::App* app = Stage::App::TryCurrent();
+  const auto started = std::chrono::steady_clock::now();
+  while (app && !request.isDone()) {
+    auto& network = app->Module<Stage::Network>();
+    network.WaitForActivity(std::chrono::milliseconds(20));
+    network.Advance();
+    if (std::chrono::steady_clock::now() - started > kLimit) {
+      request.Abort();
+      throw FileError("Request timeout," + std::string(url));
+    }
+  }
+  if (!request.isDone() || !request.error().empty())
+    throw FileError((request.error().empty() ? std::string("no engine to fetch with") : request.error()) + "," +
+                    std::string(url));
+  const auto body = request.data();
+  return Bytes(body.begin(), body.end());
 }
 
 std::unique_ptr<MemoryStream> FileUtility::DecryptFile(std::string_view path) {

@@ -40,8 +40,10 @@ class FileUtility {
   [[nodiscard]] static std::string GetFileWriteFullPath(std::string_view filename);
 
   // A readable stream, or none when the file does not exist. A path with "://" is fetched
-  // whole (file URLs only in this build); a failed fetch throws FileError.
+  // whole with a web request, the caller waiting; a failed fetch throws FileError with the
+  // request's error text, "," and the URL.
   [[nodiscard]] static std::unique_ptr<Stream> OpenFile(std::string_view filePath);
+  [[nodiscard]] static Bytes Fetch(std::string_view url);
 
   // The unscrambled body of a content file, positioned at 0. Throws FileError when the
   // file is missing.

@@ -5,6 +5,7 @@
 #include "stage/core/Component.h"
 #include "stage/core/SceneObject.h"
 #include "stage/core/Transform.h"
+#include "stage/ui/Graphic.h"
 
 class StageUtility {
  public:
@@ -16,6 +17,11 @@ class StageUtility {
     std::vector<T*> found;
     sceneObject.GetComponentsInChildren(found, includeInactive);
     for (T* component : found) component->sceneObject().setLayer(layer);
+  }
+
+  // Every drawn object (a graphic) at or below `sceneObject`, active ones only.
+  static void SetRendererLayer(Stage::SceneObject& sceneObject, int layer) {
+    SetLayerOfObjectsWith<Stage::Graphic>(sceneObject, layer, false);
   }
 
   // Activates or deactivates the direct children only.

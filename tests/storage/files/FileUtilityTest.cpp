@@ -13,6 +13,8 @@
 #include "storage/files/FileStream.h"
 #include "storage/files/RedirectNameUtil.h"
 #include "tests/support/TempDir.h"
+#include "stage/time/App.h"
+#include "tests/support/Nginx.h"
 
 namespace Framework::Utility {
 namespace {
@@ -190,7 +192,25 @@ TEST_F(FileUtilityTest, ReadingAMissingOrUnreadableFileGivesNone) {
   EXPECT_THROW((void)FileUtility::DecryptFile((dir / "missing").string()), FileError);
 }
 
-TEST_F(FileUtilityTest, FileUrlsOpenAsMemoryStreamsAndOtherUrlsFailClearly) {
+TEST_F(FileUtilityTest, UrlsAreFetchedWholeIntoMemory) {
+  Stage::App app;
+  WriteFile(dir / "www/content/main", {'l', 'u', 'a'});
+  Testing::NginxServer server(dir / "www");
+  ASSERT_TRUE(server.ok()) << server.error();
+  const auto stream = FileUtility::OpenFile(server.Url("/content/main"));
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(FileUtility::ReadAllBytes(*stream), (Bytes{'l', 'u', 'a'}));
+  try {
+    (void)FileUtility::OpenFile(server.Url("/content/missing"));
+    ADD_FAILURE();
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("404"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("," + server.Url("/content/missing")), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(FileUtilityTest, FileUrlsOpenAsMemoryStreamsAndMissingOnesFailClearly) {
+  Stage::App app;
   WriteFile(dir / "u", {'1', '2'});
   const auto stream = FileUtility::OpenFile("file://" + (dir / "u").string());
   ASSERT_TRUE(stream);

@@ -12,6 +12,7 @@
 #include "stage/url/Url.h"
 #include "util/general/RectFitUtility.h"
 #include "util/general/StageUtility.h"
+#include "stage/ui/Image.h"
 
 namespace Framework::Utility {
 namespace {
@@ -141,6 +142,20 @@ TEST_F(UtilsSceneTest, LayersGoToObjectsWithTheComponentActiveOnesOrAll) {
   StageUtility::SetLayerOfObjectsWith<Stage::RectTransform>(root, 6, true);
   EXPECT_EQ(off.layer(), 6);
   EXPECT_NE(plain.layer(), 6);
+}
+
+TEST_F(UtilsSceneTest, RendererLayerGoesToActiveDrawnObjects) {
+  auto& root = Stage::SceneObject::Create("Root");
+  auto& image = Stage::SceneObject::Create("Image", root.transform());
+  image.AddComponent<Stage::Image>();
+  auto& hidden = Stage::SceneObject::Create("Hidden", root.transform());
+  hidden.AddComponent<Stage::Image>();
+  hidden.SetActive(false);
+  auto& plain = Stage::SceneObject::Create("Plain", root.transform());
+  StageUtility::SetRendererLayer(root, 12);
+  EXPECT_EQ(image.layer(), 12);
+  EXPECT_NE(hidden.layer(), 12);
+  EXPECT_NE(plain.layer(), 12);
 }
 
 TEST_F(UtilsSceneTest, GetOrAddComponentAddsOnlyOnce) {
