@@ -45,15 +45,47 @@ std::span<std::uint8_t> Prefix(std::span<std::uint8_t> body, std::ptrdiff_t len)
   return body.first(static_cast<std::size_t>(len));
 }
 
+// A key that divides 32 bytes repeats whole in one 32-byte vector, so the loop keeps it in a
+// register and XORs 32 bytes a step (with wide instructions where the processor has them).
+using Lanes = std::uint8_t __attribute__((vector_size(32)));
+
+__attribute__((target_clones("avx2", "default"))) void XorLanes(std::uint8_t* __restrict p, std::size_t n,
+                                                                const std::uint8_t* __restrict repeatedKey) {
+  Lanes k;
+  std::memcpy(&k, repeatedKey, sizeof k);
+  std::size_t i = 0;
+  for (; i + sizeof k <= n; i += sizeof k) {
+    Lanes v;
+    std::memcpy(&v, p + i, sizeof v);
+    v ^= k;
+    std::memcpy(p + i, &v, sizeof v);
+  }
+  for (std::size_t j = 0; i < n; ++i, ++j) p[i] ^= repeatedKey[j];
+}
+
+template <std::size_t N>
+const std::uint8_t* RepeatedKey(const std::array<std::uint8_t, N>& key) {
+  static const std::array<std::uint8_t, sizeof(Lanes)> lanes = [&key] {
+    std::array<std::uint8_t, sizeof(Lanes)> k{};
+    for (std::size_t i = 0; i < k.size(); ++i) k[i] = key[i % N];
+    return k;
+  }();
+  return lanes.data();
+}
+
 // Whole key-length blocks first: the inner loop has a fixed count and vectorises.
 template <std::size_t N>
 void Xor(std::span<std::uint8_t> body, const std::array<std::uint8_t, N>& key) {
-  std::uint8_t* p = body.data();
-  std::size_t left = body.size();
-  for (; left >= N; left -= N, p += N) {
-    for (std::size_t j = 0; j < N; ++j) p[j] ^= key[j];
+  if constexpr (32 % N == 0) {
+    XorLanes(body.data(), body.size(), RepeatedKey(key));
+  } else {
+    std::uint8_t* p = body.data();
+    std::size_t left = body.size();
+    for (; left >= N; left -= N, p += N) {
+      for (std::size_t j = 0; j < N; ++j) p[j] ^= key[j];
+    }
+    for (std::size_t j = 0; j < left; ++j) p[j] ^= key[j];
   }
-  for (std::size_t j = 0; j < left; ++j) p[j] ^= key[j];
 }
 
 Bytes ReadWholeFile(std::string_view path) {
