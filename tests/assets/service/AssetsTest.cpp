@@ -125,6 +125,18 @@ TEST_F(AssetsTest, AppWithoutAShippedManifestReportsTheError) {
   EXPECT_FALSE(Assets::currentVersions());
 }
 
+TEST_F(AssetsTest, ManifestCutShortIsLoggedAndReplacedByAnEmptyOne) {
+  BuildDefault();
+  const fs::path shipped = paths.contentDir / "Bundles/versions.bundle";
+  const auto size = fs::file_size(shipped);
+  fs::resize_file(shipped, size - 7);
+  ASSERT_EQ(Initialize(), "");
+  ASSERT_TRUE(Assets::currentVersions());
+  EXPECT_EQ(Assets::currentVersions()->ver, "0.0.0");
+  EXPECT_TRUE(Assets::currentVersions()->bundles.empty());
+  EXPECT_TRUE(log.Has("buildInVersions.bundle: cut short"));
+}
+
 TEST_F(AssetsTest, InstalledNewerContentStaysWhenTheShippedOneIsNotNewer) {
   BuildDefault();
   Stage::Prefs::Shared().SetString("version", "1.10.0");
