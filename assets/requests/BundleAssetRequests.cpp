@@ -13,12 +13,31 @@ float BundlesProgress(const BundleRequestPtr& bundle, const std::vector<BundleRe
   return 0.3f * sum / static_cast<float>(children.size() + 1);
 }
 
+BundlesState CheckBundles(const BundleRequestPtr& bundle, const std::vector<BundleRequestPtr>& children,
+                          std::string& error) {
+  if (!bundle) {
+    error = "bundle == null";
+    return BundlesState::Failed;
+  }
+  if (!bundle->isDone()) return BundlesState::Waiting;
+  if (bundle->hasError()) {
+    error = bundle->error();
+    return BundlesState::Failed;
+  }
+  for (const auto& child : children) {
+    if (!child->isDone()) return BundlesState::Waiting;
+    if (child->hasError()) {
+      error = child->error();
+      return BundlesState::Failed;
+    }
+  }
+  return BundlesState::Ready;
+}
+
 std::string BundleAssetRequest::BundleError() const {
-  if (!bundle) return "bundle == null";
-  if (bundle->hasError()) return bundle->error();
-  for (const auto& child : children)
-    if (child && child->hasError()) return child->error();
-  return {};
+  std::string error;
+  (void)CheckBundles(bundle, children, error);
+  return error;
 }
 
 void BundleAssetRequest::Load() {
@@ -63,24 +82,14 @@ bool BundleAssetAsyncRequest::Update() {
   if (!AssetRequest::Update()) return false;
   if (loadState() == LoadState::Init) return true;
   if (!_request) {
-    if (!bundle) {
-      setError("bundle == null");
-      setLoadState(LoadState::Loaded);
-      return false;
-    }
-    if (!bundle->isDone()) return true;
-    if (bundle->hasError()) {
-      setError(bundle->error());
-      setLoadState(LoadState::Loaded);
-      return false;
-    }
-    for (const auto& child : children) {
-      if (!child->isDone()) return true;
-      if (child->hasError()) {
-        setError(child->error());
+    std::string problem;
+    switch (CheckBundles(bundle, children, problem)) {
+      case BundlesState::Waiting: return true;
+      case BundlesState::Failed:
+        setError(problem);
         setLoadState(LoadState::Loaded);
         return false;
-      }
+      case BundlesState::Ready: break;
     }
     _request = Stage::App::Current().Module<Stage::AssetSystem>().LoadAssetAsync(bundle->contentBundle(),
                                                                                  FileNamePart(url), assetType);

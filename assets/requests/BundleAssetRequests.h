@@ -42,6 +42,12 @@ class BundleAssetAsyncRequest : public BundleAssetRequest {
   std::shared_ptr<Stage::AssetLoadOperation> _request;
 };
 
+// Where a request waiting for its bundle and the bundle's dependencies stands.
+enum class BundlesState { Waiting, Failed, Ready };
+// On failure `error` holds the first error met (a missing bundle is "bundle == null").
+[[nodiscard]] BundlesState CheckBundles(const BundleRequestPtr& bundle, const std::vector<BundleRequestPtr>& children,
+                                        std::string& error);
+
 // 0.3 × the mean progress of a bundle and its dependencies.
 [[nodiscard]] float BundlesProgress(const BundleRequestPtr& bundle, const std::vector<BundleRequestPtr>& children);
 

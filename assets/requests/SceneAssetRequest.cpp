@@ -56,24 +56,14 @@ bool SceneAssetAsyncRequest::Update() {
   if (!AssetRequest::Update()) return false;
   if (loadState() == LoadState::Init) return true;
   if (!_request) {
-    if (!bundle) {
-      setError("bundle == null");
-      setLoadState(LoadState::Loaded);
-      return false;
-    }
-    if (!bundle->isDone()) return true;
-    if (bundle->hasError()) {
-      setError(bundle->error());
-      setLoadState(LoadState::Loaded);
-      return false;
-    }
-    for (const auto& child : children) {
-      if (!child->isDone()) return true;
-      if (child->hasError()) {
-        setError(child->error());
+    std::string problem;
+    switch (CheckBundles(bundle, children, problem)) {
+      case BundlesState::Waiting: return true;
+      case BundlesState::Failed:
+        setError(problem);
         setLoadState(LoadState::Loaded);
         return false;
-      }
+      case BundlesState::Ready: break;
     }
     StartScene();
     StoreState(LoadState::Loading);

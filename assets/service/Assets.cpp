@@ -90,38 +90,29 @@ void Assets::Initialize(Completed completed) {
   if (s.platform.empty()) s.platform = kPlatformName;
   s._localProtocol = kLocalProtocol;
 
-  if (!s.development) {
+  if (!s.development)
     s.component->StartRoutine(CopyBuiltInManifest(std::move(completed)));
-  } else if (s.versionsLoader) {
-    auto versions = std::make_shared<::hoard::Versions>(s.versionsLoader());
-    s.currentVersions = versions;
-    ReloadVersions(*versions);
-    Log("Initialize");
-    LogFormat("Development:{0}", s.development);
-    LogFormat("Platform:{0}", s.platform);
-    LogFormat("UpdatePath:{0}", s.updatePath);
-    LogFormat("DownloadURL:{0}", s.downloadURL);
-    LogFormat("UpdateUnusedAssetsImmediate:{0}", s.updateUnusedAssetsImmediate);
-    LogFormat("Version:{0}", versions->ver);
-    if (completed) completed({});
-  }
+  else if (s.versionsLoader)
+    UseVersions(std::make_shared<::hoard::Versions>(s.versionsLoader()), completed);
+}
+
+void Assets::UseVersions(std::shared_ptr<::hoard::Versions> versions, const Completed& completed) {
+  AssetService& s = Service();
+  s.currentVersions = versions;
+  ReloadVersions(*versions);
+  Log("Initialize");
+  LogFormat("Development:{0}", s.development);
+  LogFormat("Platform:{0}", s.platform);
+  LogFormat("UpdatePath:{0}", s.updatePath);
+  LogFormat("DownloadURL:{0}", s.downloadURL);
+  LogFormat("UpdateUnusedAssetsImmediate:{0}", s.updateUnusedAssetsImmediate);
+  LogFormat("Version:{0}", versions->ver);
+  if (completed) completed({});
 }
 
 Stage::Routine Assets::CopyBuiltInManifest(Completed completed) {
   AssetService& s = Service();
-  auto onVersions = [completed](std::shared_ptr<::hoard::Versions> versions) {
-    AssetService& service = Service();
-    service.currentVersions = versions;
-    ReloadVersions(*versions);
-    Log("Initialize");
-    LogFormat("Development:{0}", service.development);
-    LogFormat("Platform:{0}", service.platform);
-    LogFormat("UpdatePath:{0}", service.updatePath);
-    LogFormat("DownloadURL:{0}", service.downloadURL);
-    LogFormat("UpdateUnusedAssetsImmediate:{0}", service.updateUnusedAssetsImmediate);
-    LogFormat("Version:{0}", versions->ver);
-    if (completed) completed({});
-  };
+  auto onVersions = [&completed](std::shared_ptr<::hoard::Versions> versions) { UseVersions(std::move(versions), completed); };
   const std::string copy = Format("{0}buildInVersions.bundle", s.updatePath);
   auto request = Download(GetLocalURL(Versions), copy);
   auto operation = request->Send();

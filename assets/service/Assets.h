@@ -112,6 +112,8 @@ class Assets final : public Stage::Behaviour {
   static void UpdateAssets();
   static void UpdateBundles();
   static Stage::Routine CopyBuiltInManifest(Completed completed);
+  // Makes a manifest current, logs the service's settings and tells `completed`.
+  static void UseVersions(std::shared_ptr<::hoard::Versions> versions, const Completed& completed);
 };
 
 }  // namespace hoard
