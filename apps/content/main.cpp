@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/content/ConfigFiles.h"
 #include "apps/content/ContentBuild.h"
 #include "assets/manifest/Versions.h"
 
@@ -16,6 +17,13 @@ commands:
                           writes OUT/server (all bundles and versions.bundle) and OUT/Bundles
                           (the bundles that ship inside the app and versions.bundle)
   manifest show FILE      print a version manifest as text
+  config FILE --update-url URL --app-id ID --version VERSION
+                          write the scrambled local configuration FILE (the app's "config");
+                          URL is the https:// update server folder, ending with "/"
+  update-json FOLDER [--check-res]
+                          write FOLDER/update.json listing the content files "main", "config"
+                          and "data/cfg" found in FOLDER; --check-res makes the app compare
+                          its bundles with the server manifest
   --help                  this text
 )";
 
@@ -47,6 +55,30 @@ int ShowManifest(const std::vector<std::string_view>& args) {
   return 0;
 }
 
+int Config(const std::vector<std::string_view>& args) {
+  if (args.empty()) return Fail("config needs FILE\n\n" + std::string(kUsage));
+  Content::LocalConfig config;
+  for (std::size_t i = 1; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return Fail("config: " + std::string(args[i]) + " needs a value");
+    std::string* field = args[i] == "--update-url" ? &config.updateUrl
+                         : args[i] == "--app-id"   ? &config.appId
+                         : args[i] == "--version"  ? &config.version
+                                                   : nullptr;
+    if (!field) return Fail("config: unknown option \"" + std::string(args[i]) + "\"");
+    *field = std::string(args[i + 1]);
+  }
+  if (auto error = Content::WriteLocalConfig(std::string(args[0]), config); !error.empty()) return Fail(error);
+  return 0;
+}
+
+int UpdateJson(const std::vector<std::string_view>& args) {
+  const bool checkRes = args.size() == 2 && args[1] == "--check-res";
+  if (args.empty() || args.size() > 2 || (args.size() == 2 && !checkRes))
+    return Fail("update-json needs FOLDER and at most --check-res\n\n" + std::string(kUsage));
+  if (auto error = Content::WriteUpdateJson(std::string(args[0]), checkRes); !error.empty()) return Fail(error);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -60,6 +92,8 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> rest(args.begin() + 1, args.end());
   try {
     if (command == "build") return Build(rest);
+    if (command == "config") return Config(rest);
+    if (command == "update-json") return UpdateJson(rest);
     if (command == "manifest" && !rest.empty() && rest[0] == "show")
       return ShowManifest({rest.begin() + 1, rest.end()});
   } catch (const std::exception& e) {

@@ -18,11 +18,13 @@
 #include "assets/requests/BundleRequests.h"
 #include "assets/requests/SceneAssetRequest.h"
 #include "stage/core/Behaviour.h"
+#include "stage/net/NetworkReachability.h"
 #include "stage/net/WebRequest.h"
 
 namespace hoard {
 
 class AssetService;
+class Downloader;
 
 class Assets final : public Stage::Behaviour {
  public:
@@ -96,6 +98,21 @@ class Assets final : public Stage::Behaviour {
   template <class... Args>
   static void LogFormat(std::string_view format, const Args&... args);
 
+  // Content versions and bundle downloads: the server manifest made current, the bundles it
+  // lists that the update folder lacks, and the download batches for them.
+  [[nodiscard]] static std::vector<std::shared_ptr<Downloader>>& Downloaders();
+  static void DownloadVersions(Completed completed);
+  [[nodiscard]] static bool IsNew(const BundleRef& bundle);
+  [[nodiscard]] static std::vector<BundleRef> GetNewFiles(std::string_view patchName);
+  // One batch for every new bundle (false and no batch when none is new); the caller sets
+  // its callbacks and starts it, the service advances it and copies its files into place.
+  static bool DownloadAll(std::shared_ptr<Downloader>& handler);
+  static bool DownloadAll(const std::vector<std::string>& patches, std::shared_ptr<Downloader>& handler);
+  static void UpdateDownloaders();
+  static void Pause();
+  static void UnPause();
+  static void OnReachablityChanged(Stage::NetworkReachability reachability);
+
   // The frame loop's step; the component calls it every frame.
   static void UpdateAll();
   static void ApplicationOnLowMemory();
@@ -114,6 +131,8 @@ class Assets final : public Stage::Behaviour {
   static Stage::Routine CopyBuiltInManifest(Completed completed);
   // Makes a manifest current, logs the service's settings and tells `completed`.
   static void UseVersions(std::shared_ptr<::hoard::Versions> versions, const Completed& completed);
+  static Stage::Routine FetchVersions(Completed completed);
+  static std::shared_ptr<Downloader> MakeBatch(const std::vector<BundleRef>& bundles);
 };
 
 }  // namespace hoard

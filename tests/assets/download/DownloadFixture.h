@@ -1,0 +1,120 @@
+#pragma once
+// An app with its folders under a temporary root, a fresh preference store, and helpers to
+// advance frames while real bytes travel over loopback.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assets/download/Downloader.h"
+#include "assets/download/Utility.h"
+#include "stage/log/Log.h"
+#include "stage/net/Network.h"
+#include "stage/paths/Paths.h"
+#include "stage/prefs/Prefs.h"
+#include "stage/time/App.h"
+#include "tests/support/TempDir.h"
+
+namespace Testing {
+
+inline std::string SomeBytes(std::size_t n, unsigned seed) {
+  std::string s(n, '\0');
+  std::uint32_t x = seed * 2654435761u + 1;
+  for (auto& c : s) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = static_cast<char>(x);
+  }
+  return s;
+}
+
+inline void WriteFile(const std::filesystem::path& file, std::string_view bytes) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline std::string ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
+}
+
+inline std::string CrcOf(std::string_view bytes) { return hoard::Utility::GetCRC32Hash(bytes); }
+
+// Open file descriptors of this process that point below `folder`.
+inline int OpenFilesUnder(const std::filesystem::path& folder) {
+  const std::string prefix = std::filesystem::weakly_canonical(folder).string();
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code gone;
+    const auto target = std::filesystem::read_symlink(entry.path(), gone);
+    if (!gone && target.string().starts_with(prefix)) ++count;
+  }
+  return count;
+}
+
+struct LogLines {
+  std::vector<std::string> lines;
+  Stage::Log::Token token = Stage::Log::Subscribe(
+      [this](std::string_view text, std::string_view, Stage::LogLevel) { lines.emplace_back(text); });
+  ~LogLines() { Stage::Log::Unsubscribe(token); }
+  [[nodiscard]] int Count(std::string_view part) const {
+    int n = 0;
+    for (const auto& l : lines) n += l.find(part) != std::string::npos ? 1 : 0;
+    return n;
+  }
+};
+
+class AppFixture : public ::testing::Test {
+ protected:
+  TempDir dir;
+  Stage::Paths paths = Stage::Paths::UnderRoot(dir.path());
+  std::unique_ptr<Stage::App> app;
+  LogLines log;
+
+  void SetUp() override {
+    Stage::Paths::SetCurrent(paths);
+    paths.CreateWritableFolders();
+    Stage::Prefs::CloseShared();
+    app = std::make_unique<Stage::App>();
+  }
+  void TearDown() override {
+    app.reset();
+    Stage::Prefs::CloseShared();
+  }
+
+  Stage::Network& network() { return app->Module<Stage::Network>(); }
+
+  // Frames of `dt` seconds (0 keeps the clock still) until `done`; each frame runs `each`
+  // after the app's own step.
+  bool Pump(const std::function<bool()>& done, const std::function<void()>& each = {}, double dt = 0,
+            int maxFrames = 20000) {
+    for (int frame = 0; frame < maxFrames; ++frame) {
+      if (done()) return true;
+      network().WaitForActivity(std::chrono::milliseconds(2));
+      app->Step(dt);
+      if (each) each();
+    }
+    return done();
+  }
+  bool Run(hoard::Downloader& batch, const std::function<void()>& each = {}) {
+    return Pump([&] { return batch.isDone; }, [&] {
+      batch.Update();
+      if (each) each();
+    });
+  }
+};
+
+}  // namespace Testing
