@@ -6,6 +6,7 @@
 
 #include "apps/content/ConfigFiles.h"
 #include "apps/content/ContentBuild.h"
+#include "apps/content/ScriptPack.h"
 #include "assets/manifest/Versions.h"
 
 namespace {
@@ -17,6 +18,9 @@ commands:
                           writes OUT/server (all bundles and versions.bundle) and OUT/Bundles
                           (the bundles that ship inside the app and versions.bundle)
   manifest show FILE      print a version manifest as text
+  scripts SRC OUT         pack the .lua and .pb files under SRC into the scrambled script
+                          archive OUT/main
+  loose-scripts SRC OUT   scramble each .lua file under SRC to OUT/data/<its path without .lua>
   config FILE --update-url URL --app-id ID --version VERSION
                           write the scrambled local configuration FILE (the app's "config");
                           URL is the https:// update server folder, ending with "/"
@@ -79,6 +83,16 @@ int UpdateJson(const std::vector<std::string_view>& args) {
   return 0;
 }
 
+int Scripts(const std::vector<std::string_view>& args, bool loose) {
+  const char* name = loose ? "loose-scripts" : "scripts";
+  if (args.size() != 2) return Fail(std::string(name) + " needs SRC and OUT");
+  Content::ScriptPackOptions options{.source = std::string(args[0]), .out = std::string(args[1]),
+                                     .progress = [](std::string_view line) { std::cout << line << std::endl; }};
+  const auto result = loose ? Content::ScrambleLooseScripts(options) : Content::PackScripts(options);
+  if (!result.error.empty()) return Fail(result.error);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -92,6 +106,8 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> rest(args.begin() + 1, args.end());
   try {
     if (command == "build") return Build(rest);
+    if (command == "scripts") return Scripts(rest, false);
+    if (command == "loose-scripts") return Scripts(rest, true);
     if (command == "config") return Config(rest);
     if (command == "update-json") return UpdateJson(rest);
     if (command == "manifest" && !rest.empty() && rest[0] == "show")

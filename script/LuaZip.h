@@ -1,0 +1,42 @@
+#pragma once
+// The script archive: a scrambled zip of the Lua modules ("app/main.lua") and descriptor
+// sets ("pb/shop.pb"), unpacked into memory when opened. Each entry is handed out once.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace scriptExt {
+
+class LuaZip {
+ public:
+  static constexpr std::string_view LuaMainZipFile = "main";
+  static constexpr std::size_t BuffSize = 4096;
+
+  // SetZip(LuaMainZipFile).
+  [[nodiscard]] std::string LoadMain();
+  // Closes the current archive, then opens `zipName` (the data folder's copy first, then
+  // the shipped one). An empty name only closes. Returns the error text, empty on success;
+  // after an error nothing of the archive is held.
+  [[nodiscard]] std::string SetZip(std::string_view zipName);
+  // Drops every entry not yet handed out.
+  void CloseZip();
+
+  // The module loader: dots of the name become slashes (written back into `filePath`), and
+  // the entry name + ".lua" is handed out.
+  [[nodiscard]] std::optional<std::string> Load(std::string& filePath);
+  // The entry "pb/" + filePath + ".pb".
+  [[nodiscard]] std::optional<std::vector<std::uint8_t>> LoadPBytes(std::string& filePath);
+
+  [[nodiscard]] std::size_t entryCount() const { return m_zipMemoryDic.size(); }
+
+ private:
+  // Removes the entry and hands its bytes out; none when it is not (or no longer) held.
+  [[nodiscard]] std::optional<std::vector<std::uint8_t>> Take(const std::string& entryName);
+
+  std::map<std::string, std::vector<std::uint8_t>, std::less<>> m_zipMemoryDic;
+};
+
+}  // namespace scriptExt

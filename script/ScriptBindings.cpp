@@ -1,0 +1,81 @@
+#include "script/ScriptBindings.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "assets/requests/AssetRequest.h"
+#include "script/ConsoleManager.h"
+#include "script/GameManager.h"
+#include "script/LuaInjector.h"
+#include "script/LuaInjectorPoolInfo.h"
+#include "script/LuaStaticText.h"
+#include "stage/lua/Binding.h"
+#include "stage/ui/CanvasGroup.h"
+
+namespace scriptExt {
+namespace {
+
+using Framework::Reusable::LuaInjectorPoolInfo;
+using Framework::UIExt::LuaStaticText;
+using hoard::AssetRequest;
+
+using RequestCallback = Stage::Lua::Function<void(std::shared_ptr<AssetRequest>)>;
+using InjectorCallback = std::function<void(LuaInjector*)>;
+
+void BindAssetRequest() {
+  Stage::Lua::Bind<AssetRequest>("AssetRequest")
+      .Property("name", [](const AssetRequest& r) { return r.name; })
+      .Property("refCount", [](const AssetRequest& r) { return r.refCount; })
+      .Property("url", [](const AssetRequest& r) { return r.url; })
+      .Property("text", [](const AssetRequest& r) { return r.text; })
+      .Property("bytes", [](const AssetRequest& r) { return r.bytes; })
+      .Property("asset", [](const AssetRequest& r) { return r.asset; })
+      .Property("assetType", [](const AssetRequest& r) { return std::string(r.assetType.name()); })
+      .Property("loadState", &AssetRequest::loadState)
+      .Property("isDone", &AssetRequest::isDone)
+      .Property("progress", &AssetRequest::progress)
+      .Property("error", [](const AssetRequest& r) { return r.error(); })
+      // Assigning replaces every completion handler; nil clears them. Reads tell whether any is set.
+      .Property("completed", &AssetRequest::hasCompleted,
+                [](AssetRequest& r, RequestCallback callback) {
+                  if (!callback) return r.SetCompleted(nullptr);
+                  r.SetCompleted([callback](AssetRequest& done) { (void)callback(done.shared_from_this()); });
+                })
+      .Method("MoveNext", &AssetRequest::MoveNext)
+      .Method("Reset", &AssetRequest::Reset)
+      .Method("LoadImmediate", &AssetRequest::LoadImmediate)
+      .Method("Retain", [](AssetRequest& r) { r.Retain(); })
+      .Method("Release", [](AssetRequest& r) { r.Release(); });
+}
+
+void BindScriptComponents() {
+  Stage::TypeOf<Game::Managers::GameManager>();
+  Stage::TypeOf<miscExt::ConsoleManager>();
+  Stage::TypeOf<Stage::CanvasGroup>();
+  // Registered before their bindings, so their classes take their bases from the registry.
+  Stage::TypeOf<LuaInjector>();
+  Stage::TypeOf<LuaInjectorPoolInfo>();
+  Stage::TypeOf<LuaStaticText>();
+  Stage::Lua::Bind<LuaInjector>().Method("Inject", &LuaInjector::Inject);
+  Stage::Lua::Bind<LuaInjectorPoolInfo>()
+      .Method("Init", &LuaInjectorPoolInfo::Init)
+      .Method("Get", &LuaInjectorPoolInfo::Get)
+      .Method("Release", &LuaInjectorPoolInfo::Release)
+      .Method("ClearEvents", &LuaInjectorPoolInfo::ClearEvents);
+  Stage::Lua::Bind<LuaStaticText>().StaticProperty(
+      "StringGetter", [] { return LuaStaticText::StringGetter; },
+      [](Stage::Lua::Function<std::string(std::string)> getter) { LuaStaticText::StringGetter = std::move(getter); });
+}
+
+}  // namespace
+
+void BindScriptClasses() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    BindAssetRequest();
+    BindScriptComponents();
+  });
+}
+
+}  // namespace scriptExt

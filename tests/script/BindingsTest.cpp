@@ -1,0 +1,163 @@
+// The script host's classes as the scripts see them: injectors filling a view's table,
+// injector pools, labels with script texts, and load requests.
+#include <gtest/gtest.h>
+
+#include "HostFixture.h"
+#include "assets/requests/AssetRequest.h"
+#include "script/LuaInjector.h"
+#include "script/LuaInjectorPoolInfo.h"
+#include "script/LuaStaticText.h"
+#include "script/ScriptBindings.h"
+#include "stage/core/SceneObject.h"
+#include "stage/core/Transform.h"
+#include "stage/lua/State.h"
+#include "stage/time/App.h"
+#include "stage/ui/Text.h"
+
+namespace ScriptTest {
+namespace {
+
+using Framework::Reusable::LuaInjectorPoolInfo;
+using Framework::UIExt::LuaStaticText;
+using scriptExt::Injection;
+using scriptExt::LuaInjector;
+
+class BindingsTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    scriptExt::BindScriptClasses();
+    lua = std::make_unique<Stage::Lua::State>();
+  }
+  void TearDown() override {
+    LuaStaticText::StringGetter = {};
+    lua.reset();
+    HostFixture::TearDown();
+  }
+  bool Run(std::string_view code) {
+    const bool ok = lua->Run(code);
+    EXPECT_TRUE(ok) << lua->lastError();
+    return ok;
+  }
+
+  Stage::App app;
+  std::unique_ptr<Stage::Lua::State> lua;
+};
+
+TEST_F(BindingsTest, InjectionsFillTheTableByNamePathAndSlot) {
+  auto& view = Stage::SceneObject::Create("View");
+  auto& title = Stage::SceneObject::Create("Title", view.transform()).AddComponent<Stage::Text>();
+  auto& icon = Stage::SceneObject::Create("Icon", view.transform());
+  auto& injector = view.AddComponent<LuaInjector>();
+  injector.injections = {
+      {.key = "title", .value = scriptExt::InjectedObject(&title), .asComponent = true},
+      {.key = "parts.icon", .value = scriptExt::InjectedObject(&icon)},
+      {.key = "slots#3", .value = scriptExt::InjectedObject(&title), .asComponent = true},
+      {.key = "broken#three", .value = scriptExt::InjectedObject(&icon)},         // no index: logged
+      {.key = "iconAsComponent", .value = scriptExt::InjectedObject(&icon), .asComponent = true},  // logged
+      {.key = "missing#1", .value = scriptExt::InjectedObject(&icon)},           // no table: logged
+      {.key = "last", .value = scriptExt::InjectedObject(&view)},
+  };
+  lua->SetGlobal("injector", &injector);
+  ASSERT_TRUE(Run(R"(
+    view = { slots = {} }
+    injector:Inject(view)
+    assert(view.title.text ~= nil and view.title.sceneObject.name == "Title")
+    assert(view.parts.icon.name == "Icon")
+    assert(view.slots[3] == view.title and view.slots[1] == nil)
+    assert(view.broken == nil and view.iconAsComponent == nil and view.missing == nil)
+    assert(view.last.name == "View")
+  )"));
+  const auto errors = lines.Errors();
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_NE(errors[0].text.find("broken#three"), std::string::npos);
+  EXPECT_NE(errors[1].text.find("iconAsComponent"), std::string::npos);
+  EXPECT_NE(errors[2].text.find("missing#1"), std::string::npos);
+}
+
+TEST_F(BindingsTest, AFailingTableWriteIsLoggedAndTheOthersGoOn) {
+  auto& view = Stage::SceneObject::Create("View");
+  auto& injector = view.AddComponent<LuaInjector>();
+  injector.injections = {{.key = "locked", .value = scriptExt::InjectedObject(&view)},
+                         {.key = "open", .value = scriptExt::InjectedObject(&view)}};
+  lua->SetGlobal("injector", &injector);
+  ASSERT_TRUE(Run(R"(
+    view = setmetatable({}, { __newindex = function(t, k, v)
+      if k == "locked" then error("read-only field") end
+      rawset(t, k, v)
+    end })
+    injector:Inject(view)
+    assert(view.open ~= nil and rawget(view, "locked") == nil)
+  )"));
+  bool named = false;
+  for (const auto& e : lines.Errors()) named = named || e.text.find("could not take View") != std::string::npos;
+  EXPECT_TRUE(named);
+}
+
+TEST_F(BindingsTest, InjectorPoolsCloneTheTemplateAndReuseReleasedCopies) {
+  auto& list = Stage::SceneObject::Create("List");
+  auto& pool = list.AddComponent<LuaInjectorPoolInfo>();
+  auto& cell = Stage::SceneObject::Create("Cell", list.transform()).AddComponent<LuaInjector>();
+  auto& other = Stage::SceneObject::Create("Other", list.transform()).AddComponent<LuaInjector>();
+  lua->SetGlobal("pool", &pool);
+  lua->SetGlobal("cell", &cell);
+  lua->SetGlobal("other", &other);
+  ASSERT_TRUE(Run(R"(
+    log = {}
+    pool:Init(cell, function(i) log[#log + 1] = "get" end, function(i) log[#log + 1] = "release" end)
+    first = pool:Get(function(i) log[#log + 1] = "callback" end)
+    assert(first ~= cell and first.sceneObject.name:find("Cell"))
+    pool:Release(first)
+    -- A second Init only replaces the callbacks: the template stays the cell.
+    pool:Init(other, function(i) log[#log + 1] = "get2" end, nil)
+    again = pool:Get(nil)
+    assert(again == first)
+    fresh = pool:Get(nil)
+    assert(fresh.sceneObject.name:find("Cell") and fresh ~= first)
+    pool:ClearEvents()
+    pool:Release(fresh)
+    assert(table.concat(log, ",") == "get,callback,release,get2,get2", table.concat(log, ","))
+  )"));
+  EXPECT_EQ(pool.idleCount(), 1u);
+}
+
+TEST_F(BindingsTest, StaticTextsTakeTheirTextFromTheScriptsGetter) {
+  auto& label = Stage::SceneObject::Create("Label").AddComponent<LuaStaticText>();
+  label.configId = "shop.title";
+  label.text = "placeholder";
+  lua->SetGlobal("label", &label);
+  ASSERT_TRUE(Run("label:RefreshText()"));
+  EXPECT_EQ(label.text, "placeholder");  // no getter yet
+  ASSERT_TRUE(Run(R"(
+    LuaStaticText.StringGetter = function(id) return "text of " .. id end
+    label:RefreshText()
+  )"));
+  EXPECT_EQ(label.text, "text of shop.title");
+  ASSERT_TRUE(Run("LuaStaticText.StringGetter = function(id) error('no texts') end label:RefreshText()"));
+  EXPECT_EQ(label.text, "text of shop.title");
+  EXPECT_EQ(lines.Errors().size(), 1u);
+}
+
+TEST_F(BindingsTest, LoadRequestsShowTheirStateAndCallTheScriptOnCompletion) {
+  auto request = std::make_shared<hoard::AssetRequest>();
+  request->url = "Assets/Res/hello.txt";
+  request->text = "hello";
+  request->bytes = {0x68, 0x00, 0x69};
+  lua->SetGlobal("request", request);
+  ASSERT_TRUE(Run(R"(
+    assert(request.url == "Assets/Res/hello.txt" and request.text == "hello")
+    assert(request.bytes == "h\0i" and request.assetType == "Object" and request.asset == nil)
+    assert(request.loadState == 0 and request.isDone == false and request.progress == 1)
+    assert(request:MoveNext() == true and request.error == "")
+    assert(request.completed == false)
+    request.completed = function(r) finished = r.text .. " " .. r.loadState end
+    assert(request.completed == true)
+    assert(not pcall(function() request.text = "changed" end))
+  )"));
+  request->setLoadState(hoard::LoadState::Loaded);
+  EXPECT_EQ(lua->GetGlobal<std::string>("finished").value_or("(none)"), "hello 2");
+  ASSERT_TRUE(Run("assert(request.isDone and not request:MoveNext())"));
+}
+
+}  // namespace
+}  // namespace ScriptTest
