@@ -20,6 +20,17 @@ inline bool PumpUntil(Stage::App& app, const std::function<bool()>& done, int ma
   return done();
 }
 
+// The connection may close while the network module next runs rather than at once, so frames go
+// on while the server waits to see it closed.
+template <class Server>
+bool PumpUntilClosedByClient(Stage::App& app, const Server& server, std::size_t count, int maxFrames = 1000) {
+  for (int frame = 0; frame < maxFrames; ++frame) {
+    if (server.WaitForClosedByClient(count, std::chrono::milliseconds(10))) return true;
+    app.Step(0);
+  }
+  return false;
+}
+
 inline bool PumpUntilDone(Stage::App& app, const Stage::WebRequest& request, int maxFrames = 2000) {
   return PumpUntil(app, [&] { return request.isDone(); }, maxFrames);
 }

@@ -11,6 +11,7 @@
 using namespace Stage;
 using Testing::Fault;
 using Testing::PumpUntil;
+using Testing::PumpUntilClosedByClient;
 using Testing::PumpUntilDone;
 
 namespace {
@@ -56,7 +57,7 @@ TEST_F(ReachabilityTest, RunningRequestsFailWhenTheNetworkGoes) {
   ASSERT_TRUE(request.isDone());
   EXPECT_EQ(request.error(), kNoNetwork);
   EXPECT_EQ(network.runningCount(), 0u);
-  EXPECT_TRUE(server.WaitForClosedByClient(1, 10s));
+  EXPECT_TRUE(PumpUntilClosedByClient(app, server, 1));
 }
 
 TEST_F(ReachabilityTest, FileReadsDoNotNeedTheNetwork) {

@@ -12,6 +12,7 @@
 using namespace Stage;
 using Testing::Fault;
 using Testing::PumpUntil;
+using Testing::PumpUntilClosedByClient;
 using Testing::PumpUntilDone;
 
 namespace {
@@ -70,7 +71,7 @@ TEST_F(TransferControlTest, StoppingMidTransferLetsGoAtOnceWithNoCallbackAfter) 
     if (how == How::Dispose) request->Dispose();
     if (how == How::Destroy) request.reset();
     EXPECT_EQ(network.runningCount(), 0u);
-    EXPECT_TRUE(server.WaitForClosedByClient(closedBefore + 1, 10s)) << "the connection stayed open";
+    EXPECT_TRUE(PumpUntilClosedByClient(app, server, closedBefore + 1)) << "the connection stayed open";
     app.RunFrames(5);
     EXPECT_EQ(counts.chunks, chunksBefore);
     EXPECT_EQ(counts.completed, 0);
@@ -127,7 +128,7 @@ TEST_F(TransferControlTest, TimeoutRunsOnTheAppClock) {
   EXPECT_EQ(request.result(), WebRequestResult::ConnectionError);
   EXPECT_EQ(request.error(), "Request timeout");
   EXPECT_EQ(network.runningCount(), 0u);
-  EXPECT_TRUE(server.WaitForClosedByClient(1, 10s));
+  EXPECT_TRUE(PumpUntilClosedByClient(app, server, 1));
 }
 
 TEST_F(TransferControlTest, TimeoutAlsoStopsAnAnswerThatStalledHalfway) {
@@ -162,7 +163,7 @@ TEST_F(TransferControlTest, StoppingTheRoutineDisposesItsRequest) {
   EXPECT_EQ(network.runningCount(), 1u);
   host.StopAllRoutines();
   EXPECT_EQ(network.runningCount(), 0u);
-  EXPECT_TRUE(server.WaitForClosedByClient(1, 10s));
+  EXPECT_TRUE(PumpUntilClosedByClient(app, server, 1));
   EXPECT_FALSE(resumed);
 }
 
@@ -180,7 +181,7 @@ TEST(TransferAppLifetimeTest, RequestOutlivingItsAppReadsAbortedAndDisposesSafel
   EXPECT_EQ(request.error(), "Request aborted");
   EXPECT_EQ(counts.completed, 0);
   request.Dispose();
-  EXPECT_TRUE(server.WaitForClosedByClient(1, 10s));
+  EXPECT_TRUE(server.WaitForClosedByClient(1, 10s)) << "without an app the transfer ended with it";
 }
 
 TEST(TransferAppLifetimeTest, SendWithoutAnAppEndsWithAnError) {
