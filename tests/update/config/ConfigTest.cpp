@@ -229,9 +229,11 @@ TEST_F(ConfigTest, EachManagerWaitsItsOwnTimeOutPerAttempt) {
     app->RunFor(3.0);
     EXPECT_EQ(server.RequestCount(c.path), 1u) << "still within the first attempt and its wait";
     ASSERT_TRUE(Pump([&] { return server.RequestCount(c.path) == 2; }, 0.05));
-    app->RunFor(2.0 * c.timeout + 3.0 + 0.5);
+    app->RunFor(c.timeout + 3.0 + 0.1);
+    ASSERT_TRUE(Pump([&] { return server.RequestCount(c.path) == 3; })) << "the last retry";
+    EXPECT_FALSE(result.has_value());
+    app->RunFor(c.timeout);
     EXPECT_EQ(result, false);
-    EXPECT_EQ(server.RequestCount(c.path), 3u);
   }
 }
 
