@@ -19,6 +19,7 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
 void RectTransform::setAnchoredPosition3D(Vector3 v) {
   anchoredPosition_ = {v.x, v.y};
   z_ = v.z;
+  MarkDirty();
 }
 
 Vector2 RectTransform::offsetMin() const { return anchoredPosition_ - Vector2::Scale(sizeDelta_, pivot_); }
@@ -27,6 +28,7 @@ void RectTransform::setOffsetMin(Vector2 v) {
   const Vector2 offset = v - offsetMin();
   sizeDelta_ -= offset;
   anchoredPosition_ += Vector2::Scale(offset, Vector2::one() - pivot_);
+  MarkDirty();
 }
 
 Vector2 RectTransform::offsetMax() const {
@@ -37,11 +39,13 @@ void RectTransform::setOffsetMax(Vector2 v) {
   const Vector2 offset = v - offsetMax();
   sizeDelta_ += offset;
   anchoredPosition_ += Vector2::Scale(offset, pivot_);
+  MarkDirty();
 }
 
 Rect RectTransform::ParentRect() const {
-  const auto* p = dynamic_cast<const RectTransform*>(parent());
-  return p ? p->rect() : Rect{};
+  const Transform* p = parent();
+  const RectTransform* rect = p ? p->asRect() : nullptr;
+  return rect ? rect->rect() : Rect{};
 }
 
 Rect RectTransform::rect() const {
@@ -64,6 +68,7 @@ Vector3 RectTransform::localPosition() const {
 void RectTransform::setLocalPosition(Vector3 p) {
   anchoredPosition_ = Vector2{p.x, p.y} - AnchorReference();
   z_ = p.z;
+  MarkDirty();
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
@@ -72,6 +77,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     sizeDelta_.x = size - parentSize.x * (anchorMax_.x - anchorMin_.x);
   else
     sizeDelta_.y = size - parentSize.y * (anchorMax_.y - anchorMin_.y);
+  MarkDirty();
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
@@ -86,6 +92,7 @@ void RectTransform::CopyFrom(const Transform& plain) {
   const Vector3 p = plain.localPosition();
   anchoredPosition_ = {p.x, p.y};
   z_ = p.z;
+  MarkDirty();
 }
 
 }  // namespace Stage

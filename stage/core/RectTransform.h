@@ -14,19 +14,34 @@ class RectTransform : public Transform {
   static void Reflect(TypeBuilder<RectTransform>& t);
 
   [[nodiscard]] Vector2 anchorMin() const { return anchorMin_; }
-  void setAnchorMin(Vector2 v) { anchorMin_ = v; }
+  void setAnchorMin(Vector2 v) {
+    anchorMin_ = v;
+    MarkDirty();
+  }
   [[nodiscard]] Vector2 anchorMax() const { return anchorMax_; }
-  void setAnchorMax(Vector2 v) { anchorMax_ = v; }
+  void setAnchorMax(Vector2 v) {
+    anchorMax_ = v;
+    MarkDirty();
+  }
   [[nodiscard]] Vector2 pivot() const { return pivot_; }
-  void setPivot(Vector2 v) { pivot_ = v; }
+  void setPivot(Vector2 v) {
+    pivot_ = v;
+    MarkDirty();
+  }
   // Position of the pivot relative to the anchors' reference point.
   [[nodiscard]] Vector2 anchoredPosition() const { return anchoredPosition_; }
-  void setAnchoredPosition(Vector2 v) { anchoredPosition_ = v; }
+  void setAnchoredPosition(Vector2 v) {
+    anchoredPosition_ = v;
+    MarkDirty();
+  }
   [[nodiscard]] Vector3 anchoredPosition3D() const { return {anchoredPosition_.x, anchoredPosition_.y, z_}; }
   void setAnchoredPosition3D(Vector3 v);
   // Size beyond what the anchors span.
   [[nodiscard]] Vector2 sizeDelta() const { return sizeDelta_; }
-  void setSizeDelta(Vector2 v) { sizeDelta_ = v; }
+  void setSizeDelta(Vector2 v) {
+    sizeDelta_ = v;
+    MarkDirty();
+  }
   // Lower-left and upper-right corners relative to the anchors.
   [[nodiscard]] Vector2 offsetMin() const;
   void setOffsetMin(Vector2 v);
@@ -42,6 +57,7 @@ class RectTransform : public Transform {
   [[nodiscard]] Vector3 localPosition() const override;
   void setLocalPosition(Vector3 p) override;
 
+  RectTransform() { isRect_ = true; }
   // Takes over the values of the plain transform it replaces.
   void CopyFrom(const Transform& plain);
 

@@ -44,7 +44,7 @@ SceneObject& SceneObject::Create(std::string name, Transform& parent) {
   return ref;
 }
 
-RectTransform* SceneObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
+RectTransform* SceneObject::rectTransform() const { return transform_->asRect(); }
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
@@ -72,6 +72,7 @@ void SceneObject::ReplaceTransform(std::unique_ptr<Component> replacement) {
   rect.owner_ = this;
   transform_ = &rect;
   components_.front() = std::move(replacement);
+  rect.MarkDirty(/*force=*/true);
 }
 
 Component* SceneObject::GetComponent(const TypeInfo& type) const {
@@ -139,9 +140,10 @@ std::vector<std::unique_ptr<SceneObject>>& SceneObject::Siblings() const {
 
 std::unique_ptr<SceneObject> SceneObject::Detach() {
   auto& siblings = Siblings();
-  auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& p) { return p.get() == this; });
+  // From the back: pools and layers mostly take the last child they were given.
+  auto it = std::find_if(siblings.rbegin(), siblings.rend(), [this](const auto& p) { return p.get() == this; });
   std::unique_ptr<SceneObject> self = std::move(*it);
-  siblings.erase(it);
+  siblings.erase(std::next(it).base());
   parent_ = nullptr;
   return self;
 }
@@ -151,6 +153,7 @@ void SceneObject::AttachTo(SceneObject* newParent, Scene* newScene, std::unique_
   parent_ = newParent;
   auto& siblings = newParent ? newParent->children_ : newScene->roots_;
   siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(index, siblings.size())), std::move(self));
+  transform_->MarkDirty(/*force=*/true);
   SetScene(newScene);
   RefreshActive();
 }
@@ -170,11 +173,11 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
   if (worldPositionStays) {
     const Transform* p = newParent ? newParent->transform_ : nullptr;
     transform_->setLocalPosition(p ? p->InverseTransformPoint(worldPosition) : worldPosition);
-    transform_->localRotation_ = p ? (p->rotation().Inverse() * worldRotation).Normalized() : worldRotation;
+    transform_->setLocalRotation(p ? p->rotation().Inverse() * worldRotation : worldRotation);
     const Vector3 parentScale = p ? p->lossyScale() : Vector3::one();
     auto divide = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
-    transform_->localScale_ = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
-                               divide(worldScale.z, parentScale.z)};
+    transform_->setLocalScale({divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                               divide(worldScale.z, parentScale.z)});
   }
   AttachTo(newParent, newScene, std::move(self), end);
 }

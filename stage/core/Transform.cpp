@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "stage/core/RectTransform.h"
 #include "stage/core/Scene.h"
 #include "stage/core/SceneObject.h"
 
@@ -14,10 +15,22 @@ void Transform::Reflect(TypeBuilder<Transform>& t) {
       .Property("localScale", &Transform::localScale, &Transform::setLocalScale);
 }
 
+RectTransform* Transform::asRect() { return isRect_ ? static_cast<RectTransform*>(this) : nullptr; }
+const RectTransform* Transform::asRect() const { return isRect_ ? static_cast<const RectTransform*>(this) : nullptr; }
+
 Matrix4x4 Transform::localToWorldMatrix() const {
-  const Matrix4x4 local = localMatrix();
-  const Transform* p = parent();
-  return p ? p->localToWorldMatrix() * local : local;
+  if (worldDirty_) {
+    const Transform* p = parent();
+    world_ = p ? p->localToWorldMatrix() * localMatrix() : localMatrix();
+    worldDirty_ = false;
+  }
+  return world_;
+}
+
+void Transform::MarkDirty(bool force) {
+  if (worldDirty_ && !force) return;
+  worldDirty_ = true;
+  for (const auto& child : sceneObject().children()) child->transform().MarkDirty();
 }
 
 void Transform::setPosition(Vector3 world) {
@@ -32,7 +45,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::setRotation(Quaternion world) {
   const Transform* p = parent();
-  localRotation_ = (p ? p->rotation().Inverse() * world : world).Normalized();
+  setLocalRotation(p ? p->rotation().Inverse() * world : world);
 }
 
 Vector3 Transform::lossyScale() const {
@@ -48,7 +61,7 @@ void Transform::Translate(Vector3 offset, Space space) {
 void Transform::Rotate(Vector3 eulerDegrees, Space space) {
   const Quaternion delta = Quaternion::Euler(eulerDegrees);
   if (space == Space::Self)
-    localRotation_ = (localRotation_ * delta).Normalized();
+    setLocalRotation(localRotation_ * delta);
   else
     setRotation(delta * rotation());
 }
@@ -56,7 +69,7 @@ void Transform::Rotate(Vector3 eulerDegrees, Space space) {
 void Transform::Rotate(Vector3 axis, float degrees, Space space) {
   const Quaternion delta = Quaternion::AngleAxis(degrees, axis);
   if (space == Space::Self)
-    localRotation_ = (localRotation_ * delta).Normalized();
+    setLocalRotation(localRotation_ * delta);
   else
     setRotation(delta * rotation());
 }

@@ -10,6 +10,8 @@
 
 namespace Stage {
 
+class RectTransform;
+
 enum class Space { World, Self };
 
 class Transform : public Component {
@@ -19,13 +21,25 @@ class Transform : public Component {
 
   // Local values.
   [[nodiscard]] virtual Vector3 localPosition() const { return localPosition_; }
-  virtual void setLocalPosition(Vector3 p) { localPosition_ = p; }
+  virtual void setLocalPosition(Vector3 p) {
+    localPosition_ = p;
+    MarkDirty();
+  }
   [[nodiscard]] Quaternion localRotation() const { return localRotation_; }
-  void setLocalRotation(Quaternion q) { localRotation_ = q.Normalized(); }
+  void setLocalRotation(Quaternion q) {
+    localRotation_ = q.Normalized();
+    MarkDirty();
+  }
   [[nodiscard]] Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-  void setLocalEulerAngles(Vector3 degrees) { localRotation_ = Quaternion::Euler(degrees); }
+  void setLocalEulerAngles(Vector3 degrees) { setLocalRotation(Quaternion::Euler(degrees)); }
   [[nodiscard]] Vector3 localScale() const { return localScale_; }
-  void setLocalScale(Vector3 s) { localScale_ = s; }
+  void setLocalScale(Vector3 s) {
+    localScale_ = s;
+    MarkDirty();
+  }
+  // The rect transform this is, or null for a plain one (no cast needed).
+  [[nodiscard]] RectTransform* asRect();
+  [[nodiscard]] const RectTransform* asRect() const;
 
   // World values.
   [[nodiscard]] Vector3 position() const { return localToWorldMatrix().GetPosition(); }
@@ -77,9 +91,19 @@ class Transform : public Component {
 
  protected:
   friend class SceneObject;
+  // World values of this transform and everything below it must be worked out again. The
+  // cache of a transform is only ever clean when its parent's is, so marking stops at a
+  // transform that is dirty already (unless forced, for a transform that replaced another).
+  void MarkDirty(bool force = false);
+
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_ = Vector3::one();
+  bool isRect_ = false;
+
+ private:
+  mutable Matrix4x4 world_;
+  mutable bool worldDirty_ = true;
 };
 
 }  // namespace Stage
