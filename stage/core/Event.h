@@ -35,7 +35,8 @@ class Event {
   }
   [[nodiscard]] std::size_t size() const {
     std::size_t n = 0;
-    for (const auto& h : handlers_) n += h.handler ? 1 : 0;
+    for (const auto& h : handlers_)
+      if (h.handler) ++n;
     return n;
   }
 
