@@ -41,20 +41,26 @@ std::string LuaZip::SetZip(std::string_view zipName) {
     return "script archive \"" + std::string(zipName) + "\" cannot be opened: " + e.what();
   }
 
+  return ReadArchive(std::move(bytes), *path);
+}
+
+std::string LuaZip::ReadArchive(std::vector<std::uint8_t> bytes, std::string_view origin) {
+  CloseZip();
+  const std::string where(origin);
   zip_error_t error;
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
   if (!source) {
     std::string text = zip_error_strerror(&error);
     zip_error_fini(&error);
-    return "script archive " + *path + ": " + text;
+    return "script archive " + where + ": " + text;
   }
   Archive archive(zip_open_from_source(source, ZIP_RDONLY, &error));
   if (!archive) {
     zip_source_free(source);
     std::string text = zip_error_strerror(&error);
     zip_error_fini(&error);
-    return "script archive " + *path + " is not a zip archive: " + text;
+    return "script archive " + where + " is not a zip archive: " + text;
   }
   zip_error_fini(&error);
 
@@ -89,7 +95,7 @@ std::string LuaZip::SetZip(std::string_view zipName) {
   }
   if (!failure.empty()) {
     CloseZip();
-    return "script archive " + *path + ": " + failure;
+    return "script archive " + where + ": " + failure;
   }
   return {};
 }

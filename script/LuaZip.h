@@ -23,6 +23,9 @@ class LuaZip {
   [[nodiscard]] std::string SetZip(std::string_view zipName);
   // Drops every entry not yet handed out.
   void CloseZip();
+  // Replaces the entries with the file entries of an unwrapped zip archive held in memory;
+  // `origin` names it in errors. Returns the error text; after an error no entry is held.
+  [[nodiscard]] std::string ReadArchive(std::vector<std::uint8_t> bytes, std::string_view origin);
 
   // The module loader: dots of the name become slashes (written back into `filePath`), and
   // the entry name + ".lua" is handed out.

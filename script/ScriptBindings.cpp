@@ -5,6 +5,7 @@
 #include <string>
 
 #include "assets/requests/AssetRequest.h"
+#include "game/core/manager/LevelManager.h"
 #include "script/ConsoleManager.h"
 #include "script/GameManager.h"
 #include "script/LuaInjector.h"
@@ -49,6 +50,47 @@ void BindAssetRequest() {
       .Method("Release", [](AssetRequest& r) { r.Release(); });
 }
 
+void BindLevelManager() {
+  using Game::Korrow::LevelManager;
+  using Callback = std::function<void()>;
+  Stage::TypeOf<LevelManager>();
+  Stage::Lua::Bind<LevelManager>()
+      .Function("Instance", [] { return LevelManager::Instance(); })
+      .Method("LoadData", &LevelManager::LoadData)
+      .Method("SetSecondDifficulty", &LevelManager::SetSecondDifficulty)
+      .Method("LoadBackground", &LevelManager::LoadBackground)
+      .Method("Back", &LevelManager::Back)
+      .Method("Eliminate", &LevelManager::Eliminate)
+      .Method("HaveCanEliminateBlock", &LevelManager::HaveCanEliminateBlock)
+      .Method("GetUsedCount", &LevelManager::GetUsedCount)
+      .Method("GetTotalEliminateCount", &LevelManager::GetTotalEliminateCount)
+      .Method("BindEliminateEvent", &LevelManager::BindEliminateEvent)
+      .Method("UnBindEliminateEvent", &LevelManager::UnBindEliminateEvent)
+      .Method("BindVictoryEvent", [](LevelManager& m, Callback f) { return m.BindVictoryEvent(std::move(f)); })
+      .Method("UnBindVictoryEvent", &LevelManager::UnBindVictoryEvent)
+      .Method("BindFailedEvent", &LevelManager::BindFailedEvent)
+      .Method("UnBindFailedEvent", &LevelManager::UnBindFailedEvent)
+      .Method("BindBlockFlyInEvent", [](LevelManager& m, Callback f) { return m.BindBlockFlyInEvent(std::move(f)); })
+      .Method("UnBindBlockFlyInEvent", &LevelManager::UnBindBlockFlyInEvent)
+      .Method("BindPressBlockEvent", [](LevelManager& m, Callback f) { return m.BindPressBlockEvent(std::move(f)); })
+      .Method("UnBindPressBlockEvent", &LevelManager::UnBindPressBlockEvent)
+      .Method("BindReadyEvent", [](LevelManager& m, Callback f) { return m.BindReadyEvent(std::move(f)); })
+      .Method("UnBindReadyEvent", &LevelManager::UnBindReadyEvent)
+      .Method("BindBlockChanged", &LevelManager::BindBlockChanged)
+      .Method("UnBindBlockChanged", &LevelManager::UnBindBlockChanged)
+      .Property("SecDifficulty", [](const LevelManager& m) { return m.SecDifficulty(); },
+                [](LevelManager& m, std::int32_t value) { m.SecDifficulty(value); })
+      .Property("Difficulty", &LevelManager::Difficulty)
+      .Property("EliminateCount", &LevelManager::EliminateCount)
+      .Property("MaxLayer", &LevelManager::MaxLayer)
+      .Property("IsPrepared", &LevelManager::IsPrepared)
+      .Event("onLoadData", &LevelManager::onLoadData)
+      .Event("onVictory", &LevelManager::onVictory)
+      .Event("onBlockFlyIn", &LevelManager::onBlockFlyIn)
+      .Event("onPressBlock", &LevelManager::onPressBlock)
+      .Event("onReady", &LevelManager::onReady);
+}
+
 void BindScriptComponents() {
   Stage::TypeOf<Game::Managers::GameManager>();
   Stage::TypeOf<miscExt::ConsoleManager>();
@@ -75,6 +117,7 @@ void BindScriptClasses() {
   std::call_once(once, [] {
     BindAssetRequest();
     BindScriptComponents();
+    BindLevelManager();
   });
 }
 

@@ -4,6 +4,7 @@
 
 #include "HostFixture.h"
 #include "assets/requests/AssetRequest.h"
+#include "game/core/manager/LevelManager.h"
 #include "script/LuaInjector.h"
 #include "script/LuaInjectorPoolInfo.h"
 #include "script/LuaStaticText.h"
@@ -157,6 +158,25 @@ TEST_F(BindingsTest, LoadRequestsShowTheirStateAndCallTheScriptOnCompletion) {
   request->setLoadState(hoard::LoadState::Loaded);
   EXPECT_EQ(lua->GetGlobal<std::string>("finished").value_or("(none)"), "hello 2");
   ASSERT_TRUE(Run("assert(request.isDone and not request:MoveNext())"));
+}
+
+TEST_F(BindingsTest, TheLevelManagerTellsScriptsOfItsEvents) {
+  auto& manager = Stage::SceneObject::Create("Level").AddComponent<Game::Korrow::LevelManager>();
+  ASSERT_TRUE(Run(R"(
+    manager = LevelManager.Instance()
+    log = {}
+    manager.onVictory:Add(function() log[#log + 1] = "victory" end)
+    readyToken = manager:BindReadyEvent(function() log[#log + 1] = "ready" end)
+    assert(manager.layerDelay > 0.19 and manager.layerDelay < 0.21)
+    assert(manager.IsPrepared == false and manager.EliminateCount == 0)
+    manager.SecDifficulty = 2
+  )"));
+  EXPECT_EQ(manager.SecDifficulty(), 2);
+  manager.onReady();
+  manager.onVictory();
+  ASSERT_TRUE(Run("manager:UnBindReadyEvent(readyToken)"));
+  manager.onReady();
+  ASSERT_TRUE(Run(R"(assert(table.concat(log, ",") == "ready,victory", table.concat(log, ",")))"));
 }
 
 }  // namespace
