@@ -119,7 +119,13 @@ Table State::NewTable() {
 
 void State::Tick() {
   if (!L_) return;
-  lua_gc(L_, LUA_GCSTEP, 0);
+  // A collector step only when the scripts allocated since the last one: an idle frame costs
+  // nothing, and Lua's own allocation-driven collection goes on regardless.
+  const int kilobytes = lua_gc(L_, LUA_GCCOUNT, 0);
+  if (kilobytes != heapAtLastTick_) {
+    lua_gc(L_, LUA_GCSTEP, 0);
+    heapAtLastTick_ = lua_gc(L_, LUA_GCCOUNT, 0);
+  }
   runtime_->PurgeSubscriptions();
 }
 
