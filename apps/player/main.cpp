@@ -5,6 +5,7 @@
 
 #include "apps/player/PlayerOptions.h"
 #include "framework/bootstrap/BootstrapTypes.h"
+#include "script/ScriptBindings.h"
 #include "stage/log/Log.h"
 #include "stage/paths/Paths.h"
 #include "stage/random/Random.h"
@@ -20,6 +21,7 @@ void RegisterTypes() {
   Stage::RegisterRenderTypes();
   Stage::RegisterUiTypes();
   Game::RegisterBootstrapTypes();
+  scriptExt::BindScriptClasses();
 }
 
 }  // namespace
