@@ -1,7 +1,7 @@
 #pragma once
 // A list of shader variants to prepare before they are first drawn, so the first frame that
 // needs one does not stall. File form (".warmup.json"):
-//   {"variants": [{"shader": "UI/Default", "keywords": ["UNITY_UI_CLIP_RECT"]}]}
+//   {"variants": [{"shader": "UI/Default", "keywords": ["CLIP_RECT"]}]}
 #include <functional>
 #include <span>
 #include <string>
