@@ -63,6 +63,13 @@ class AssetRequest : public Reference, public std::enable_shared_from_this<Asset
  protected:
   // Stores a state without telling anyone (the loading states).
   void StoreState(LoadState state) { loadState_ = state; }
+  // Ends the request with an error (a failed load still ends in Loaded); always false, as
+  // Update reports a finished request.
+  bool FinishWithError(std::string error) {
+    setError(std::move(error));
+    setLoadState(LoadState::Loaded);
+    return false;
+  }
   void TellCompleted();
 
  private:

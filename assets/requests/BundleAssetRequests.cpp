@@ -71,10 +71,14 @@ void BundleAssetRequest::Unload() {
   setLoadState(LoadState::Unload);
 }
 
-void BundleAssetAsyncRequest::Load() {
-  bundle = Assets::LoadBundleAsync(contentBundleName);
-  for (const auto& child : Assets::GetChildren(contentBundleName))
+void LoadBundlesAsync(const std::string& bundleName, BundleRequestPtr& bundle, std::vector<BundleRequestPtr>& children) {
+  bundle = Assets::LoadBundleAsync(bundleName);
+  for (const auto& child : Assets::GetChildren(bundleName))
     if (auto request = Assets::LoadBundleAsync(child)) children.push_back(request);
+}
+
+void BundleAssetAsyncRequest::Load() {
+  LoadBundlesAsync(contentBundleName, bundle, children);
   StoreState(LoadState::Loading);
 }
 
@@ -83,20 +87,13 @@ bool BundleAssetAsyncRequest::Update() {
   if (loadState() == LoadState::Init) return true;
   if (!_request) {
     std::string problem;
-    switch (CheckBundles(bundle, children, problem)) {
-      case BundlesState::Waiting: return true;
-      case BundlesState::Failed:
-        setError(problem);
-        setLoadState(LoadState::Loaded);
-        return false;
-      case BundlesState::Ready: break;
-    }
+    const BundlesState bundles = CheckBundles(bundle, children, problem);
+    if (bundles == BundlesState::Waiting) return true;
+    if (bundles == BundlesState::Failed) return FinishWithError(std::move(problem));
     _request = Stage::App::Current().Module<Stage::AssetSystem>().LoadAssetAsync(bundle->contentBundle(),
                                                                                  FileNamePart(url), assetType);
     if (_request) return true;
-    setError("request == null");
-    setLoadState(LoadState::Loaded);
-    return false;
+    return FinishWithError("request == null");
   }
   if (!_request->isDone()) return true;
   asset = _request->asset();

@@ -48,6 +48,9 @@ enum class BundlesState { Waiting, Failed, Ready };
 [[nodiscard]] BundlesState CheckBundles(const BundleRequestPtr& bundle, const std::vector<BundleRequestPtr>& children,
                                         std::string& error);
 
+// Starts the asynchronous loads of a bundle and of the bundles it depends on.
+void LoadBundlesAsync(const std::string& bundleName, BundleRequestPtr& bundle, std::vector<BundleRequestPtr>& children);
+
 // 0.3 × the mean progress of a bundle and its dependencies.
 [[nodiscard]] float BundlesProgress(const BundleRequestPtr& bundle, const std::vector<BundleRequestPtr>& children);
 

@@ -42,13 +42,10 @@ void SceneAssetRequest::Unload() {
 void SceneAssetAsyncRequest::StartScene() { _request = Engine().LoadSceneAsync(sceneName, loadSceneMode); }
 
 void SceneAssetAsyncRequest::Load() {
-  if (!contentBundleName().empty()) {
-    bundle = Assets::LoadBundleAsync(contentBundleName());
-    for (const auto& child : Assets::GetChildren(contentBundleName()))
-      if (auto request = Assets::LoadBundleAsync(child)) children.push_back(request);
-  } else {
+  if (!contentBundleName().empty())
+    LoadBundlesAsync(contentBundleName(), bundle, children);
+  else
     StartScene();
-  }
   StoreState(LoadState::Loading);
 }
 
@@ -57,14 +54,9 @@ bool SceneAssetAsyncRequest::Update() {
   if (loadState() == LoadState::Init) return true;
   if (!_request) {
     std::string problem;
-    switch (CheckBundles(bundle, children, problem)) {
-      case BundlesState::Waiting: return true;
-      case BundlesState::Failed:
-        setError(problem);
-        setLoadState(LoadState::Loaded);
-        return false;
-      case BundlesState::Ready: break;
-    }
+    const BundlesState bundles = CheckBundles(bundle, children, problem);
+    if (bundles == BundlesState::Waiting) return true;
+    if (bundles == BundlesState::Failed) return FinishWithError(std::move(problem));
     StartScene();
     StoreState(LoadState::Loading);
     return true;
