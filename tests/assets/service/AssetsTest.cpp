@@ -4,7 +4,7 @@
 #include <optional>
 #include <thread>
 
-#include "TempDir.h"
+#include "tests/support/ContentAppFixture.h"
 #include "tests/support/Nginx.h"
 #include "apps/content/ContentBuild.h"
 #include "assets/requests/BundleAssetRequests.h"
@@ -23,15 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  Stage::Log::Token token = Stage::Log::Subscribe(
-      [this](std::string_view text, std::string_view, Stage::LogLevel) { lines.emplace_back(text); });
-  ~LogCapture() { Stage::Log::Unsubscribe(token); }
-  [[nodiscard]] bool Has(std::string_view part) const {
-    return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.find(part) != std::string::npos; });
-  }
-};
+using Testing::LogCapture;
 
 void Write(const fs::path& file, std::string_view text) {
   fs::create_directories(file.parent_path());
@@ -46,24 +38,8 @@ std::string TextOf(const AssetRequestPtr& request) {
 }
 
 // A content folder built by the content builder into the app's content folder.
-class AssetsTest : public ::testing::Test {
+class AssetsTest : public Testing::ContentAppFixture {
  protected:
-  Testing::TempDir dir;
-  Stage::Paths paths = Stage::Paths::UnderRoot(dir.path());
-  std::unique_ptr<Stage::App> app;
-  LogCapture log;
-
-  void SetUp() override {
-    Stage::Paths::SetCurrent(paths);
-    paths.CreateWritableFolders();
-    Stage::Prefs::CloseShared();
-    app = std::make_unique<Stage::App>();
-  }
-  void TearDown() override {
-    app.reset();
-    Stage::Prefs::CloseShared();
-  }
-
   void Build(std::string_view recipe, const std::vector<std::pair<std::string, std::string>>& files) {
     const fs::path source = dir / "source";
     fs::remove_all(source);
@@ -81,17 +57,6 @@ class AssetsTest : public ::testing::Test {
            {"Assets/Res/3_level/2.txt", "level two"},
            {"Assets/Res/shared/font.txt", "glyphs"},
            {"Assets/Scenes/Game.scene.json", R"({"roots": [{"name": "Board"}]})"}});
-  }
-
-  // Loads finish on worker threads and web transfers on real sockets, so the number of
-  // frames varies; the cap only stops a hung test.
-  template <class Pred>
-  bool RunUntil(Pred done, int frames = 200000) {
-    for (int i = 0; i < frames && !done(); ++i) {
-      app->Step(1.0 / 30);
-      std::this_thread::yield();
-    }
-    return done();
   }
 
   std::optional<std::string> Initialize() {

@@ -12,6 +12,7 @@
 #include "stage/log/Log.h"
 #include "stage/scene/Template.h"
 #include "stage/time/App.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Framework;
 using namespace Framework::OptimizerExt;
@@ -20,12 +21,7 @@ using Stage::SceneObject;
 
 namespace {
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  Stage::Log::Token token = Stage::Log::Subscribe(
-      [this](std::string_view text, std::string_view, Stage::LogLevel) { lines.emplace_back(text); });
-  ~LogCapture() { Stage::Log::Unsubscribe(token); }
-};
+using Testing::LogCapture;
 
 class Manager : public SingletonBehavior<Manager> {
  public:
@@ -133,8 +129,8 @@ TEST_F(BasesTest, ObjectPoolCountsAndRefusesADoubleRelease) {
   EXPECT_EQ(pool.countActive(), 2);
   pool.Release(b);
   EXPECT_EQ(pool.countInactive(), 1);
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0], "Internal error. Trying to destroy object that is already released to pool.");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0], "Internal error. Trying to destroy object that is already released to pool.");
   EXPECT_EQ(pool.Get(), b) << "last released first";
 }
 

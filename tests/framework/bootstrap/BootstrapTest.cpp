@@ -4,7 +4,7 @@
 #include <optional>
 #include <thread>
 
-#include "TempDir.h"
+#include "tests/support/ContentAppFixture.h"
 #include "apps/content/ContentBuild.h"
 #include "assets/service/AssetService.h"
 #include "assets/service/Assets.h"
@@ -26,39 +26,20 @@ void Write(const fs::path& file, std::string_view text) {
   std::ofstream(file, std::ios::binary) << text;
 }
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  Stage::Log::Token token = Stage::Log::Subscribe(
-      [this](std::string_view text, std::string_view, Stage::LogLevel) { lines.emplace_back(text); });
-  ~LogCapture() { Stage::Log::Unsubscribe(token); }
-  [[nodiscard]] bool Has(std::string_view part) const {
-    return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.find(part) != std::string::npos; });
-  }
-};
-
-class BootstrapTest : public ::testing::Test {
+class BootstrapTest : public Testing::ContentAppFixture {
  protected:
-  Testing::TempDir dir;
-  Stage::Paths paths = Stage::Paths::UnderRoot(dir.path());
-  std::unique_ptr<Stage::App> app;
-  LogCapture log;
-
   void SetUp() override {
-    Stage::Paths::SetCurrent(paths);
-    paths.CreateWritableFolders();
-    Stage::Prefs::CloseShared();
+    ContentAppFixture::SetUp();
     Game::RegisterBootstrapTypes();
     const fs::path source = dir / "source";
     Write(source / "recipe.json", R"({"bundles": [{"name": "scenes", "files": ["Assets/Scenes/*"]}]})");
     Write(source / "Assets/Scenes/Splash.scene.json", R"({"roots": [{"name": "SplashMarker"}]})");
     ASSERT_EQ(Content::BuildContent({source, paths.contentDir, {}}).error, "");
-    app = std::make_unique<Stage::App>();
   }
   void TearDown() override {
-    app.reset();
+    ContentAppFixture::TearDown();
     Framework::Debugger::Debugger::RedirectStageLog(false);
     Framework::Debugger::Debugger::logger.store(nullptr);
-    Stage::Prefs::CloseShared();
   }
 
   void OpenFirstScene(std::string_view text) {
@@ -69,14 +50,6 @@ class BootstrapTest : public ::testing::Test {
     ASSERT_EQ(op->error, "");
   }
 
-  template <class Pred>
-  bool RunUntil(Pred done, int frames = 200000) {
-    for (int i = 0; i < frames && !done(); ++i) {
-      app->Step(1.0 / 30);
-      std::this_thread::yield();
-    }
-    return done();
-  }
   bool ReachesSplash() {
     return RunUntil([] { return Stage::Scenes().activeScene().name() == "Splash"; });
   }
