@@ -23,31 +23,31 @@ struct GroupState {
   bool interactable = true;
 };
 
-// Depth first in sibling order: the order a canvas draws its graphics in.
-void Collect(const SceneObject& object, GroupState state, Canvas& root, Camera* camera,
+// Depth first in sibling order: the order a canvas draws its graphics in. Components are read
+// in place (no lists built per object), since this runs over every object every frame.
+void Collect(const SceneObject& object, GroupState state, Canvas& root, Camera* camera, int defaultQueue,
              std::vector<GraphicEntry>& out) {
   if (!object.activeInHierarchy()) return;
-  std::vector<CanvasGroup*> groups;
-  object.GetComponents(groups);
-  for (const CanvasGroup* group : groups) {
-    if (!group->enabled()) continue;
+  for (const auto& component : object.components()) {
+    const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
+    if (!group || !group->IsAlive() || !group->enabled()) continue;
     if (group->ignoreParentGroups) state = {};
     state.alpha *= group->alpha;
     state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
     state.interactable = state.interactable && group->interactable;
   }
-  std::vector<Graphic*> graphics;
-  object.GetComponents(graphics);
-  for (Graphic* graphic : graphics)
-    if (graphic->isActiveAndEnabled())
-      out.push_back({.graphic = graphic,
-                     .canvas = &root,
-                     .camera = camera,
-                     .alpha = state.alpha,
-                     .blocksRaycasts = state.blocksRaycasts,
-                     .interactable = state.interactable,
-                     .renderQueue = graphic->materialForRendering()->renderQueue()});
-  for (const auto& child : object.children()) Collect(*child, state, root, camera, out);
+  for (const auto& component : object.components()) {
+    auto* graphic = dynamic_cast<Graphic*>(component.get());
+    if (!graphic || !graphic->IsAlive() || !graphic->isActiveAndEnabled()) continue;
+    out.push_back({.graphic = graphic,
+                   .canvas = &root,
+                   .camera = camera,
+                   .alpha = state.alpha,
+                   .blocksRaycasts = state.blocksRaycasts,
+                   .interactable = state.interactable,
+                   .renderQueue = graphic->material ? graphic->material->renderQueue() : defaultQueue});
+  }
+  for (const auto& child : object.children()) Collect(*child, state, root, camera, defaultQueue, out);
 }
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -140,7 +140,7 @@ std::vector<GraphicEntry> UiSystem::GraphicsInDrawOrder() const {
   std::vector<GraphicEntry> entries;
   for (const Pass& pass : passes) {
     const auto begin = static_cast<std::ptrdiff_t>(entries.size());
-    Collect(pass.canvas->sceneObject(), {}, *pass.canvas, pass.camera, entries);
+    Collect(pass.canvas->sceneObject(), {}, *pass.canvas, pass.camera, defaultMaterial_->renderQueue(), entries);
     std::stable_sort(entries.begin() + begin, entries.end(),
                      [](const GraphicEntry& a, const GraphicEntry& b) { return a.renderQueue < b.renderQueue; });
   }
