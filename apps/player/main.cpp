@@ -40,6 +40,9 @@ int main(int argc, char** argv) {
   Stage::Paths paths;
   try {
     paths = Stage::Paths::FromCommandLine(argc, argv);
+    // Folders given relative to where the player starts; URLs and later look-ups need them whole.
+    for (auto* folder : {&paths.dataDir, &paths.contentDir, &paths.cacheDir, &paths.appDataDir})
+      *folder = std::filesystem::absolute(*folder);
     paths.CreateWritableFolders();
     Stage::Paths::SetCurrent(paths);
   } catch (const std::exception& e) {

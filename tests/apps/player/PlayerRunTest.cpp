@@ -42,6 +42,16 @@ TEST(PlayerRunTest, DemoContentReachesTheSplashSceneAndRunsItsScripts) {
   EXPECT_NE(text.str().find("lua start"), std::string::npos);
 }
 
+TEST(PlayerRunTest, RelativeFoldersWorkAsTheyDoFromTheProjectFolder) {
+  Testing::TempDir dir;
+  const std::string in = "cd " + dir.path().string() + " && ";
+  ASSERT_EQ(Command(in + CONTENT_TOOL + " build " + SOURCE_CONTENT + " content").exitCode, 0);
+  ASSERT_EQ(Command(in + CONTENT_TOOL + " scripts " + SOURCE_CONTENT + "/scripts content").exitCode, 0);
+  const auto run = Command(in + PLAYER + " --frames 120 --content-dir content --data-dir data");
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_NE(run.output.find("active scene \"Splash\""), std::string::npos) << run.output;
+}
+
 TEST(PlayerRunTest, MissingFirstSceneIsAClearErrorAndANonZeroExit) {
   Testing::TempDir dir;
   const auto run = Command(std::string(PLAYER) + " --frames 3 --content-dir " + (dir / "nothing").string() +
