@@ -25,10 +25,12 @@ class LogCapture {
     const std::scoped_lock lock(mutex_);
     return lines_;
   }
-  [[nodiscard]] bool Has(std::string_view part) const {
+  [[nodiscard]] int Count(std::string_view part) const {
     const std::scoped_lock lock(mutex_);
-    return std::any_of(lines_.begin(), lines_.end(), [&](const auto& l) { return l.find(part) != std::string::npos; });
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const auto& l) { return l.find(part) != std::string::npos; }));
   }
+  [[nodiscard]] bool Has(std::string_view part) const { return Count(part) > 0; }
 
  private:
   mutable std::mutex mutex_;

@@ -21,6 +21,7 @@
 #include "stage/paths/Paths.h"
 #include "stage/prefs/Prefs.h"
 #include "stage/time/App.h"
+#include "tests/support/ContentAppFixture.h"
 #include "tests/support/TempDir.h"
 
 namespace Testing {
@@ -65,36 +66,9 @@ inline int OpenFilesUnder(const std::filesystem::path& folder) {
   return count;
 }
 
-struct LogLines {
-  std::vector<std::string> lines;
-  Stage::Log::Token token = Stage::Log::Subscribe(
-      [this](std::string_view text, std::string_view, Stage::LogLevel) { lines.emplace_back(text); });
-  ~LogLines() { Stage::Log::Unsubscribe(token); }
-  [[nodiscard]] int Count(std::string_view part) const {
-    int n = 0;
-    for (const auto& l : lines) n += l.find(part) != std::string::npos ? 1 : 0;
-    return n;
-  }
-};
-
-class AppFixture : public ::testing::Test {
+// An app on temporary data folders whose frames also wait for the network.
+class AppFixture : public ContentAppFixture {
  protected:
-  TempDir dir;
-  Stage::Paths paths = Stage::Paths::UnderRoot(dir.path());
-  std::unique_ptr<Stage::App> app;
-  LogLines log;
-
-  void SetUp() override {
-    Stage::Paths::SetCurrent(paths);
-    paths.CreateWritableFolders();
-    Stage::Prefs::CloseShared();
-    app = std::make_unique<Stage::App>();
-  }
-  void TearDown() override {
-    app.reset();
-    Stage::Prefs::CloseShared();
-  }
-
   Stage::Network& network() { return app->Module<Stage::Network>(); }
 
   // Frames of `dt` seconds (0 keeps the clock still) until `done`; each frame runs `each`
