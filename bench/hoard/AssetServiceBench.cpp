@@ -4,12 +4,13 @@
 //   the frame step with 1,000 loaded bundles and nothing to do;
 //   LoadAsset of a path already loaded, beside one hash-map find.
 #include <benchmark/benchmark.h>
+
+#include "bench/support/BenchResults.h"
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-std::map<std::string, double> nanoseconds;
 
 hoard::Versions BigManifest() {
   hoard::Versions v;
@@ -195,32 +195,21 @@ BENCHMARK(BM_Korrow_IdleFrameWith1000Bundles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Korrow_CachedLoadAsset);
 BENCHMARK(BM_Reference_MapFind);
 
-class Summary : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1e6
-                                                                       : run.time_unit == benchmark::kMicrosecond ? 1e3
-                                                                                                                : 1);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   Stage::Log::SetEchoToStandardError(false);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  Summary reporter;
+  BenchSupport::Results reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ours = nanoseconds["BM_Korrow_ManifestReadAndReload"];
-  const double json = nanoseconds["BM_Reference_ManifestFromJson"];
+  const double ours = reporter.Nanoseconds("BM_Korrow_ManifestReadAndReload");
+  const double json = reporter.Nanoseconds("BM_Reference_ManifestFromJson");
   std::printf("\nManifest of 20,000 bundles and 200,000 assets: read and tables %.1f ms, JSON reference %.1f ms, "
               "%.1fx faster (goal: at least 5x)\n", ours / 1e6, json / 1e6, json / ours);
   std::printf("Idle frame with 1,000 loaded bundles: %.2f us (goal: under 50 us)\n",
-              nanoseconds["BM_Korrow_IdleFrameWith1000Bundles"] / 1e3);
+              reporter.Nanoseconds("BM_Korrow_IdleFrameWith1000Bundles") / 1e3);
   std::printf("LoadAsset of a loaded path: %.0f ns, map find %.0f ns (goal: under 1 us)\n",
-              nanoseconds["BM_Korrow_CachedLoadAsset"], nanoseconds["BM_Reference_MapFind"]);
+              reporter.Nanoseconds("BM_Korrow_CachedLoadAsset"), reporter.Nanoseconds("BM_Reference_MapFind"));
   return 0;
 }

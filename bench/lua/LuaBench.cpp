@@ -3,6 +3,8 @@
 // of a plain Lua table.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchResults.h"
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -27,7 +29,6 @@ class Walker : public Behaviour {
 };
 
 constexpr int kReads = 1000;
-std::map<std::string, double> nanoseconds;
 
 constexpr const char* kScript = R"(
   function Update(dt, udt) end
@@ -110,22 +111,6 @@ BENCHMARK(BM_Korrow_Lua_ReflectedFieldRead);
 BENCHMARK(BM_Korrow_Lua_BoundPropertyRead);
 BENCHMARK(BM_Reference_Lua_TableFieldRead);
 
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-void PrintRatio(const char* what, const char* project, const char* reference, double per, double goal) {
-  const double p = nanoseconds[project] / per;
-  const double r = nanoseconds[reference] / per;
-  if (r <= 0) return;
-  std::printf("%-44s %8.2f ns vs %8.2f ns: %5.2fx (goal <= %.1fx) %s\n", what, p, r, p / r, goal,
-              p / r <= goal ? "met" : "NOT MET");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -133,12 +118,12 @@ int main(int argc, char** argv) {
   Lua::Bind<Walker>().Property("pace", &Walker::pace);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
+  BenchSupport::Results reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio("Update(dt, udt) through the binding", "BM_Korrow_Lua_UpdateCall", "BM_Reference_Lua_BarePcall", 1, 1.5);
-  PrintRatio("reflected field read, per read", "BM_Korrow_Lua_ReflectedFieldRead", "BM_Reference_Lua_TableFieldRead",
+  reporter.PrintRatio("Update(dt, udt) through the binding", "BM_Korrow_Lua_UpdateCall", "BM_Reference_Lua_BarePcall", 1, 1.5);
+  reporter.PrintRatio("reflected field read, per read", "BM_Korrow_Lua_ReflectedFieldRead", "BM_Reference_Lua_TableFieldRead",
              kReads, 5);
-  PrintRatio("bound property read, per read", "BM_Korrow_Lua_BoundPropertyRead", "BM_Reference_Lua_TableFieldRead",
+  reporter.PrintRatio("bound property read, per read", "BM_Korrow_Lua_BoundPropertyRead", "BM_Reference_Lua_TableFieldRead",
              kReads, 5);
   return 0;
 }

@@ -3,6 +3,8 @@
 // beside a plain Lua table's field, in one run with their ratios.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchResults.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -25,7 +27,6 @@ namespace fs = std::filesystem;
 using scriptExt::LuaManager;
 
 constexpr int kReads = 1000;
-std::map<std::string, double> nanoseconds;
 
 constexpr const char* kMain = R"(
   function Update(dt, udt) end
@@ -136,36 +137,20 @@ BENCHMARK(BM_Reference_Host_BarePcall);
 BENCHMARK(BM_Korrow_Host_BoundFieldRead);
 BENCHMARK(BM_Reference_Host_TableFieldRead);
 
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-void PrintRatio(const char* what, const char* project, const char* reference, double per, double goal) {
-  const double p = nanoseconds[project] / per;
-  const double r = nanoseconds[reference] / per;
-  if (r <= 0) return;
-  std::printf("%-46s %8.2f ns vs %8.2f ns: %5.2fx (goal <= %.1fx) %s\n", what, p, r, p / r, goal,
-              p / r <= goal ? "met" : "NOT MET");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   Stage::Log::SetEchoToStandardError(false);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
+  BenchSupport::Results reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintRatio("host frame: Update(dt, udt) and the tick", "BM_Korrow_Host_UpdateFrame", "BM_Reference_Host_BarePcall", 1,
+  reporter.PrintRatio("host frame: Update(dt, udt) and the tick", "BM_Korrow_Host_UpdateFrame", "BM_Reference_Host_BarePcall", 1,
              1.5);
-  PrintRatio("host's Update call alone", "BM_Korrow_Host_UpdateCall", "BM_Reference_Host_BarePcall", 1, 1.5);
-  std::printf("of the host frame, the state's tick (a forced collector step): %.2f ns\n",
-              nanoseconds["BM_Korrow_Host_Tick"]);
-  PrintRatio("bound component field read, per read", "BM_Korrow_Host_BoundFieldRead", "BM_Reference_Host_TableFieldRead",
+  reporter.PrintRatio("host's Update call alone", "BM_Korrow_Host_UpdateCall", "BM_Reference_Host_BarePcall", 1, 1.5);
+  std::printf("of the host frame, the state's tick (a collector step when the scripts allocated): %.2f ns\n",
+              reporter.Nanoseconds("BM_Korrow_Host_Tick"));
+  reporter.PrintRatio("bound component field read, per read", "BM_Korrow_Host_BoundFieldRead", "BM_Reference_Host_TableFieldRead",
              kReads, 5);
   return 0;
 }
