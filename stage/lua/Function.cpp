@@ -55,10 +55,8 @@ void ReportCallError(lua_State* L, const RegistryRef& function, int status) {
   Log::Write(LogLevel::Error, "Lua error in " + Describe(L, function) + ": " + text, traceback);
 }
 
-bool Room(lua_State* L, int slots, const RegistryRef& function) {
-  if (lua_checkstack(L, slots)) return true;
+void ReportNoRoom(lua_State* L, const RegistryRef& function) {
   Log::Error("Lua stack overflow calling " + Describe(L, function));
-  return false;
 }
 
 }  // namespace detail

@@ -2,6 +2,7 @@
 // Lua functions held by C++ as typed callbacks. A callback keeps its function in the
 // state's registry until the last copy goes; once the state is closed it does nothing.
 // Errors raised by the function are logged with their Lua traceback, never thrown.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@ namespace Stage::Lua {
 // Shared by a state and everything that refers into it; `L` is null once it is closed.
 struct StateCore {
   lua_State* L = nullptr;
+  std::uint64_t allocations = 0;  // calls of the state's allocator, for the per-frame tick
 };
 
 // A value held in the registry of a state.
@@ -40,12 +42,12 @@ class RegistryRef {
 namespace detail {
 // The message handler of protected calls: the error with the Lua traceback appended.
 int Traceback(lua_State* L);
-// Logs the error (message and traceback) left by a failed call to `what`, then pops it.
+// Logs the error (message and traceback) a failed call left on top; the caller pops it.
 void ReportCallError(lua_State* L, const RegistryRef& function, int status);
 // The shared core of the state `L` belongs to.
 std::shared_ptr<StateCore> CoreOf(lua_State* L);
-// Makes the room a call needs, logging when there is none.
-bool Room(lua_State* L, int slots, const RegistryRef& function);
+// Logs a call that found no room on the stack.
+void ReportNoRoom(lua_State* L, const RegistryRef& function);
 }  // namespace detail
 
 template <class Sig>
@@ -66,19 +68,24 @@ class Function<R(Args...)> {
   Result operator()(const std::remove_cvref_t<Args>&... args) const {
     lua_State* L = function_ ? function_->state() : nullptr;
     if (!L) return Result{};
-    if (!detail::Room(L, static_cast<int>(sizeof...(Args)) + 3, *function_)) return Result{};
-    const int base = lua_gettop(L);
+    constexpr int kArgs = static_cast<int>(sizeof...(Args));
+    if (!lua_checkstack(L, kArgs + 3)) {
+      detail::ReportNoRoom(L, *function_);
+      return Result{};
+    }
+    // The message handler sits below the function; it is addressed from the top, which
+    // spares reading the stack's height on every call (this runs every frame).
     lua_pushcfunction(L, &detail::Traceback);
     lua_rawgeti(L, LUA_REGISTRYINDEX, function_->id());
     (Push(L, args), ...);
-    const int status = lua_pcall(L, static_cast<int>(sizeof...(Args)), std::is_void_v<R> ? 0 : 1, base + 1);
+    const int status = lua_pcall(L, kArgs, std::is_void_v<R> ? 0 : 1, -(kArgs + 2));
     if (status != LUA_OK) {
       detail::ReportCallError(L, *function_, status);
-      lua_settop(L, base);
+      lua_pop(L, 2);  // the error and the handler
       return Result{};
     }
     if constexpr (std::is_void_v<R>) {
-      lua_settop(L, base);
+      lua_pop(L, 1);
       return true;
     } else {
       Result result;
@@ -87,7 +94,7 @@ class Function<R(Args...)> {
       } catch (const ArgError&) {
         // A result of the wrong type reads as none.
       }
-      lua_settop(L, base);
+      lua_pop(L, 2);
       return result;
     }
   }

@@ -95,6 +95,16 @@ int GetAccessor(lua_State* L, const Handle& h, const Accessor& a) {
   switch (a.kind) {
     case Accessor::Kind::Field: {
       const auto* component = static_cast<const Component*>(h.object);
+      const FieldInfo& f = *a.field;
+      if (f.readFloat) return lua_pushnumber(L, f.readFloat(component)), 1;
+      if (f.readInteger) {
+        const std::int64_t n = f.readInteger(component);
+        if (f.type->kind == ValueKind::Bool)
+          lua_pushboolean(L, n != 0 ? 1 : 0);
+        else
+          lua_pushinteger(L, static_cast<lua_Integer>(n));
+        return 1;
+      }
       return Guarded(L, a.name.c_str(), [&] {
         PushValue(L, a.field->get(component));
         return 1;

@@ -84,6 +84,7 @@ class Runtime {
   void AddLoader(Loader loader);
 
   std::vector<Subscription>& subscriptions() { return subscriptions_; }
+  [[nodiscard]] bool HasSubscriptions() const { return !subscriptions_.empty(); }
   // Drops records of objects that are gone.
   void PurgeSubscriptions();
   // Removes every subscription still on a live object.

@@ -1,5 +1,7 @@
 #include "stage/lua/State.h"
 
+#include <cstdlib>
+
 #include "stage/log/Log.h"
 #include "stage/lua/Binding.h"
 #include "stage/lua/Vectors.h"
@@ -24,11 +26,22 @@ void Warn(void* ud, const char* message, int toContinue) {
   }
 }
 
+// The standard allocator, counting its calls so the per-frame tick can tell whether the
+// scripts allocated (or freed) without asking the collector.
+void* CountingAllocate(void* ud, void* block, std::size_t, std::size_t size) {
+  ++static_cast<StateCore*>(ud)->allocations;
+  if (size == 0) {
+    std::free(block);
+    return nullptr;
+  }
+  return std::realloc(block, size);
+}
+
 }  // namespace
 
 State::State() : core_(std::make_shared<StateCore>()) {
   BindEngineClasses();
-  L_ = luaL_newstate();
+  L_ = lua_newstate(CountingAllocate, core_.get());
   if (!L_) {
     closedError_ = "the Lua state could not be made (out of memory)";
     Log::Error(closedError_);
@@ -121,12 +134,11 @@ void State::Tick() {
   if (!L_) return;
   // A collector step only when the scripts allocated since the last one: an idle frame costs
   // nothing, and Lua's own allocation-driven collection goes on regardless.
-  const int kilobytes = lua_gc(L_, LUA_GCCOUNT, 0);
-  if (kilobytes != heapAtLastTick_) {
+  if (core_->allocations != allocationsAtLastTick_) {
     lua_gc(L_, LUA_GCSTEP, 0);
-    heapAtLastTick_ = lua_gc(L_, LUA_GCCOUNT, 0);
+    allocationsAtLastTick_ = core_->allocations;
   }
-  runtime_->PurgeSubscriptions();
+  if (runtime_->HasSubscriptions()) runtime_->PurgeSubscriptions();
 }
 
 void State::ExposeNewClasses() {

@@ -84,7 +84,7 @@ class State {
 
   std::shared_ptr<StateCore> core_;
   lua_State* L_ = nullptr;
-  int heapAtLastTick_ = -1;  // kilobytes in use after the last collector step
+  std::uint64_t allocationsAtLastTick_ = 0;  // allocator calls as of the last collector step
   std::unique_ptr<Runtime> runtime_;
   std::string closedError_;
   std::string warnings_;  // a warning in pieces, until its last piece comes

@@ -1,5 +1,6 @@
 #pragma once
 // One reflected field: its name, value type and type-erased access.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@ struct FieldInfo {
   std::function<Value(const void* self)> get;
   // Returns an error text, empty on success; the field keeps its value on error.
   std::function<std::string(void* self, const Value& value)> set;
+  // Plain bool, integer and float members also read without a Value in between, for hot
+  // paths such as script reads; `type->kind` tells a bool from an integer. Empty otherwise.
+  std::function<std::int64_t(const void* self)> readInteger;
+  std::function<double(const void* self)> readFloat;
 };
 
 // A plain serializable part (a struct of fields nested in a component).

@@ -78,6 +78,12 @@ class TypeBuilder {
         .type = &Codec<F>::Type(),
         .get = [member](const void* self) { return Codec<F>::To(Self(self).*member); },
         .set = [member](void* self, const Value& v) { return Codec<F>::From(v, Self(self).*member); }});
+    if constexpr (std::floating_point<F>)
+      info_.fields.back().readFloat = [member](const void* self) { return static_cast<double>(Self(self).*member); };
+    else if constexpr (std::integral<F>)
+      info_.fields.back().readInteger = [member](const void* self) {
+        return static_cast<std::int64_t>(Self(self).*member);
+      };
     return *this;
   }
 

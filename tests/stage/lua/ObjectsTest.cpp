@@ -47,8 +47,11 @@ class Mover : public Behaviour {
 class Runner : public Mover {
  public:
   static constexpr const char* kTypeName = "Test.Runner";
-  static void Reflect(TypeBuilder<Runner>& t) { t.Base<Mover>().Field("stamina", &Runner::stamina); }
+  static void Reflect(TypeBuilder<Runner>& t) {
+    t.Base<Mover>().Field("stamina", &Runner::stamina).Field("resting", &Runner::resting);
+  }
   int stamina = 10;
+  bool resting = false;
 };
 
 // A plain object owned by shared pointers, as requests are.
@@ -136,11 +139,15 @@ TEST_F(ObjectsTest, ReflectedFieldsReadAndWriteThroughTheRegistry) {
   lua->SetGlobal("runner", &runner);
   ASSERT_TRUE(Run(R"(
     assert(runner.speed == 2.5 and runner.label == "mover" and runner.stamina == 10)
+    assert(math.type(runner.speed) == "float" and math.type(runner.stamina) == "integer")
+    assert(runner.resting == false)
     assert(runner.offset == Vector3(1, 2, 3))
     assert(runner.tuning.level == 1 and runner.tuning.mode == "easy")
     runner.speed = 4
     runner.label = "fast"
     runner.stamina = 3
+    runner.resting = true
+    assert(runner.resting == true and runner.stamina == 3)
     runner.offset = Vector3(0, 5, 0)
     runner.tuning = { level = 7 }
     assert(runner.doubled == 8)
@@ -148,6 +155,7 @@ TEST_F(ObjectsTest, ReflectedFieldsReadAndWriteThroughTheRegistry) {
   EXPECT_EQ(runner.speed, 4.0f);
   EXPECT_EQ(runner.label, "fast");
   EXPECT_EQ(runner.stamina, 3);
+  EXPECT_TRUE(runner.resting);
   EXPECT_EQ(runner.offset, Vector3(0, 5, 0));
   EXPECT_EQ(runner.tuning.level, 7);
   EXPECT_EQ(runner.tuning.mode, "easy");  // members left out keep their values
