@@ -17,6 +17,7 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
 }
 
 void RectTransform::setAnchoredPosition3D(Vector3 v) {
+  if (Vector2{v.x, v.y} == anchoredPosition_ && v.z == z_) return;
   anchoredPosition_ = {v.x, v.y};
   z_ = v.z;
   MarkDirty();
@@ -26,9 +27,10 @@ Vector2 RectTransform::offsetMin() const { return anchoredPosition_ - Vector2::S
 
 void RectTransform::setOffsetMin(Vector2 v) {
   const Vector2 offset = v - offsetMin();
+  if (offset == Vector2{}) return;
   sizeDelta_ -= offset;
   anchoredPosition_ += Vector2::Scale(offset, Vector2::one() - pivot_);
-  MarkDirty();
+  LayoutChanged();
 }
 
 Vector2 RectTransform::offsetMax() const {
@@ -37,9 +39,10 @@ Vector2 RectTransform::offsetMax() const {
 
 void RectTransform::setOffsetMax(Vector2 v) {
   const Vector2 offset = v - offsetMax();
+  if (offset == Vector2{}) return;
   sizeDelta_ += offset;
   anchoredPosition_ += Vector2::Scale(offset, pivot_);
-  MarkDirty();
+  LayoutChanged();
 }
 
 Rect RectTransform::ParentRect() const {
@@ -49,9 +52,13 @@ Rect RectTransform::ParentRect() const {
 }
 
 Rect RectTransform::rect() const {
-  const Rect parentRect = ParentRect();
-  const Vector2 size = Vector2::Scale(parentRect.size(), anchorMax_ - anchorMin_) + sizeDelta_;
-  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+  if (layoutDirty_) {
+    const Rect parentRect = ParentRect();
+    const Vector2 size = Vector2::Scale(parentRect.size(), anchorMax_ - anchorMin_) + sizeDelta_;
+    rect_ = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    layoutDirty_ = false;
+  }
+  return rect_;
 }
 
 Vector2 RectTransform::AnchorReference() const {
@@ -66,18 +73,21 @@ Vector3 RectTransform::localPosition() const {
 }
 
 void RectTransform::setLocalPosition(Vector3 p) {
-  anchoredPosition_ = Vector2{p.x, p.y} - AnchorReference();
+  const Vector2 anchored = Vector2{p.x, p.y} - AnchorReference();
+  if (anchored == anchoredPosition_ && p.z == z_) return;
+  anchoredPosition_ = anchored;
   z_ = p.z;
   MarkDirty();
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   const Vector2 parentSize = ParentRect().size();
+  Vector2 delta = sizeDelta_;
   if (axis == Axis::Horizontal)
-    sizeDelta_.x = size - parentSize.x * (anchorMax_.x - anchorMin_.x);
+    delta.x = size - parentSize.x * (anchorMax_.x - anchorMin_.x);
   else
-    sizeDelta_.y = size - parentSize.y * (anchorMax_.y - anchorMin_.y);
-  MarkDirty();
+    delta.y = size - parentSize.y * (anchorMax_.y - anchorMin_.y);
+  setSizeDelta(delta);
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
@@ -93,6 +103,7 @@ void RectTransform::CopyFrom(const Transform& plain) {
   anchoredPosition_ = {p.x, p.y};
   z_ = p.z;
   MarkDirty();
+  MarkLayoutDirty();
 }
 
 }  // namespace Stage

@@ -14,23 +14,15 @@ class RectTransform : public Transform {
   static void Reflect(TypeBuilder<RectTransform>& t);
 
   [[nodiscard]] Vector2 anchorMin() const { return anchorMin_; }
-  void setAnchorMin(Vector2 v) {
-    anchorMin_ = v;
-    MarkDirty();
-  }
+  void setAnchorMin(Vector2 v) { SetLayout(anchorMin_, v); }
   [[nodiscard]] Vector2 anchorMax() const { return anchorMax_; }
-  void setAnchorMax(Vector2 v) {
-    anchorMax_ = v;
-    MarkDirty();
-  }
+  void setAnchorMax(Vector2 v) { SetLayout(anchorMax_, v); }
   [[nodiscard]] Vector2 pivot() const { return pivot_; }
-  void setPivot(Vector2 v) {
-    pivot_ = v;
-    MarkDirty();
-  }
+  void setPivot(Vector2 v) { SetLayout(pivot_, v); }
   // Position of the pivot relative to the anchors' reference point.
   [[nodiscard]] Vector2 anchoredPosition() const { return anchoredPosition_; }
   void setAnchoredPosition(Vector2 v) {
+    if (v == anchoredPosition_) return;
     anchoredPosition_ = v;
     MarkDirty();
   }
@@ -38,17 +30,15 @@ class RectTransform : public Transform {
   void setAnchoredPosition3D(Vector3 v);
   // Size beyond what the anchors span.
   [[nodiscard]] Vector2 sizeDelta() const { return sizeDelta_; }
-  void setSizeDelta(Vector2 v) {
-    sizeDelta_ = v;
-    MarkDirty();
-  }
+  void setSizeDelta(Vector2 v) { SetLayout(sizeDelta_, v); }
   // Lower-left and upper-right corners relative to the anchors.
   [[nodiscard]] Vector2 offsetMin() const;
   void setOffsetMin(Vector2 v);
   [[nodiscard]] Vector2 offsetMax() const;
   void setOffsetMax(Vector2 v);
 
-  // The rectangle in local space, around the pivot.
+  // The rectangle in local space, around the pivot. Kept until the layout changes, since
+  // every child's local position reads it.
   [[nodiscard]] Rect rect() const;
   void SetSizeWithCurrentAnchors(Axis axis, float size);
   // Corners in world space: bottom-left, top-left, top-right, bottom-right.
@@ -62,6 +52,16 @@ class RectTransform : public Transform {
   void CopyFrom(const Transform& plain);
 
  private:
+  // A value the rectangle depends on: the rectangles below and every world value below move.
+  void SetLayout(Vector2& member, Vector2 v) {
+    if (v == member) return;
+    member = v;
+    LayoutChanged();
+  }
+  void LayoutChanged() {
+    MarkLayoutDirty();
+    MarkDirty();
+  }
   [[nodiscard]] Rect ParentRect() const;
   [[nodiscard]] Vector2 AnchorReference() const;
 
@@ -71,6 +71,7 @@ class RectTransform : public Transform {
   Vector2 anchoredPosition_{};
   Vector2 sizeDelta_{100, 100};
   float z_ = 0;
+  mutable Rect rect_{};
 };
 
 }  // namespace Stage

@@ -73,6 +73,7 @@ void SceneObject::ReplaceTransform(std::unique_ptr<Component> replacement) {
   transform_ = &rect;
   components_.front() = std::move(replacement);
   rect.MarkDirty(/*force=*/true);
+  rect.MarkLayoutDirty(/*force=*/true);
 }
 
 Component* SceneObject::GetComponent(const TypeInfo& type) const {
@@ -154,6 +155,7 @@ void SceneObject::AttachTo(SceneObject* newParent, Scene* newScene, std::unique_
   auto& siblings = newParent ? newParent->children_ : newScene->roots_;
   siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(index, siblings.size())), std::move(self));
   transform_->MarkDirty(/*force=*/true);
+  transform_->MarkLayoutDirty(/*force=*/true);
   SetScene(newScene);
   RefreshActive();
 }

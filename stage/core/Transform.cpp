@@ -33,6 +33,14 @@ void Transform::MarkDirty(bool force) {
   for (const auto& child : sceneObject().children()) child->transform().MarkDirty();
 }
 
+void Transform::MarkLayoutDirty(bool force) {
+  if (isRect_) {
+    if (layoutDirty_ && !force) return;
+    layoutDirty_ = true;
+  }
+  for (const auto& child : sceneObject().children()) child->transform().MarkLayoutDirty();
+}
+
 void Transform::setPosition(Vector3 world) {
   const Transform* p = parent();
   setLocalPosition(p ? p->InverseTransformPoint(world) : world);

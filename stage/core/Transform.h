@@ -22,18 +22,22 @@ class Transform : public Component {
   // Local values.
   [[nodiscard]] virtual Vector3 localPosition() const { return localPosition_; }
   virtual void setLocalPosition(Vector3 p) {
+    if (p == localPosition_) return;
     localPosition_ = p;
     MarkDirty();
   }
   [[nodiscard]] Quaternion localRotation() const { return localRotation_; }
   void setLocalRotation(Quaternion q) {
-    localRotation_ = q.Normalized();
+    q = q.Normalized();
+    if (q == localRotation_) return;
+    localRotation_ = q;
     MarkDirty();
   }
   [[nodiscard]] Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void setLocalEulerAngles(Vector3 degrees) { setLocalRotation(Quaternion::Euler(degrees)); }
   [[nodiscard]] Vector3 localScale() const { return localScale_; }
   void setLocalScale(Vector3 s) {
+    if (s == localScale_) return;
     localScale_ = s;
     MarkDirty();
   }
@@ -95,11 +99,16 @@ class Transform : public Component {
   // cache of a transform is only ever clean when its parent's is, so marking stops at a
   // transform that is dirty already (unless forced, for a transform that replaced another).
   void MarkDirty(bool force = false);
+  // The laid-out rectangles of this rect transform and of those below it must be worked out
+  // again (anchors, pivot or size changed, or the parent did), by the same rule. A plain
+  // transform has no rectangle: it only passes the mark on.
+  void MarkLayoutDirty(bool force = false);
 
   Vector3 localPosition_{};
   Quaternion localRotation_{};
   Vector3 localScale_ = Vector3::one();
   bool isRect_ = false;
+  mutable bool layoutDirty_ = true;
 
  private:
   mutable Matrix4x4 world_;

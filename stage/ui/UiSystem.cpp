@@ -26,10 +26,10 @@ struct GroupState {
 // Depth first in sibling order: the order a canvas draws its graphics in. Components are read
 // in place (no lists built per object), since this runs over every object every frame.
 void Collect(const SceneObject& object, GroupState state, Canvas& root, Camera* camera, int defaultQueue,
-             std::vector<GraphicEntry>& out) {
+             ComponentRoles& roles, std::vector<GraphicEntry>& out) {
   if (!object.activeInHierarchy()) return;
   for (const auto& component : object.components()) {
-    const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
+    const auto* group = roles.AsCanvasGroup(*component);
     if (!group || !group->IsAlive() || !group->enabled()) continue;
     if (group->ignoreParentGroups) state = {};
     state.alpha *= group->alpha;
@@ -37,7 +37,7 @@ void Collect(const SceneObject& object, GroupState state, Canvas& root, Camera* 
     state.interactable = state.interactable && group->interactable;
   }
   for (const auto& component : object.components()) {
-    auto* graphic = dynamic_cast<Graphic*>(component.get());
+    auto* graphic = roles.AsGraphic(*component);
     if (!graphic || !graphic->IsAlive() || !graphic->isActiveAndEnabled()) continue;
     out.push_back({.graphic = graphic,
                    .canvas = &root,
@@ -47,7 +47,7 @@ void Collect(const SceneObject& object, GroupState state, Canvas& root, Camera* 
                    .interactable = state.interactable,
                    .renderQueue = graphic->material ? graphic->material->renderQueue() : defaultQueue});
   }
-  for (const auto& child : object.children()) Collect(*child, state, root, camera, defaultQueue, out);
+  for (const auto& child : object.children()) Collect(*child, state, root, camera, defaultQueue, roles, out);
 }
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -140,7 +140,7 @@ std::vector<GraphicEntry> UiSystem::GraphicsInDrawOrder() const {
   std::vector<GraphicEntry> entries;
   for (const Pass& pass : passes) {
     const auto begin = static_cast<std::ptrdiff_t>(entries.size());
-    Collect(pass.canvas->sceneObject(), {}, *pass.canvas, pass.camera, defaultMaterial_->renderQueue(), entries);
+    Collect(pass.canvas->sceneObject(), {}, *pass.canvas, pass.camera, defaultMaterial_->renderQueue(), roles_, entries);
     std::stable_sort(entries.begin() + begin, entries.end(),
                      [](const GraphicEntry& a, const GraphicEntry& b) { return a.renderQueue < b.renderQueue; });
   }

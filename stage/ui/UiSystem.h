@@ -9,6 +9,7 @@
 #include "stage/assets/Material.h"
 #include "stage/render/RenderSystem.h"
 #include "stage/time/App.h"
+#include "stage/ui/ComponentRoles.h"
 
 namespace Stage {
 
@@ -59,6 +60,7 @@ class UiSystem final : public AppModule {
   std::vector<Ref<Canvas>> canvases_;  // in order of enabling
   std::vector<Ref<CanvasScaler>> scalers_;
   std::shared_ptr<Material> defaultMaterial_;
+  mutable ComponentRoles roles_;  // a cache for the draw collection
 };
 
 }  // namespace Stage

@@ -176,6 +176,51 @@ TEST_F(HierarchyTest, RectTransformAnchorsPivotAndOffsets) {
   EXPECT_EQ(icon.rect().width, 70);
 }
 
+// Rectangles and world values are kept between reads: each change below must reach the
+// grandchild that was read just before it.
+TEST_F(HierarchyTest, LaidOutRectanglesFollowEveryChangeAbove) {
+  auto& root = SceneObject::Create("Root").AddComponent<RectTransform>();
+  root.setSizeDelta({400, 200});
+  auto& middle = SceneObject::Create("Middle", root).AddComponent<RectTransform>();
+  middle.setAnchorMin({0, 0});
+  middle.setAnchorMax({1, 1});
+  middle.setSizeDelta({0, 0});
+  auto& leaf = SceneObject::Create("Leaf", middle).AddComponent<RectTransform>();
+  leaf.setAnchorMin({0, 0});
+  leaf.setAnchorMax({0.5f, 1});
+  leaf.setSizeDelta({0, 0});
+  leaf.setPivot({0, 0});
+  leaf.setAnchoredPosition({0, 0});
+  EXPECT_EQ(leaf.rect().size(), Vector2(200, 200));
+  EXPECT_TRUE(Approximately(leaf.position(), {-200, -100, 0}));
+
+  root.setSizeDelta({800, 200});
+  EXPECT_EQ(leaf.rect().size(), Vector2(400, 200));
+  EXPECT_TRUE(Approximately(leaf.position(), {-400, -100, 0}));
+
+  middle.setOffsetMax({-100, 0});  // the middle shrinks by 100 on the right
+  EXPECT_EQ(leaf.rect().size(), Vector2(350, 200));
+
+  root.setPivot({0, 0});  // moves every child's anchors, not their sizes
+  EXPECT_EQ(leaf.rect().size(), Vector2(350, 200));
+  EXPECT_TRUE(Approximately(leaf.position(), {0, 0, 0}));
+
+  auto& other = SceneObject::Create("Other").AddComponent<RectTransform>();
+  other.setSizeDelta({100, 50});
+  middle.transform().SetParent(&other, false);
+  EXPECT_EQ(leaf.rect().size(), Vector2(0.5f * (100 - 100), 50)) << "sizes follow the new parent";
+
+  // A plain parent has no rectangle; once it becomes a rect transform its children use it.
+  auto& plain = SceneObject::Create("Plain");
+  auto& below = SceneObject::Create("Below", plain.transform()).AddComponent<RectTransform>();
+  below.setAnchorMin({0, 0});
+  below.setAnchorMax({1, 1});
+  below.setSizeDelta({10, 10});
+  EXPECT_EQ(below.rect().size(), Vector2(10, 10));
+  plain.AddComponent<RectTransform>().setSizeDelta({30, 20});
+  EXPECT_EQ(below.rect().size(), Vector2(40, 30));
+}
+
 TEST_F(HierarchyTest, KeepAliveSurvivesSingleSceneLoads) {
   auto& kept = SceneObject::Create("Kept");
   auto& keptChild = SceneObject::Create("KeptChild", kept.transform());
