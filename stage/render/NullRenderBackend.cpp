@@ -6,7 +6,7 @@ namespace Stage {
 
 RgbaImage NullRenderBackend::Capture() const {
   if (presented_ == 0) return {};
-  return Rasterize(last_);
+  return Rasterize(*last_);
 }
 
 }  // namespace Stage

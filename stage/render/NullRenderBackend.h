@@ -12,19 +12,19 @@ class NullRenderBackend final : public RenderBackend {
   [[nodiscard]] ScreenInfo screen() const override { return screen_; }
   void SetScreen(ScreenInfo screen) { screen_ = screen; }
 
-  void Present(const DrawList& frame) override {
-    last_ = frame;
+  void Present(std::shared_ptr<const DrawList> frame) override {
+    last_ = std::move(frame);
     ++presented_;
   }
   [[nodiscard]] RgbaImage Capture() const override;
 
   // The draw list of the last frame.
-  [[nodiscard]] const DrawList& lastFrame() const { return last_; }
+  [[nodiscard]] const DrawList& lastFrame() const { return *last_; }
   [[nodiscard]] long presentedFrames() const { return presented_; }
 
  private:
   ScreenInfo screen_;
-  DrawList last_;
+  std::shared_ptr<const DrawList> last_ = std::make_shared<const DrawList>();
   long presented_ = 0;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string_view>
 // What the engine needs of a drawing back end: the screen it draws to, a frame to show, and
 // the last frame as pixels for screenshots.
@@ -22,8 +23,9 @@ class RenderBackend {
   virtual ~RenderBackend() = default;
 
   [[nodiscard]] virtual ScreenInfo screen() const = 0;
-  // Shows one frame; called once a frame in the render phase.
-  virtual void Present(const DrawList& frame) = 0;
+  // Shows one frame; called once a frame in the render phase. The frame is shared, so a back
+  // end may keep it (for screenshots) without copying it.
+  virtual void Present(std::shared_ptr<const DrawList> frame) = 0;
   // The last presented frame as pixels; an empty image when there is none.
   [[nodiscard]] virtual RgbaImage Capture() const = 0;
   // The graphics interface in use ("Null" for the headless back end) and what it offers.

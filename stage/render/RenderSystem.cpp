@@ -46,7 +46,7 @@ DrawList RenderSystem::BuildFrame() const {
 }
 
 void RenderSystem::RenderFrame() {
-  last_ = BuildFrame();
+  last_ = std::make_shared<const DrawList>(BuildFrame());
   backend_->Present(last_);
 }
 

@@ -41,7 +41,7 @@ class RenderSystem final : public AppModule {
   // Builds the frame's draw list now, without presenting it.
   [[nodiscard]] DrawList BuildFrame() const;
   // The list presented last (empty before the first frame).
-  [[nodiscard]] const DrawList& lastFrame() const { return last_; }
+  [[nodiscard]] const DrawList& lastFrame() const { return *last_; }
   // Writes the last presented frame as a PNG; an error text, empty on success.
   [[nodiscard]] std::string SaveScreenshot(const std::filesystem::path& path) const;
 
@@ -64,7 +64,7 @@ class RenderSystem final : public AppModule {
   std::vector<Source> sources_;
   SourceId lastSource_ = 0;
   std::vector<Ref<Camera>> cameras_;
-  DrawList last_;
+  std::shared_ptr<const DrawList> last_ = std::make_shared<const DrawList>();
 };
 
 }  // namespace Stage

@@ -13,18 +13,22 @@ class Graphic;
 
 class ComponentRoles {
  public:
-  [[nodiscard]] Graphic* AsGraphic(Component& component);
-  [[nodiscard]] const CanvasGroup* AsCanvasGroup(const Component& component);
+  struct Role {
+    bool graphic = false;
+    bool canvasGroup = false;
+  };
+  [[nodiscard]] Role Of(const Component& component);
+
+  // For a component whose role says it is one.
+  [[nodiscard]] static Graphic& ToGraphic(Component& component);
+  [[nodiscard]] static const CanvasGroup& ToCanvasGroup(const Component& component);
 
  private:
-  struct Role {
+  struct Entry {
     const std::type_info* type;
-    bool graphic;
-    bool canvasGroup;
+    Role role;
   };
-  const Role& Of(const Component& component);
-
-  std::vector<Role> roles_;  // a handful of classes: a linear search beats hashing
+  std::vector<Entry> entries_;  // a handful of classes, kept sorted by class
 };
 
 }  // namespace Stage

@@ -28,10 +28,10 @@ Canvas* Graphic::canvas() const {
 }
 
 void Graphic::SetCorners(DrawItem& item, Rect local) const {
-  const Transform& t = transform();
-  item.world = {t.TransformPoint({local.x, local.y, 0}), t.TransformPoint({local.x, local.y + local.height, 0}),
-                t.TransformPoint({local.x + local.width, local.y + local.height, 0}),
-                t.TransformPoint({local.x + local.width, local.y, 0})};
+  const Matrix4x4 toWorld = transform().localToWorldMatrix();
+  item.world = {toWorld.MultiplyPoint({local.x, local.y, 0}), toWorld.MultiplyPoint({local.x, local.y + local.height, 0}),
+                toWorld.MultiplyPoint({local.x + local.width, local.y + local.height, 0}),
+                toWorld.MultiplyPoint({local.x + local.width, local.y, 0})};
 }
 
 bool Graphic::FillDrawItem(DrawItem& item) const {

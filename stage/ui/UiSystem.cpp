@@ -28,17 +28,24 @@ struct GroupState {
 void Collect(const SceneObject& object, GroupState state, Canvas& root, Camera* camera, int defaultQueue,
              ComponentRoles& roles, std::vector<GraphicEntry>& out) {
   if (!object.activeInHierarchy()) return;
+  bool hasGraphic = false;
   for (const auto& component : object.components()) {
-    const auto* group = roles.AsCanvasGroup(*component);
-    if (!group || !group->IsAlive() || !group->enabled()) continue;
-    if (group->ignoreParentGroups) state = {};
-    state.alpha *= group->alpha;
-    state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
-    state.interactable = state.interactable && group->interactable;
+    const ComponentRoles::Role role = roles.Of(*component);
+    hasGraphic = hasGraphic || role.graphic;
+    if (!role.canvasGroup) continue;
+    const CanvasGroup& group = ComponentRoles::ToCanvasGroup(*component);
+    if (!group.IsAlive() || !group.enabled()) continue;
+    if (group.ignoreParentGroups) state = {};
+    state.alpha *= group.alpha;
+    state.blocksRaycasts = state.blocksRaycasts && group.blocksRaycasts;
+    state.interactable = state.interactable && group.interactable;
   }
+  // The object's groups apply to its own graphics too, whatever the order of its components.
   for (const auto& component : object.components()) {
-    auto* graphic = roles.AsGraphic(*component);
-    if (!graphic || !graphic->IsAlive() || !graphic->isActiveAndEnabled()) continue;
+    if (!hasGraphic) break;
+    if (!roles.Of(*component).graphic) continue;
+    Graphic* graphic = &ComponentRoles::ToGraphic(*component);
+    if (!graphic->IsAlive() || !graphic->isActiveAndEnabled()) continue;
     out.push_back({.graphic = graphic,
                    .canvas = &root,
                    .camera = camera,
@@ -149,14 +156,18 @@ std::vector<GraphicEntry> UiSystem::GraphicsInDrawOrder() const {
 
 void UiSystem::AppendDrawItems(DrawList& list) const {
   const Rect screen{0, 0, static_cast<float>(list.width), static_cast<float>(list.height)};
-  for (const GraphicEntry& entry : GraphicsInDrawOrder()) {
+  const std::vector<GraphicEntry> entries = GraphicsInDrawOrder();
+  list.items.reserve(list.items.size() + entries.size());
+  for (const GraphicEntry& entry : entries) {
     const Graphic& graphic = *entry.graphic;
-    DrawItem item;
-    if (!graphic.FillDrawItem(item)) continue;
-    if (entry.camera && !InView(*entry.camera, item)) continue;
+    DrawItem& item = list.items.emplace_back();  // filled in place: items are large
+    if (!graphic.FillDrawItem(item) || (entry.camera && !InView(*entry.camera, item))) {
+      list.items.pop_back();
+      continue;
+    }
     item.name = graphic.sceneObject().name();
     item.source = Ref<Object>(const_cast<Graphic*>(&graphic));
-    item.material = graphic.materialForRendering();
+    item.material = graphic.material ? graphic.material : defaultMaterial_;  // as materialForRendering, without the module look-up
     item.color = Multiply(graphic.color, item.material->GetColor("_Color"));
     item.color.a *= entry.alpha;
     item.renderQueue = entry.renderQueue;
@@ -169,7 +180,6 @@ void UiSystem::AppendDrawItems(DrawList& list) const {
       const float localHeight = rect ? rect->rect().height : 0;
       if (localHeight > 0) item.fontSize *= Vector2::Distance(item.screen[0], item.screen[1]) / localHeight;
     }
-    list.items.push_back(std::move(item));
   }
 }
 
