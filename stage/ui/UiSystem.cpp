@@ -28,31 +28,32 @@ struct GroupState {
 void Collect(const SceneObject& object, GroupState state, Canvas& root, Camera* camera, int defaultQueue,
              ComponentRoles& roles, std::vector<GraphicEntry>& out) {
   if (!object.activeInHierarchy()) return;
-  bool hasGraphic = false;
+  const std::size_t first = out.size();
   for (const auto& component : object.components()) {
     const ComponentRoles::Role role = roles.Of(*component);
-    hasGraphic = hasGraphic || role.graphic;
-    if (!role.canvasGroup) continue;
-    const CanvasGroup& group = ComponentRoles::ToCanvasGroup(*component);
-    if (!group.IsAlive() || !group.enabled()) continue;
-    if (group.ignoreParentGroups) state = {};
-    state.alpha *= group.alpha;
-    state.blocksRaycasts = state.blocksRaycasts && group.blocksRaycasts;
-    state.interactable = state.interactable && group.interactable;
+    if (role.canvasGroup) {
+      const CanvasGroup& group = ComponentRoles::ToCanvasGroup(*component);
+      if (group.IsAlive() && group.enabled()) {
+        if (group.ignoreParentGroups) state = {};
+        state.alpha *= group.alpha;
+        state.blocksRaycasts = state.blocksRaycasts && group.blocksRaycasts;
+        state.interactable = state.interactable && group.interactable;
+      }
+    }
+    if (role.graphic) {
+      Graphic& graphic = ComponentRoles::ToGraphic(*component);
+      if (!graphic.IsAlive() || !graphic.isActiveAndEnabled()) continue;
+      out.push_back({.graphic = &graphic,
+                     .canvas = &root,
+                     .camera = camera,
+                     .renderQueue = graphic.material ? graphic.material->renderQueue() : defaultQueue});
+    }
   }
   // The object's groups apply to its own graphics too, whatever the order of its components.
-  for (const auto& component : object.components()) {
-    if (!hasGraphic) break;
-    if (!roles.Of(*component).graphic) continue;
-    Graphic* graphic = &ComponentRoles::ToGraphic(*component);
-    if (!graphic->IsAlive() || !graphic->isActiveAndEnabled()) continue;
-    out.push_back({.graphic = graphic,
-                   .canvas = &root,
-                   .camera = camera,
-                   .alpha = state.alpha,
-                   .blocksRaycasts = state.blocksRaycasts,
-                   .interactable = state.interactable,
-                   .renderQueue = graphic->material ? graphic->material->renderQueue() : defaultQueue});
+  for (std::size_t i = first; i < out.size(); ++i) {
+    out[i].alpha = state.alpha;
+    out[i].blocksRaycasts = state.blocksRaycasts;
+    out[i].interactable = state.interactable;
   }
   for (const auto& child : object.children()) Collect(*child, state, root, camera, defaultQueue, roles, out);
 }
