@@ -5,11 +5,11 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchResults.h"
 #include "stage/core/Behaviour.h"
 #include "stage/core/SceneObject.h"
 #include "stage/core/Transform.h"
@@ -22,8 +22,6 @@ namespace {
 constexpr int kBehaviours = 10'000;
 constexpr int kTweens = 500;
 constexpr double kFrame = 1.0 / 30.0;
-
-std::map<std::string, double> nanoseconds;
 
 class EmptyUpdate : public Stage::Behaviour {
  public:
@@ -99,33 +97,21 @@ BENCHMARK(BM_Frame_BehavioursOnly)->Unit(benchmark::kMicrosecond)->Repetitions(7
 BENCHMARK(BM_Frame_TweensOnly)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Frame_Empty)->Repetitions(7)->ReportAggregatesOnly(true);
 
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type != Run::RT_Aggregate || run.aggregate_name == "median")
-        nanoseconds[run.run_name.function_name] =
-            run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Stage::Log::SetEchoToStandardError(false);
-  SummaryReporter reporter;
+  BenchSupport::Results reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double frame = nanoseconds["BM_Frame_Full"];
-  const double reference = nanoseconds["BM_Reference_Full"];
-  std::printf("\nFrame with %d updating behaviours and %d tweens; goal: at most 2x the reference\n", kBehaviours,
-              kTweens);
-  std::printf("  frame %.1f us, reference %.1f us, ratio %.2f (behaviours only %.1f us, tweens only %.1f us)\n",
-              frame / 1000, reference / 1000, reference > 0 ? frame / reference : 0.0,
-              nanoseconds["BM_Frame_BehavioursOnly"] / 1000, nanoseconds["BM_Frame_TweensOnly"] / 1000);
-  std::printf("Empty frame; goal: under 5 us\n  %.2f us\n", nanoseconds["BM_Frame_Empty"] / 1000);
+  const auto microseconds = [&](const char* name) { return reporter.Nanoseconds(name) / 1e3; };
+  std::printf("\nFrame with %d updating behaviours and %d tweens, medians\n", kBehaviours, kTweens);
+  BenchSupport::Results::PrintRatio("frame vs hand-written reference", microseconds("BM_Frame_Full"),
+                                    microseconds("BM_Reference_Full"), "us", 2);
+  BenchSupport::Results::PrintFigure("frame, behaviours only", microseconds("BM_Frame_BehavioursOnly"), "us");
+  BenchSupport::Results::PrintFigure("frame, tweens only", microseconds("BM_Frame_TweensOnly"), "us");
+  BenchSupport::Results::PrintGoal("empty frame", microseconds("BM_Frame_Empty"), "us", 5);
   benchmark::Shutdown();
   return 0;
 }

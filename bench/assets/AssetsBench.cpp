@@ -5,10 +5,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <unordered_map>
 
+#include "bench/support/BenchResults.h"
 #include "stage/assets/Bundle.h"
 #include "stage/assets/Sprite.h"
 #include "tests/stage/assets/AssetFixtures.h"
@@ -17,7 +17,6 @@ namespace {
 
 const std::filesystem::path kFolder =
     std::filesystem::temp_directory_path() / ("korrow-assets-bench-" + std::to_string(::getpid()));
-std::map<std::string, double> nanoseconds;
 
 constexpr const char* kTexturePath = "Assets/Res/0_basic/tiles.png";
 
@@ -80,28 +79,25 @@ BENCHMARK(BM_Korrow_LoadAsset_Loaded_ByFileName);
 BENCHMARK(BM_Korrow_LoadAsset_Loaded_AtlasSprite);
 BENCHMARK(BM_Reference_MapFind);
 
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  SummaryReporter reporter;
+  BenchSupport::Results reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double reference = nanoseconds["BM_Reference_MapFind"];
-  std::printf("\nLoading an already loaded asset from a bundle; goal: well under 1000 ns\n");
-  for (const char* name : {"BM_Korrow_LoadAsset_Loaded_ByPath", "BM_Korrow_LoadAsset_Loaded_ByFileName",
-                           "BM_Korrow_LoadAsset_Loaded_AtlasSprite"}) {
-    const double ns = nanoseconds[name];
-    std::printf("  %-40s %6.1f ns, map find %5.1f ns (ratio %.2f)\n", name, ns, reference,
-                reference > 0 ? ns / reference : 0.0);
+  const double mapFind = reporter.Nanoseconds("BM_Reference_MapFind");
+  std::printf("\nLoading an already loaded asset from a bundle, beside one map find\n");
+  const struct {
+    const char* what;
+    const char* name;
+  } loads[] = {{"loaded asset by entry path", "BM_Korrow_LoadAsset_Loaded_ByPath"},
+               {"loaded asset by file name", "BM_Korrow_LoadAsset_Loaded_ByFileName"},
+               {"loaded atlas sprite", "BM_Korrow_LoadAsset_Loaded_AtlasSprite"}};
+  for (const auto& load : loads) {
+    const double ns = reporter.Nanoseconds(load.name);
+    BenchSupport::Results::PrintGoal(load.what, ns, "ns", 1000);
+    BenchSupport::Results::PrintComparison((std::string(load.what) + " vs map find").c_str(), ns, mapFind, "ns");
   }
   std::filesystem::remove_all(kFolder);
   benchmark::Shutdown();

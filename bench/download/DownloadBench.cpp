@@ -5,12 +5,12 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "assets/download/CRC32.h"
 #include "assets/download/Downloader.h"
 #include "assets/download/Utility.h"
+#include "bench/support/BenchResults.h"
 #include "stage/log/Log.h"
 #include "stage/net/Network.h"
 #include "stage/paths/Paths.h"
@@ -35,7 +36,7 @@ constexpr std::size_t kTotalBytes = kFiles * kFileBytes;
 std::unique_ptr<Testing::TempDir> folder;
 std::unique_ptr<Testing::NginxServer> server;
 std::vector<std::string> crcs;
-std::map<std::string, double> seconds;
+double placingSeconds = 0;  // of the last verified batch
 
 std::string FileName(int i) { return "f" + std::to_string(i) + ".bin"; }
 
@@ -84,7 +85,7 @@ void BM_Korrow_VerifiedBatch_200Files(benchmark::State& state) {
       if (batch.index() != kFiles || batch.HasDownloadError) state.SkipWithError("batch failed");
       const auto placing = std::chrono::steady_clock::now();
       batch.MarkFinish();
-      seconds["place"] = std::chrono::duration<double>(std::chrono::steady_clock::now() - placing).count();
+      placingSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - placing).count();
       if (!fs::exists(paths.dataDir / FileName(kFiles - 1))) state.SkipWithError("files not placed");
     }
     Stage::Prefs::CloseShared();
@@ -145,22 +146,6 @@ BENCHMARK(BM_Korrow_CRC32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_ZlibCrc32)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reference_LibdeflateCrc32)->Unit(benchmark::kMillisecond);
 
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      const double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-      seconds[run.benchmark_name()] = perIteration;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-double Throughput(const std::string& name, std::size_t bytes) {
-  const auto it = seconds.find(name);
-  return it == seconds.end() || it->second <= 0 ? 0 : static_cast<double>(bytes) / it->second;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,21 +159,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", server->error().c_str());
     return 1;
   }
-  SummaryReporter reporter;
+  BenchSupport::Results reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-
-  const double ours = Throughput("BM_Korrow_VerifiedBatch_200Files/iterations:3/real_time", kTotalBytes);
-  const double curl = Throughput("BM_Reference_CurlTool_3Parallel/iterations:3/real_time", kTotalBytes);
+  // Real time per iteration turned into bytes per second, in megabytes or gigabytes.
+  const auto rate = [&](const std::string& name, std::size_t bytes, double unit) {
+    const double ns = reporter.Nanoseconds(name);
+    return ns > 0 ? static_cast<double>(bytes) / ns * 1e9 / unit : 0.0;
+  };
   std::printf("\n200 files, 500 MB from nginx on loopback, 3 transfers at a time\n");
-  std::printf("  verified batch %.0f MB/s, curl tool %.0f MB/s (ratio %.3f, goal >= 0.8)\n", ours / 1e6, curl / 1e6,
-              curl > 0 ? ours / curl : 0.0);
-  std::printf("  placing the verified files afterwards: %.0f ms\n", seconds["place"] * 1000);
-  const double crc = Throughput("BM_Korrow_CRC32", kCrcBytes);
-  const double zlib = Throughput("BM_Reference_ZlibCrc32", kCrcBytes);
-  const double deflate = Throughput("BM_Reference_LibdeflateCrc32", kCrcBytes);
-  const double fastest = std::max(zlib, deflate);
-  std::printf("CRC-32: korrow %.2f GB/s, zlib %.2f GB/s, libdeflate %.2f GB/s (ratio to fastest %.3f, goal >= 0.9)\n",
-              crc / 1e9, zlib / 1e9, deflate / 1e9, fastest > 0 ? crc / fastest : 0.0);
+  BenchSupport::Results::PrintAtLeast("verified batch vs curl tool",
+                                      rate("BM_Korrow_VerifiedBatch_200Files/iterations:3/real_time", kTotalBytes, 1e6),
+                                      rate("BM_Reference_CurlTool_3Parallel/iterations:3/real_time", kTotalBytes, 1e6),
+                                      "MB/s", 0.8);
+  BenchSupport::Results::PrintFigure("placing the verified files afterwards", placingSeconds * 1e3, "ms");
+  const double crc = rate("BM_Korrow_CRC32", kCrcBytes, 1e9);
+  const double zlib = rate("BM_Reference_ZlibCrc32", kCrcBytes, 1e9);
+  const double deflate = rate("BM_Reference_LibdeflateCrc32", kCrcBytes, 1e9);
+  std::printf("CRC-32 beside zlib and libdeflate\n");
+  BenchSupport::Results::PrintFigure("CRC-32 of zlib", zlib, "GB/s");
+  BenchSupport::Results::PrintFigure("CRC-32 of libdeflate", deflate, "GB/s");
+  BenchSupport::Results::PrintAtLeast("CRC-32 vs the faster of the two", crc, std::max(zlib, deflate), "GB/s", 0.9);
   server.reset();
   folder.reset();
   benchmark::Shutdown();

@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 
 #include "apps/levels/AuthoringScene.h"
+#include "bench/support/BenchResults.h"
 #include "game/core/deal/TypeDeal.h"
 #include "stage/log/Log.h"
 #include "stage/random/Random.h"
@@ -69,17 +69,6 @@ BENCHMARK(BM_Export_Grid)->Unit(benchmark::kMillisecond)->Repetitions(5)->Report
 BENCHMARK(BM_Export_AllPairs)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(3)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Deal_1000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-class MedianCollector : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> nanoseconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.aggregate_name == "median")
-        nanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMillisecond ? 1e6 : 1e3);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,14 +85,18 @@ int main(int argc, char** argv) {
   for (const auto& b : reference.b) covered += b.w;
 
   benchmark::Initialize(&argc, argv);
-  MedianCollector reporter;
+  BenchSupport::Results reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double grid = reporter.nanoseconds["BM_Export_Grid"];
-  const double allPairs = reporter.nanoseconds["BM_Export_AllPairs"];
-  std::printf("\nExport of %d tiles in %d layers (%d coverings, identical results); goal: at least 20x\n",
-              kLayers * kPerLayer, kLayers, covered);
-  std::printf("  grid %.2f ms, all pairs %.2f ms, ratio %.1fx\n", grid / 1e6, allPairs / 1e6, allPairs / grid);
-  std::printf("Deal of 1,000 tiles; goal: under 1 ms\n  %.1f us\n", reporter.nanoseconds["BM_Deal_1000"] / 1e3);
+  const double grid = reporter.Nanoseconds("BM_Export_Grid") / 1e6;
+  const double allPairs = reporter.Nanoseconds("BM_Export_AllPairs") / 1e6;
+  std::printf("\nExport of %d tiles in %d layers (%d coverings, identical results)\n", kLayers * kPerLayer, kLayers,
+              covered);
+  // A speedup: the reference's time over the grid's.
+  if (grid > 0 && allPairs > 0)
+    std::printf("%-46s %8.2f ms vs %8.2f ms: %5.2fx faster (goal >= 20x) %s\n", "export, grid vs all pairs", grid,
+                allPairs, allPairs / grid, allPairs / grid >= 20 ? "met" : "NOT MET");
+  BenchSupport::Results::PrintGoal("play-time deal of 1,000 tiles", reporter.Nanoseconds("BM_Deal_1000") / 1e3, "us",
+                                   1000);
   benchmark::Shutdown();
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/support/BenchResults.h"
 #include "framework/logging/Debugger.h"
 #include "framework/logging/LogExecutor.h"
 #include "storage/files/FileUtility.h"
@@ -35,7 +36,6 @@ const std::filesystem::path kRoot = std::filesystem::temp_directory_path() / ("k
 struct Samples {
   std::mutex mutex;
   std::map<std::string, std::vector<std::vector<double>>> byRun;
-  std::map<std::string, double> linesPerSecond;
   std::map<std::string, long long> lost;
 };
 Samples samples;
@@ -172,18 +172,6 @@ BENCHMARK(BM_Spdlog_Async_FlushEveryLine)->Iterations(kCallsPerThread)->Threads(
 BENCHMARK(BM_Korrow_LinesToFile)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Spdlog_LinesToFile_FlushEveryLine)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps items per second of the throughput runs for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      const auto it = run.counters.find("items_per_second");
-      if (it != run.counters.end()) samples.linesPerSecond[run.benchmark_name()] = it->second.value;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
   const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
@@ -197,27 +185,21 @@ double MedianOf(const std::string& run) {
   return Median(std::move(all));
 }
 
-double LinesPerSecond(const std::string& prefix) {
-  for (const auto& [name, value] : samples.linesPerSecond) {
-    if (name.rfind(prefix, 0) == 0) return value;
+void PrintSummary(const BenchSupport::Results& reporter) {
+  std::printf("\nMedian caller cost of one line\n");
+  for (const int count : {1, 8}) {
+    const std::string threads = std::to_string(count);
+    const double ours = MedianOf("korrow/threads:" + threads);
+    const std::string lines = count == 1 ? "1 thread: " : threads + " threads: ";
+    BenchSupport::Results::PrintRatio((lines + "caller cost vs spdlog default flush").c_str(), ours,
+                                      MedianOf("spdlog-default-flush/threads:" + threads), "ns", 0.5);
+    BenchSupport::Results::PrintRatio((lines + "caller cost vs spdlog flush per line").c_str(), ours,
+                                      MedianOf("spdlog-flush-every-line/threads:" + threads), "ns", 0.5);
   }
-  return 0;
-}
-
-void PrintSummary() {
-  std::printf("\nMedian caller cost of one line (ns); goal: korrow at most half of spdlog\n");
-  for (const char* threads : {"1", "8"}) {
-    const double ours = MedianOf(std::string("korrow/threads:") + threads);
-    const double spdDefault = MedianOf(std::string("spdlog-default-flush/threads:") + threads);
-    const double spdFlush = MedianOf(std::string("spdlog-flush-every-line/threads:") + threads);
-    std::printf("  %s thread(s): korrow %.0f, spdlog default flush %.0f (ratio %.2f), spdlog flush every line %.0f "
-                "(ratio %.2f)\n",
-                threads, ours, spdDefault, ours / spdDefault, spdFlush, ours / spdFlush);
-  }
-  const double ours = LinesPerSecond("BM_Korrow_LinesToFile");
-  const double theirs = LinesPerSecond("BM_Spdlog_LinesToFile_FlushEveryLine");
-  std::printf("Lines per second into the file, each line flushed; goal: korrow at least spdlog\n");
-  std::printf("  korrow %.0f, spdlog %.0f (ratio %.2f)\n", ours, theirs, ours / theirs);
+  std::printf("Lines into the file from one thread, each line flushed\n");
+  BenchSupport::Results::PrintAtLeast(
+      "lines per second vs spdlog", reporter.Counter("BM_Korrow_LinesToFile/iterations:3/real_time", "items_per_second"),
+      reporter.Counter("BM_Spdlog_LinesToFile_FlushEveryLine/iterations:3/real_time", "items_per_second"), "lines/s", 1);
   long long lost = 0;
   for (const auto& [run, n] : samples.lost) lost += n;
   std::printf("Lines lost in all caller-cost runs: %lld\n", lost);
@@ -229,9 +211,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Stage::Log::SetEchoToStandardError(false);
-  SummaryReporter reporter;
+  BenchSupport::Results reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  PrintSummary();
+  PrintSummary(reporter);
   std::filesystem::remove_all(kRoot);
   benchmark::Shutdown();
   return 0;

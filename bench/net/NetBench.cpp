@@ -5,10 +5,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <string>
 
+#include "bench/support/BenchResults.h"
 #include "stage/log/Log.h"
 #include "stage/net/DownloadHandlerScript.h"
 #include "stage/net/Network.h"
@@ -20,7 +20,6 @@ namespace {
 constexpr std::size_t kFileBytes = 64u << 20;
 std::unique_ptr<Testing::TempDir> folder;
 std::unique_ptr<Testing::NginxServer> server;
-std::map<std::string, double> bytesPerSecond;
 
 std::size_t Discard(char*, std::size_t size, std::size_t count, void* total) {
   *static_cast<std::size_t*>(total) += size * count;
@@ -64,15 +63,6 @@ void BM_Reference_CurlEasy_64MB(benchmark::State& state) {
 BENCHMARK(BM_Korrow_WebRequest_64MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Reference_CurlEasy_64MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // Real time per download, in milliseconds, turned into bytes per second.
-    for (const auto& run : runs) bytesPerSecond[run.benchmark_name()] = kFileBytes / (run.GetAdjustedRealTime() / 1000.0);
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,13 +81,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", server->error().c_str());
     return 1;
   }
-  SummaryReporter reporter;
+  BenchSupport::Results reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ours = bytesPerSecond["BM_Korrow_WebRequest_64MB/real_time"];
-  const double reference = bytesPerSecond["BM_Reference_CurlEasy_64MB/real_time"];
+  // Real time per download turned into megabytes per second.
+  const auto megabytesPerSecond = [&](const std::string& name) {
+    const double ns = reporter.Nanoseconds(name);
+    return ns > 0 ? static_cast<double>(kFileBytes) / ns * 1e3 : 0.0;
+  };
   std::printf("\nDownload from nginx on loopback, frames advancing the transfer\n");
-  std::printf("  korrow %.0f MB/s, blocking libcurl %.0f MB/s (ratio %.3f)\n", ours / 1e6, reference / 1e6,
-              reference > 0 ? ours / reference : 0.0);
+  BenchSupport::Results::PrintComparison("web request vs blocking libcurl",
+                                         megabytesPerSecond("BM_Korrow_WebRequest_64MB/real_time"),
+                                         megabytesPerSecond("BM_Reference_CurlEasy_64MB/real_time"), "MB/s");
   server.reset();
   folder.reset();
   benchmark::Shutdown();

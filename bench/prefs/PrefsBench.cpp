@@ -6,16 +6,15 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 
+#include "bench/support/BenchResults.h"
 #include "stage/prefs/Prefs.h"
 
 namespace {
 
 const std::filesystem::path kFolder =
     std::filesystem::temp_directory_path() / ("korrow-prefs-bench-" + std::to_string(::getpid()));
-std::map<std::string, double> nanoseconds;
 
 void BM_Korrow_Prefs_GetString(benchmark::State& state) {
   Stage::Prefs prefs(kFolder / "read.sqlite");
@@ -57,30 +56,20 @@ BENCHMARK(BM_Korrow_Prefs_GetInt);
 BENCHMARK(BM_Korrow_Prefs_SetInt_Durable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Reference_Sqlite_Select);
 
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      nanoseconds[run.benchmark_name()] =
-          run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond ? 1000.0 : 1.0);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   std::filesystem::create_directories(kFolder);
-  SummaryReporter reporter;
+  BenchSupport::Results reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double read = nanoseconds["BM_Korrow_Prefs_GetString"];
-  const double reference = nanoseconds["BM_Reference_Sqlite_Select"];
-  std::printf("\nPreference read; goal: under 1000 ns\n");
-  std::printf("  korrow %.0f ns, SQLite select %.0f ns (ratio %.3f); a durable write %.0f us\n", read, reference,
-              reference > 0 ? read / reference : 0.0, nanoseconds["BM_Korrow_Prefs_SetInt_Durable"] / 1000.0);
+  const double read = reporter.Nanoseconds("BM_Korrow_Prefs_GetString");
+  std::printf("\nPreference read of a key already read or written, and a durable write\n");
+  BenchSupport::Results::PrintGoal("preference read", read, "ns", 1000);
+  BenchSupport::Results::PrintComparison("preference read vs SQLite select", read,
+                                         reporter.Nanoseconds("BM_Reference_Sqlite_Select"), "ns");
+  BenchSupport::Results::PrintFigure("durable write", reporter.Nanoseconds("BM_Korrow_Prefs_SetInt_Durable") / 1e3, "us");
   std::filesystem::remove_all(kFolder);
   benchmark::Shutdown();
   return 0;

@@ -1,7 +1,8 @@
 #pragma once
-// The console report as usual, and each run's real time per iteration in nanoseconds kept by
-// name, for the ratio lines a benchmark program prints after its runs. A repeated benchmark
-// keeps its median under the plain name.
+// The console report as usual, and each run's real time per iteration in nanoseconds and its
+// user counters kept by name, for the summary lines a benchmark program prints after its runs.
+// A repeated benchmark keeps its median under the plain name. A run that failed keeps nothing,
+// so its lines are left out instead of reading as met.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,9 +16,12 @@ class Results : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
+      if (run.error_occurred) continue;
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       const std::string name = run.run_type == Run::RT_Aggregate ? run.run_name.function_name : run.benchmark_name();
       nanoseconds_[name] = run.GetAdjustedRealTime() * NanosecondsPer(run.time_unit);
+      auto& counters = counters_[name];
+      for (const auto& [counter, value] : run.counters) counters[counter] = value.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -28,14 +32,51 @@ class Results : public benchmark::ConsoleReporter {
     return it == nanoseconds_.end() ? 0 : it->second;
   }
 
+  // A user counter of a run as reported ("items_per_second", "bytes_per_second"); zero when absent.
+  [[nodiscard]] double Counter(const std::string& name, const std::string& counter) const {
+    const auto run = counters_.find(name);
+    if (run == counters_.end()) return 0;
+    const auto it = run->second.find(counter);
+    return it == run->second.end() ? 0 : it->second;
+  }
+
   // "<what> <project> ns vs <reference> ns: <ratio>x (goal <= <goal>x) met|NOT MET", per unit of `per`.
   void PrintRatio(const char* what, const std::string& project, const std::string& reference, double per,
                   double goal) const {
-    const double p = Nanoseconds(project) / per;
-    const double r = Nanoseconds(reference) / per;
-    if (r <= 0) return;
-    std::printf("%-46s %8.2f ns vs %8.2f ns: %5.2fx (goal <= %.1fx) %s\n", what, p, r, p / r, goal,
-                p / r <= goal ? "met" : "NOT MET");
+    PrintRatio(what, Nanoseconds(project) / per, Nanoseconds(reference) / per, "ns", goal);
+  }
+
+  // The same line for figures where less is better, measured in `unit`.
+  static void PrintRatio(const char* what, double project, double reference, const char* unit, double goal) {
+    if (project <= 0 || reference <= 0) return;
+    std::printf("%-46s %8.2f %s vs %8.2f %s: %5.2fx (goal <= %.1fx) %s\n", what, project, unit, reference, unit,
+                project / reference, goal, project / reference <= goal ? "met" : "NOT MET");
+  }
+
+  // "<what> <project> <unit> vs <reference> <unit>: <ratio>x (goal >= <goal>x) met|NOT MET",
+  // for figures where more is better, such as bytes or items per second.
+  static void PrintAtLeast(const char* what, double project, double reference, const char* unit, double goal) {
+    if (project <= 0 || reference <= 0) return;
+    std::printf("%-46s %8.2f %s vs %8.2f %s: %6.3fx (goal >= %.1fx) %s\n", what, project, unit, reference, unit,
+                project / reference, goal, project / reference >= goal ? "met" : "NOT MET");
+  }
+
+  // "<what> <project> <unit> vs <reference> <unit>: <ratio>x", a comparison without a goal.
+  static void PrintComparison(const char* what, double project, double reference, const char* unit) {
+    if (project <= 0 || reference <= 0) return;
+    std::printf("%-46s %8.2f %s vs %8.2f %s: %6.3fx\n", what, project, unit, reference, unit, project / reference);
+  }
+
+  // "<what> <value> <unit>", a figure shown beside the goals.
+  static void PrintFigure(const char* what, double value, const char* unit) {
+    if (value <= 0) return;
+    std::printf("%-46s %8.2f %s\n", what, value, unit);
+  }
+
+  // "<what> <value> <unit> (goal < <limit>) met|NOT MET", a figure with an absolute limit.
+  static void PrintGoal(const char* what, double value, const char* unit, double limit) {
+    if (value <= 0) return;
+    std::printf("%-46s %8.2f %s (goal < %g %s) %s\n", what, value, unit, limit, unit, value < limit ? "met" : "NOT MET");
   }
 
  private:
@@ -48,6 +89,7 @@ class Results : public benchmark::ConsoleReporter {
     }
   }
   std::map<std::string, double> nanoseconds_;
+  std::map<std::string, std::map<std::string, double>> counters_;
 };
 
 }  // namespace BenchSupport
