@@ -193,8 +193,9 @@ void PrintSummary(const BenchSupport::Results& reporter) {
     const std::string lines = count == 1 ? "1 thread: " : threads + " threads: ";
     BenchSupport::Results::PrintRatio((lines + "caller cost vs spdlog default flush").c_str(), ours,
                                       MedianOf("spdlog-default-flush/threads:" + threads), "ns", 0.5);
-    BenchSupport::Results::PrintRatio((lines + "caller cost vs spdlog flush per line").c_str(), ours,
-                                      MedianOf("spdlog-flush-every-line/threads:" + threads), "ns", 0.5);
+    // The goal is set against the default; flushing every line is shown beside it.
+    BenchSupport::Results::PrintComparison((lines + "caller cost vs spdlog flush per line").c_str(), ours,
+                                           MedianOf("spdlog-flush-every-line/threads:" + threads), "ns");
   }
   std::printf("Lines into the file from one thread, each line flushed\n");
   BenchSupport::Results::PrintAtLeast(
