@@ -16,7 +16,7 @@ void Block::Reflect(Stage::TypeBuilder<Block>& t) {
 }
 
 void Block::Initialize(Stage::RectTransform& root, const BlockData& data, ClickAction clickAction) {
-  _root = root;
+  if (_root.get() != &root) _root = root;
   _data = data;
   _clickAction = std::move(clickAction);
   Init();
@@ -26,27 +26,31 @@ void Block::Init() {
   Stage::Transform& self = transform();
   self.SetParent(_root.get(), false);
   self.setLocalPosition(Stage::Vector3::zero());
-  self.setLocalRotation(Stage::Quaternion::identity());
   self.setLocalScale(Stage::Vector3::one());
   _originPos = {static_cast<float>(_data.p.x), static_cast<float>(_data.p.y), 0};
-  self.setLocalEulerAngles({0, 0, static_cast<float>(_data.a)});
+  // Most tiles are not turned: they skip the trigonometry (a zero angle is the identity), and
+  // one upright already is left as it is.
+  if (_data.a != 0)
+    self.setLocalRotation(Stage::Quaternion::Euler({0, 0, static_cast<float>(_data.a)}));
+  else if (self.localRotation() != Stage::Quaternion::identity())
+    self.setLocalRotation(Stage::Quaternion::identity());
   _weight = _data.w;
   _interactable = true;
   _isOnDeck = true;
   _children.clear();
 }
 
-bool Block::InitChildren(const std::map<std::int32_t, Stage::Ref<Block>>& blockDic) {
+bool Block::InitChildren(const BlockIndex& blockDic) {
   bool complete = true;
+  _children.reserve(_data.c.size());
   for (const std::int32_t id : _data.c) {
-    const auto it = blockDic.find(id);
-    Block* child = it == blockDic.end() ? nullptr : it->second.get();
-    if (!child) {
+    const Stage::Ref<Block>* child = blockDic.Find(id);
+    if (!child || !*child) {
       Stage::Log::Error("Block " + std::to_string(_data.id) + ": child id " + std::to_string(id) + " names no tile");
       complete = false;
       continue;
     }
-    _children.emplace_back(child);
+    _children.push_back(*child);
   }
   return complete;
 }
@@ -124,6 +128,7 @@ void Block::Release() {
   OnDeck.Clear();
   OnPress.Clear();
   OnDestroy.Clear();
+  _children.clear();  // an idle tile covers nothing
   graphic.Reset();
   blockMover.Reset();
   _clickAction = nullptr;

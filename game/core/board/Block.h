@@ -4,12 +4,12 @@
 // leaving for the bar uncovers its children by one, coming back covers them again.
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
 #include "framework/optimizer/SuperBehaviour.h"
 #include "game/core/board/BlockGraphic.h"
+#include "game/core/board/BlockIndex.h"
 #include "game/core/board/BlockMover.h"
 #include "game/core/board/ISpriteGetter.h"
 #include "game/core/level/BlockData.h"
@@ -41,7 +41,7 @@ class Block : public Framework::OptimizerExt::SuperBehaviour,
   // Joins the layer `root` with its record; `clickAction` gets valid taps.
   void Initialize(Stage::RectTransform& root, const BlockData& data, ClickAction clickAction);
   // Finds the tiles it covers by id; an id without a tile is logged and skipped (false).
-  bool InitChildren(const std::map<std::int32_t, Stage::Ref<Block>>& blockDic);
+  bool InitChildren(const BlockIndex& blockDic);
 
   void SetSpriteGetter(std::weak_ptr<const ISpriteGetter> getter) { _spriteGetter = std::move(getter); }
   void SetType(std::int32_t blockType);

@@ -1,6 +1,7 @@
 #include "game/core/board/BlockPool.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/Const.h"
 #include "game/core/board/Block.h"
@@ -26,7 +27,7 @@ void BlockPool::Awake() {
 
 Block* BlockPool::GetBlock() {
   while (!_blockList.empty()) {
-    Stage::Ref<Block> ref = _blockList.back();
+    const Stage::Ref<Block> ref = std::move(_blockList.back());
     _blockList.pop_back();
     if (Block* block = ref.get()) {
       block->SetPooled(false);

@@ -13,6 +13,7 @@ BlockSpriteGenerator::BlockSpriteGenerator(std::int32_t maxNum) {
     _lookupTable[key] = _list[i];
     _list.erase(_list.begin() + static_cast<std::ptrdiff_t>(i));
   }
+  for (const auto& [key, art] : _lookupTable) _spriteNames.push_back(std::to_string(art));
 }
 
 std::int32_t BlockSpriteGenerator::ArtNumber(std::int32_t type) const {
@@ -21,9 +22,8 @@ std::int32_t BlockSpriteGenerator::ArtNumber(std::int32_t type) const {
 }
 
 std::shared_ptr<Stage::Sprite> BlockSpriteGenerator::GetSprite(std::int32_t type) const {
-  const std::int32_t art = ArtNumber(type);
-  if (art < 0 || !_atlasData) return nullptr;
-  return _atlasData->GetSprite(std::to_string(art));
+  if (type < 0 || static_cast<std::size_t>(type) >= _spriteNames.size() || !_atlasData) return nullptr;
+  return _atlasData->GetSprite(_spriteNames[static_cast<std::size_t>(type)]);
 }
 
 }  // namespace Game::Korrow

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "game/core/board/ISpriteGetter.h"
@@ -24,6 +25,7 @@ class BlockSpriteGenerator final : public ISpriteGetter {
  private:
   std::map<std::int32_t, std::int32_t> _lookupTable;
   std::vector<std::int32_t> _list;
+  std::vector<std::string> _spriteNames;  // by label: the decimal text of its art number
   std::shared_ptr<const Framework::UI::Atlas::AtlasData> _atlasData;
 };
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <set>
-#include <unordered_map>
+#include <utility>
+
+#include "game/core/level/IdIndex.h"
 
 namespace Game::Korrow {
 namespace {
@@ -41,35 +43,41 @@ std::vector<LevelProblem> CheckLevel(const LevelData& level) {
   const int count = static_cast<int>(tiles.size());
 
   // 1. Unique ids; later rules look tiles up by their first occurrence.
-  std::unordered_map<std::int32_t, int> byId;
+  IdIndex byId;
+  byId.Build(tiles);
   for (int i = 0; i < count; ++i) {
-    auto [it, added] = byId.emplace(tiles[static_cast<std::size_t>(i)].id, i);
-    if (!added)
-      Report(problems, LevelRule::UniqueIds, i, tiles[static_cast<std::size_t>(i)].id,
-             "id already used by " + TileName(it->second, it->first));
+    const std::int32_t id = tiles[static_cast<std::size_t>(i)].id;
+    const int first = byId.Find(id);
+    if (first != i) Report(problems, LevelRule::UniqueIds, i, id, "id already used by " + TileName(first, id));
   }
 
-  // 2. Children exist, lie in lower layers and are named once.
-  std::unordered_map<std::int32_t, int> coverCount;
+  // 2. Children exist, lie in lower layers and are named once. A child is marked with the
+  // place of the last tile naming it, so a mark equal to this tile's place is a second
+  // naming; ids that name no tile are rare and kept apart.
+  std::vector<int> coverCount(tiles.size(), 0);
+  std::vector<int> namedBy(tiles.size(), -1);
+  std::set<std::int32_t> unknownSeen;
   for (int i = 0; i < count; ++i) {
     const BlockData& tile = tiles[static_cast<std::size_t>(i)];
-    std::set<std::int32_t> seen;
+    unknownSeen.clear();
     for (std::int32_t child : tile.c) {
-      if (!seen.insert(child).second) {
+      const int place = byId.Find(child);
+      const bool twice = place == IdIndex::NONE ? !unknownSeen.insert(child).second
+                                                : std::exchange(namedBy[static_cast<std::size_t>(place)], i) == i;
+      if (twice) {
         Report(problems, LevelRule::ChildrenBelow, i, tile.id, "names child id " + std::to_string(child) + " twice");
         continue;
       }
-      ++coverCount[child];
-      auto it = byId.find(child);
-      if (it == byId.end()) {
+      if (place == IdIndex::NONE) {
         Report(problems, LevelRule::ChildrenBelow, i, tile.id,
                "child id " + std::to_string(child) + " names no tile");
         continue;
       }
-      const BlockData& below = tiles[static_cast<std::size_t>(it->second)];
+      ++coverCount[static_cast<std::size_t>(place)];
+      const BlockData& below = tiles[static_cast<std::size_t>(place)];
       if (below.l >= tile.l)
         Report(problems, LevelRule::ChildrenBelow, i, tile.id,
-               "child " + TileName(it->second, child) + " is on layer " + std::to_string(below.l) +
+               "child " + TileName(place, child) + " is on layer " + std::to_string(below.l) +
                    ", not below layer " + std::to_string(tile.l));
     }
   }
@@ -77,9 +85,8 @@ std::vector<LevelProblem> CheckLevel(const LevelData& level) {
   // 3. Weights: the number of children lists naming the tile.
   for (int i = 0; i < count; ++i) {
     const BlockData& tile = tiles[static_cast<std::size_t>(i)];
-    if (byId.at(tile.id) != i) continue;  // a duplicate id: rule 1 already names it
-    const auto it = coverCount.find(tile.id);
-    const int covered = it == coverCount.end() ? 0 : it->second;
+    if (byId.Find(tile.id) != i) continue;  // a duplicate id: rule 1 already names it
+    const int covered = coverCount[static_cast<std::size_t>(i)];
     if (tile.w != covered)
       Report(problems, LevelRule::WeightsMatch, i, tile.id,
              "weight " + std::to_string(tile.w) + ", but " + std::to_string(covered) + " tiles cover it");
@@ -104,12 +111,12 @@ std::vector<LevelProblem> CheckLevel(const LevelData& level) {
   }
 
   // 5. At least two layers.
-  std::set<std::int32_t> layers;
-  for (const auto& tile : tiles) layers.insert(tile.l);
-  if (layers.size() < 2)
+  const bool oneLayer = !tiles.empty() && std::all_of(tiles.begin(), tiles.end(), [&](const BlockData& tile) {
+    return tile.l == tiles.front().l;
+  });
+  if (tiles.empty() || oneLayer)
     Report(problems, LevelRule::TwoLayers, -1, 0,
-           "the level has " + std::to_string(layers.size()) + " layer" + (layers.size() == 1 ? "" : "s") +
-               "; dealing needs at least two");
+           std::string("the level has ") + (oneLayer ? "1 layer" : "0 layers") + "; dealing needs at least two");
 
   // 6. Whole groups of three.
   if (count % 3 != 0)

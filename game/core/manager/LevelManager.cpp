@@ -1,6 +1,7 @@
 #include "game/core/manager/LevelManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "assets/names/R.h"
 #include "assets/service/Assets.h"
@@ -116,22 +117,26 @@ bool LevelManager::SetUp() {
   _totalEliminateCount = _eliminateCount = static_cast<std::int32_t>(_data.b.size() / 3);
   _blockDic.clear();
   _deckBlocks.clear();
+  _setUpIndex.Reset(_data.b);
+  const Stage::Ref<LevelManager> self(this);
   for (const BlockData& record : _data.b) {
-    if (!AddBlock(record)) {
+    if (!AddBlock(record, self)) {
       Stage::Log::Error("LevelManager: no tile for " + record.ToString() + "; set-up stopped");
+      _setUpIndex.Clear();
       ReleaseBoard();
       for (auto& layer : _layerList) layer.Reset();
       return false;
     }
   }
   for (const auto& [id, ref] : _blockDic)
-    if (Block* block = ref.get()) block->InitChildren(_blockDic);
+    if (Block* block = ref.get()) block->InitChildren(_setUpIndex);
+  _setUpIndex.Clear();
   for (auto& layer : _layerList) layer.Init(_positionSpawner->GetPosition());
   InitBlockValues();
   return true;
 }
 
-bool LevelManager::AddBlock(const BlockData& record) {
+bool LevelManager::AddBlock(const BlockData& record, const Stage::Ref<LevelManager>& manager) {
   Block* block = BlockPool::Instance().GetBlock();
   if (!block) return false;
   block->SetSpriteGetter(_spriteGenerator);
@@ -143,8 +148,9 @@ bool LevelManager::AddBlock(const BlockData& record) {
   block->Initialize(*root, record, [ref = clearBar](Block& tile) {
     if (ClearBar* bar = ref.get()) bar->Insert(tile);
   });
-  _blockDic[record.id] = *block;
-  const Stage::Ref<LevelManager> manager(this);
+  // Ids mostly come in ascending order: the end is the place to insert.
+  const auto entry = _blockDic.insert_or_assign(_blockDic.end(), record.id, Stage::Ref<Block>(*block));
+  _setUpIndex.Add(entry->second);
   block->OnDestroy.Add([manager](Block& tile) {
     if (LevelManager* self = manager.get()) self->_blockDic.erase(tile.ID());
   });
@@ -229,8 +235,7 @@ void LevelManager::CountEliminate(std::int32_t) {
 }
 
 void LevelManager::ReleaseBoard() {
-  const auto tiles = _blockDic;
-  _blockDic.clear();
+  const auto tiles = std::exchange(_blockDic, {});
   for (const auto& [id, ref] : tiles)
     if (Block* block = ref.get()) block->Release();
   _deckBlocks.clear();

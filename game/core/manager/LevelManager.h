@@ -112,7 +112,8 @@ class LevelManager : public Framework::OptimizerExt::SuperBehaviour {
   // Set-up without the event; false when the level cannot be played.
   bool SetUp();
   [[nodiscard]] bool CheckPlayable(const LevelData& data) const;
-  bool AddBlock(const BlockData& record);
+  // `manager` is this manager, for the tile's handlers.
+  bool AddBlock(const BlockData& record, const Stage::Ref<LevelManager>& manager);
   BlockLayer& GetLayer(std::int32_t l);
   void InitBlockValues();
   void ReleaseBoard();
@@ -133,6 +134,7 @@ class LevelManager : public Framework::OptimizerExt::SuperBehaviour {
   std::int32_t _secDifficulty = 0;
   LevelData _data;
   std::map<std::int32_t, Stage::Ref<Block>> _blockDic;
+  BlockIndex _setUpIndex;  // the tiles by id while a set-up runs
   std::vector<Stage::Ref<Block>> _deckBlocks;
   std::vector<BlockLayer> _layerList;
   std::int32_t _maxLayer = 0;

@@ -29,6 +29,7 @@ TEST(BoardPartsTest, EveryLabelShowsAPictureOfItsOwn) {
   EXPECT_EQ(*arts.begin(), 0);
   EXPECT_EQ(*arts.rbegin(), 26);
   EXPECT_EQ(generator.GetSprite(27), nullptr) << "no picture past the last";
+  EXPECT_EQ(generator.GetSprite(-1), nullptr) << "nor before the first";
 }
 
 TEST(BoardPartsTest, TheMappingIsRandomButReplaysFromASeed) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "game/core/level/LevelCheck.h"
 
@@ -35,6 +37,10 @@ TEST(LevelCheck, EachBrokenRuleIsReportedWithTheTileItConcerns) {
       {"child on the same layer", [](LevelData& l) { l.b[5].c = {2, 4}; l.b[4].w = 1; }, LevelRule::ChildrenBelow, 5,
        "not below"},
       {"child named twice", [](LevelData& l) { l.b[5].c = {2, 2}; }, LevelRule::ChildrenBelow, 5, "twice"},
+      {"unknown child named twice", [](LevelData& l) { l.b[5].c = {2, 42, 42}; }, LevelRule::ChildrenBelow, 5,
+       "42 names no tile"},
+      {"child with a repeated id", [](LevelData& l) { l.b[1].id = 0; l.b[4].c = {0}; l.b[5].c = {0}; },
+       LevelRule::WeightsMatch, 0, "3 tiles cover it"},
       {"weight too high", [](LevelData& l) { l.b[0].w = 2; }, LevelRule::WeightsMatch, 0, "1 tiles cover it"},
       {"weight missing", [](LevelData& l) { l.b[1].w = 0; }, LevelRule::WeightsMatch, 1, "weight 0"},
       {"layers out of order",
@@ -57,6 +63,40 @@ TEST(LevelCheck, EachBrokenRuleIsReportedWithTheTileItConcerns) {
     EXPECT_EQ(it->index, c.index) << c.what;
     EXPECT_NE(it->Describe().find(c.mentions), std::string::npos) << c.what << ": " << it->Describe();
     EXPECT_EQ(it->Describe().rfind("rule " + std::to_string(static_cast<int>(c.rule)), 0), 0u) << it->Describe();
+  }
+}
+
+TEST(LevelCheck, ASecondNamingOfAChildIsReportedOnceWhetherTheChildExistsOrNot) {
+  LevelData level = WellFormed();
+  level.b[3].c = {0, 42, 0, 42, 42};
+  level.b[0].w = 1;
+  std::vector<std::string> texts;
+  for (const auto& problem : CheckLevel(level)) texts.push_back(problem.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"child id 42 names no tile", "names child id 0 twice",
+                                             "names child id 42 twice", "names child id 42 twice"}));
+}
+
+// Ids far apart are looked up another way than the usual 0 … n-1: the results are the same.
+TEST(LevelCheck, IdsFarApartAreCheckedLikeCloseOnes) {
+  auto spread = [](LevelData level) {
+    auto far = [](std::int32_t id) { return id * 250000001 - 1000000000; };
+    for (auto& tile : level.b) {
+      tile.id = far(tile.id);
+      for (auto& child : tile.c) child = far(child);
+    }
+    return level;
+  };
+  EXPECT_TRUE(CheckLevel(spread(WellFormed())).empty());
+  LevelData broken = WellFormed();
+  broken.b[4].id = 1;
+  broken.b[5].c = {2, 7};
+  broken.b[2].w = 3;
+  const auto close = CheckLevel(broken);
+  const auto far = CheckLevel(spread(broken));
+  ASSERT_EQ(close.size(), far.size());
+  for (std::size_t i = 0; i < close.size(); ++i) {
+    EXPECT_EQ(close[i].rule, far[i].rule) << i;
+    EXPECT_EQ(close[i].index, far[i].index) << i;
   }
 }
 

@@ -204,6 +204,39 @@ TEST(LevelFlowTest, ResetReturnsEveryBoardTileToThePoolOnce) {
     for (const auto& tile : layer.BlockList()) EXPECT_EQ(tile->transform().parent(), layer.Transform());
 }
 
+// Tiles come back from the pool for other records: each must take the turn and the children
+// of its new record only, whatever it had before, also when the ids lie far apart.
+TEST(LevelFlowTest, ReusedTilesTakeTheTurnAndChildrenOfTheirNewRecord) {
+  GameScene game;
+  LevelManager& manager = game.manager();
+  manager.Prepare();
+  auto check = [&](const LevelData& level) {
+    ASSERT_TRUE(manager.LoadData(level, 4, 0));
+    ASSERT_EQ(manager.BlockDic().size(), level.b.size());
+    for (const BlockData& record : level.b) {
+      const Block& tile = *manager.BlockDic().at(record.id);
+      EXPECT_EQ(tile.transform().localRotation(), Stage::Quaternion::Euler({0, 0, static_cast<float>(record.a)}).Normalized())
+          << "id " << record.id;
+      std::vector<std::int32_t> children;
+      for (const auto& child : tile.Children()) children.push_back(child->ID());
+      EXPECT_EQ(children, record.c) << "id " << record.id;
+    }
+    manager.ResetValues();
+  };
+  LevelData turned = FixtureLevel("level30.txt");
+  for (std::size_t i = 0; i < turned.b.size(); ++i) turned.b[i].a = static_cast<std::int32_t>(i % 4) * 30;
+  LevelData far = FixtureLevel("level30.txt");
+  for (auto& tile : far.b) {
+    tile.id = tile.id * 70000001 - 1000000000;
+    for (auto& child : tile.c) child = child * 70000001 - 1000000000;
+  }
+  check(turned);
+  check(FixtureLevel("level30.txt"));
+  check(far);
+  check(turned);
+  EXPECT_TRUE(manager.BlockDic().empty());
+}
+
 TEST(LevelFlowTest, PreparingTwiceKeepsOnePictureMappingAndOneCounter) {
   GameScene game;
   LevelManager& manager = game.manager();
