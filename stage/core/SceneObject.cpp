@@ -1,6 +1,7 @@
 #include "stage/core/SceneObject.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "stage/core/Behaviour.h"
@@ -165,14 +166,20 @@ void SceneObject::SetParent(SceneObject* newParent, bool worldPositionStays) {
   if (!parent_ && !scene_) throw std::logic_error("a detached root joins a tree through AddChild or Scene::Add");
   for (SceneObject* p = newParent; p; p = p->parent_)
     if (p == this) throw std::logic_error("an object cannot become a child of its own descendant");
-  const Vector3 worldPosition = transform_->position();
-  const Quaternion worldRotation = transform_->rotation();
-  const Vector3 worldScale = transform_->lossyScale();
+  // World values as they are before the move, only when they are to stay.
+  struct World {
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  std::optional<World> world;
+  if (worldPositionStays) world = World{transform_->position(), transform_->rotation(), transform_->lossyScale()};
   Scene* newScene = newParent ? newParent->scene_ : scene_;
   auto self = Detach();
   const std::size_t end = newParent ? newParent->children_.size() : newScene->roots_.size();
   parent_ = newParent;
-  if (worldPositionStays) {
+  if (world) {
+    const auto& [worldPosition, worldRotation, worldScale] = *world;
     const Transform* p = newParent ? newParent->transform_ : nullptr;
     transform_->setLocalPosition(p ? p->InverseTransformPoint(worldPosition) : worldPosition);
     transform_->setLocalRotation(p ? p->rotation().Inverse() * worldRotation : worldRotation);
