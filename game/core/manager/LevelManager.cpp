@@ -33,6 +33,18 @@ void LevelManager::Reflect(Stage::TypeBuilder<LevelManager>& t) {
       .Routine("RetryRoutine", &LevelManager::RetryRoutine);
 }
 
+// The tiles' handlers point at this manager itself rather than through a handle (a handle in
+// each of them would cost a heap block and a shared count per handler and tile): they are
+// taken back here, before the memory goes, from every tile still holding them.
+LevelManager::~LevelManager() {
+  for (const TileHandlers& entry : _tileHandlers)
+    if (Block* tile = entry.tile.get()) {
+      tile->OnDestroy.Remove(entry.destroyed);
+      tile->OnPress.Remove(entry.pressed);
+      tile->OnDeck.Remove(entry.deck);
+    }
+}
+
 void LevelManager::Awake() { _instance = *this; }
 
 void LevelManager::OnDestroy() {
@@ -118,9 +130,9 @@ bool LevelManager::SetUp() {
   _blockDic.clear();
   _deckBlocks.clear();
   _setUpIndex.Reset(_data.b);
-  const Stage::Ref<LevelManager> self(this);
+  _tileHandlers.reserve(_tileHandlers.size() + _data.b.size());
   for (const BlockData& record : _data.b) {
-    if (!AddBlock(record, self)) {
+    if (!AddBlock(record)) {
       Stage::Log::Error("LevelManager: no tile for " + record.ToString() + "; set-up stopped");
       _setUpIndex.Clear();
       ReleaseBoard();
@@ -136,7 +148,7 @@ bool LevelManager::SetUp() {
   return true;
 }
 
-bool LevelManager::AddBlock(const BlockData& record, const Stage::Ref<LevelManager>& manager) {
+bool LevelManager::AddBlock(const BlockData& record) {
   Block* block = BlockPool::Instance().GetBlock();
   if (!block) return false;
   block->SetSpriteGetter(_spriteGenerator);
@@ -151,16 +163,17 @@ bool LevelManager::AddBlock(const BlockData& record, const Stage::Ref<LevelManag
   // Ids mostly come in ascending order: the end is the place to insert.
   const auto entry = _blockDic.insert_or_assign(_blockDic.end(), record.id, Stage::Ref<Block>(*block));
   _setUpIndex.Add(entry->second);
-  block->OnDestroy.Add([manager](Block& tile) {
-    if (LevelManager* self = manager.get()) self->_blockDic.erase(tile.ID());
+  // Each handler does nothing once the manager is destroyed, as through a handle.
+  TileHandlers& handlers = _tileHandlers.emplace_back(TileHandlers{.tile = *block});
+  handlers.destroyed = block->OnDestroy.Add([self = this](Block& tile) {
+    if (self->IsAlive()) self->_blockDic.erase(tile.ID());
   });
-  block->OnPress.Add([manager] {
-    if (LevelManager* self = manager.get()) self->onPressBlock.Invoke();
+  handlers.pressed = block->OnPress.Add([self = this] {
+    if (self->IsAlive()) self->onPressBlock.Invoke();
   });
   _deckBlocks.emplace_back(*block);
-  block->OnDeck.Add([manager, l](Block& tile, bool onDeck) {
-    LevelManager* self = manager.get();
-    if (!self || l >= static_cast<std::int32_t>(self->_layerList.size())) return;
+  handlers.deck = block->OnDeck.Add([self = this, l](Block& tile, bool onDeck) {
+    if (!self->IsAlive() || l >= static_cast<std::int32_t>(self->_layerList.size())) return;
     BlockLayer& own = self->_layerList[static_cast<std::size_t>(l)];
     if (onDeck) {
       own.AddBlock(tile);
@@ -239,6 +252,15 @@ void LevelManager::ReleaseBoard() {
   for (const auto& [id, ref] : tiles)
     if (Block* block = ref.get()) block->Release();
   _deckBlocks.clear();
+  ForgetReleasedTiles();
+}
+
+void LevelManager::ForgetReleasedTiles() {
+  // Eliminated tiles still shrinking keep their handlers until they are released.
+  std::erase_if(_tileHandlers, [](const TileHandlers& entry) {
+    const Block* tile = entry.tile.get();
+    return !tile || tile->IsPooled();
+  });
 }
 
 void LevelManager::ResetValues() {

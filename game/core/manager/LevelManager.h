@@ -105,6 +105,7 @@ class LevelManager : public Framework::OptimizerExt::SuperBehaviour {
   [[nodiscard]] const hoard::AssetRequestPtr& AtlasRequest() const { return _request; }
   [[nodiscard]] const hoard::AssetRequestPtr& BackgroundRequest() const { return _bgImageRequest; }
 
+  ~LevelManager() override;
   void Awake() override;
   void OnDestroy() override;
 
@@ -112,8 +113,7 @@ class LevelManager : public Framework::OptimizerExt::SuperBehaviour {
   // Set-up without the event; false when the level cannot be played.
   bool SetUp();
   [[nodiscard]] bool CheckPlayable(const LevelData& data) const;
-  // `manager` is this manager, for the tile's handlers.
-  bool AddBlock(const BlockData& record, const Stage::Ref<LevelManager>& manager);
+  bool AddBlock(const BlockData& record);
   BlockLayer& GetLayer(std::int32_t l);
   void InitBlockValues();
   void ReleaseBoard();
@@ -123,6 +123,8 @@ class LevelManager : public Framework::OptimizerExt::SuperBehaviour {
   void CountEliminate(std::int32_t index);
   void DebugStart();
   void RemoveFromDeck(const Block& block);
+  // Drops the records of tiles that went back to the pool, their handlers cleared.
+  void ForgetReleasedTiles();
 
   // Aids' helpers.
   [[nodiscard]] std::int32_t GetRandomEliminateType() const;
@@ -130,11 +132,20 @@ class LevelManager : public Framework::OptimizerExt::SuperBehaviour {
 
   inline static Stage::Ref<LevelManager> _instance;
 
+  // A tile given this manager's handlers, with the tokens that take them back.
+  struct TileHandlers {
+    Stage::Ref<Block> tile;
+    Token destroyed = 0;
+    Token pressed = 0;
+    Token deck = 0;
+  };
+
   std::int32_t _difficulty = 1;
   std::int32_t _secDifficulty = 0;
   LevelData _data;
   std::map<std::int32_t, Stage::Ref<Block>> _blockDic;
   BlockIndex _setUpIndex;  // the tiles by id while a set-up runs
+  std::vector<TileHandlers> _tileHandlers;
   std::vector<Stage::Ref<Block>> _deckBlocks;
   std::vector<BlockLayer> _layerList;
   std::int32_t _maxLayer = 0;

@@ -6,6 +6,7 @@
 #include "GameScene.h"
 #include "game/core/board/BlockPool.h"
 #include "game/core/level/LevelCheck.h"
+#include "stage/core/Destroy.h"
 #include "stage/random/Random.h"
 #include "stage/time/Time.h"
 
@@ -235,6 +236,35 @@ TEST(LevelFlowTest, ReusedTilesTakeTheTurnAndChildrenOfTheirNewRecord) {
   check(far);
   check(turned);
   EXPECT_TRUE(manager.BlockDic().empty());
+}
+
+// The tiles' handlers reach the manager directly: a manager destroyed mid-level, with a group
+// still shrinking, must take them all back, so later taps and landings reach nothing freed.
+TEST(LevelFlowTest, AManagerDestroyedMidLevelLeavesItsTilesNoHandlerOfItsOwn) {
+  GameScene game;
+  LevelManager& manager = game.manager();
+  ASSERT_TRUE(game.Load("level30.txt", 4));
+  game.FlyIn();
+  std::vector<Stage::Ref<Block>> tiles;
+  for (const auto& [id, tile] : manager.BlockDic()) tiles.emplace_back(tile);
+  auto free = game.FreeTiles();
+  ASSERT_GE(free.size(), 5u);
+  for (std::size_t i = 0; i < free.size(); ++i) free[i]->SetType(i < 3 ? 0 : 1);
+  for (std::size_t i = 0; i < 3; ++i) game.TapAndLand(*free[i]);
+  ASSERT_EQ(manager.BlockDic().size(), 27u) << "a group eliminated, its tiles still shrinking";
+  Stage::DestroyImmediate(manager);
+  for (const auto& ref : tiles) {
+    ASSERT_TRUE(ref);
+    EXPECT_TRUE(ref->OnPress.empty());
+    EXPECT_TRUE(ref->OnDeck.empty());
+    EXPECT_TRUE(ref->OnDestroy.empty());
+  }
+  game.RunFor(0.5);  // the group finishes shrinking and goes back to the pool
+  game.TapAndLand(*free[3]);
+  EXPECT_FALSE(free[3]->IsOnDeck()) << "the bar still takes taps";
+  free[3]->BackToOriginPos();
+  game.RunFor(1);
+  EXPECT_TRUE(free[3]->IsOnDeck());
 }
 
 TEST(LevelFlowTest, PreparingTwiceKeepsOnePictureMappingAndOneCounter) {
