@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <random>
 
 #include "GameScene.h"
+#include "bench/support/BenchResults.h"
 #include "stage/core/SceneObject.h"
 #include "stage/core/Transform.h"
 #include "stage/random/Random.h"
@@ -113,29 +113,25 @@ BENCHMARK(BM_Reference_Shuffle_1000)->Unit(benchmark::kMicrosecond)->Repetitions
 BENCHMARK(BM_Frame_300Tiles)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Reference_Frame_300Tweens)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-class MedianCollector : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> microseconds;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.aggregate_name == "median") microseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  MedianCollector reporter;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  BenchSupport::Results reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& us = reporter.microseconds;
-  std::printf("\nLoadData of 999 tiles with the deal; goal: under 1 ms\n");
-  std::printf("  %.1f us, plain shuffle of 1,000 labels %.2f us, ratio %.0fx\n", us["BM_LoadData_1000"],
-              us["BM_Reference_Shuffle_1000"], us["BM_LoadData_1000"] / us["BM_Reference_Shuffle_1000"]);
-  std::printf("One frame mid fly-in of 300 tiles; goal: under 200 us\n");
-  std::printf("  %.1f us, a frame of 300 bare tweens %.1f us, ratio %.1fx\n", us["BM_Frame_300Tiles"],
-              us["BM_Reference_Frame_300Tweens"], us["BM_Frame_300Tiles"] / us["BM_Reference_Frame_300Tweens"]);
+  const double microsecond = 1000;
+  std::printf("\n");
+  BenchSupport::Results::PrintGoal("LoadData of 999 tiles with the deal", reporter.Nanoseconds("BM_LoadData_1000") / microsecond,
+                                   "us", 1000);
+  BenchSupport::Results::PrintComparison("  beside a plain shuffle of 1,000 labels",
+                                         reporter.Nanoseconds("BM_LoadData_1000") / microsecond,
+                                         reporter.Nanoseconds("BM_Reference_Shuffle_1000") / microsecond, "us");
+  BenchSupport::Results::PrintGoal("one frame mid fly-in of 300 tiles", reporter.Nanoseconds("BM_Frame_300Tiles") / microsecond,
+                                   "us", 200);
+  BenchSupport::Results::PrintComparison("  beside a frame of 300 bare tweens",
+                                         reporter.Nanoseconds("BM_Frame_300Tiles") / microsecond,
+                                         reporter.Nanoseconds("BM_Reference_Frame_300Tweens") / microsecond, "us");
   benchmark::Shutdown();
   return 0;
 }
