@@ -128,6 +128,12 @@ int GetAccessor(lua_State* L, const Handle& h, const Accessor& a) {
 int Index(lua_State* L) {
   Handle* h = ToHandle(L, 1);
   if (!h) return 0;
+  // Member names are interned strings: their address finds the accessor without a table look-up.
+  const void* name = lua_type(L, 2) == LUA_TSTRING ? lua_topointer(L, 2) : nullptr;
+  if (const Accessor* accessor = h->cls->accessorsByName.Find(name)) {
+    if (!h->alive()) RaiseDestroyed(L, *h);
+    return GetAccessor(L, *h, *accessor);
+  }
   lua_pushvalue(L, 2);
   const int kind = lua_rawget(L, lua_upvalueindex(1));
   if (kind == LUA_TLIGHTUSERDATA) {
@@ -602,6 +608,12 @@ void Runtime::FillMembers(Class& c) {
       lua_pushcclosure(L, MethodCall, 3);
       lua_rawset(L, members);
     }
+  }
+  lua_pushnil(L);
+  while (lua_next(L, members)) {
+    if (lua_type(L, -2) == LUA_TSTRING && lua_type(L, -1) == LUA_TLIGHTUSERDATA)
+      c.accessorsByName.Insert(lua_topointer(L, -2), static_cast<const Accessor*>(lua_touserdata(L, -1)));
+    lua_pop(L, 1);
   }
   c.members = luaL_ref(L, LUA_REGISTRYINDEX);
 

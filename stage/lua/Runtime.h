@@ -14,9 +14,12 @@
 #include "stage/lua/Binding.h"
 #include "stage/lua/Function.h"
 #include "stage/lua/Handle.h"
+#include "stage/lua/NameTable.h"
 #include "stage/reflect/TypeInfo.h"
 
 namespace Stage::Lua {
+
+struct Accessor;
 
 class Class {
  public:
@@ -29,6 +32,8 @@ class Class {
   int members = LUA_NOREF;     // name → function (method) or accessor
   int classTable = LUA_NOREF;  // the global class table
   int statics = LUA_NOREF;     // name → static property
+  // The accessors of `members` by their name strings, read first on every instance look-up.
+  NameTable<const Accessor> accessorsByName;
 
   [[nodiscard]] bool IsA(const Class* other) const {
     for (const Class* c = this; c; c = c->base)

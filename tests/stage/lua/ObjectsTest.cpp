@@ -49,9 +49,11 @@ class Runner : public Mover {
   static constexpr const char* kTypeName = "Test.Runner";
   static void Reflect(TypeBuilder<Runner>& t) {
     t.Base<Mover>().Field("stamina", &Runner::stamina).Field("resting", &Runner::resting);
+    t.Field("distanceCoveredSinceTheLastCheckpointInMetres", &Runner::distance);  // past the interned length
   }
   int stamina = 10;
   bool resting = false;
+  double distance = 42;
 };
 
 // A plain object owned by shared pointers, as requests are.
@@ -141,6 +143,9 @@ TEST_F(ObjectsTest, ReflectedFieldsReadAndWriteThroughTheRegistry) {
     assert(runner.speed == 2.5 and runner.label == "mover" and runner.stamina == 10)
     assert(math.type(runner.speed) == "float" and math.type(runner.stamina) == "integer")
     assert(runner.resting == false)
+    assert(runner.distanceCoveredSinceTheLastCheckpointInMetres == 42)
+    assert(runner["spe" .. string.lower("ED")] == 2.5)   -- a name made at run time
+    assert(runner[1] == nil and runner[runner] == nil)  -- keys that are no names
     assert(runner.offset == Vector3(1, 2, 3))
     assert(runner.tuning.level == 1 and runner.tuning.mode == "easy")
     runner.speed = 4
