@@ -47,7 +47,7 @@ void LuaManager::OnStart() {
 }
 
 void LuaManager::OnUpdate() {
-  if (_luaUpdate) (void)_luaUpdate(Stage::Time::deltaTime(), Stage::Time::unscaledDeltaTime());
+  (void)_luaUpdate(Stage::Time::deltaTime(), Stage::Time::unscaledDeltaTime());  // does nothing when absent
   if (_luaVm) _luaVm->Tick();
 }
 

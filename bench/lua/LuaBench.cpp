@@ -29,6 +29,7 @@ class Walker : public Behaviour {
 };
 
 constexpr int kReads = 1000;
+constexpr int kRepetitions = 9;  // medians of interleaved runs
 
 constexpr const char* kScript = R"(
   function Update(dt, udt) end
@@ -105,19 +106,20 @@ void BM_Reference_Lua_TableFieldRead(benchmark::State& state) {
   ReadLoop(state, lua, "ReadAll", "plain");
 }
 
-BENCHMARK(BM_Korrow_Lua_UpdateCall);
-BENCHMARK(BM_Reference_Lua_BarePcall);
-BENCHMARK(BM_Korrow_Lua_ReflectedFieldRead);
-BENCHMARK(BM_Korrow_Lua_BoundPropertyRead);
-BENCHMARK(BM_Reference_Lua_TableFieldRead);
+BENCHMARK(BM_Korrow_Lua_UpdateCall)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Reference_Lua_BarePcall)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Korrow_Lua_ReflectedFieldRead)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Korrow_Lua_BoundPropertyRead)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Reference_Lua_TableFieldRead)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Log::SetEchoToStandardError(false);
   Lua::Bind<Walker>().Property("pace", &Walker::pace);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  BenchSupport::InterleavedCommandLine line(argc, argv);
+  benchmark::Initialize(&line.argc, line.argv());
+  if (benchmark::ReportUnrecognizedArguments(line.argc, line.argv())) return 1;
   BenchSupport::Results reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("Update(dt, udt) through the binding", "BM_Korrow_Lua_UpdateCall", "BM_Reference_Lua_BarePcall", 1, 1.5);

@@ -27,6 +27,7 @@ namespace fs = std::filesystem;
 using scriptExt::LuaManager;
 
 constexpr int kReads = 1000;
+constexpr int kRepetitions = 9;  // medians of interleaved runs
 
 constexpr const char* kMain = R"(
   function Update(dt, udt) end
@@ -130,19 +131,20 @@ void BM_Reference_Host_TableFieldRead(benchmark::State& state) {
   ReadLoop(state, host.L());
 }
 
-BENCHMARK(BM_Korrow_Host_UpdateFrame);
-BENCHMARK(BM_Korrow_Host_UpdateCall);
-BENCHMARK(BM_Korrow_Host_Tick);
-BENCHMARK(BM_Reference_Host_BarePcall);
-BENCHMARK(BM_Korrow_Host_BoundFieldRead);
-BENCHMARK(BM_Reference_Host_TableFieldRead);
+BENCHMARK(BM_Korrow_Host_UpdateFrame)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Korrow_Host_UpdateCall)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Korrow_Host_Tick)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Reference_Host_BarePcall)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Korrow_Host_BoundFieldRead)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Reference_Host_TableFieldRead)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   Stage::Log::SetEchoToStandardError(false);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  BenchSupport::InterleavedCommandLine line(argc, argv);
+  benchmark::Initialize(&line.argc, line.argv());
+  if (benchmark::ReportUnrecognizedArguments(line.argc, line.argv())) return 1;
   BenchSupport::Results reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("host frame: Update(dt, udt) and the tick", "BM_Korrow_Host_UpdateFrame", "BM_Reference_Host_BarePcall", 1,

@@ -12,6 +12,28 @@
 
 namespace BenchSupport {
 
+// The command line with one flag put first: the repetitions of all benchmarks run
+// interleaved in random order, so a project benchmark and its reference share the machine's
+// load over the run and their medians compare fairly. A flag given on the command line wins.
+class InterleavedCommandLine {
+ public:
+  InterleavedCommandLine(int count, char** values) {
+    args_.push_back(values[0]);
+    args_.push_back(flag_.data());
+    for (int i = 1; i < count; ++i) args_.push_back(values[i]);
+    args_.push_back(nullptr);
+    argc = static_cast<int>(args_.size()) - 1;
+  }
+  InterleavedCommandLine(const InterleavedCommandLine&) = delete;
+  InterleavedCommandLine& operator=(const InterleavedCommandLine&) = delete;
+  [[nodiscard]] char** argv() { return args_.data(); }
+  int argc = 0;
+
+ private:
+  std::string flag_ = "--benchmark_enable_random_interleaving=true";
+  std::vector<char*> args_;
+};
+
 class Results : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
