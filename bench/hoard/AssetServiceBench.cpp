@@ -203,13 +203,15 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   BenchSupport::Results reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double ours = reporter.Nanoseconds("BM_Korrow_ManifestReadAndReload");
-  const double json = reporter.Nanoseconds("BM_Reference_ManifestFromJson");
-  std::printf("\nManifest of 20,000 bundles and 200,000 assets: read and tables %.1f ms, JSON reference %.1f ms, "
-              "%.1fx faster (goal: at least 5x)\n", ours / 1e6, json / 1e6, json / ours);
-  std::printf("Idle frame with 1,000 loaded bundles: %.2f us (goal: under 50 us)\n",
-              reporter.Nanoseconds("BM_Korrow_IdleFrameWith1000Bundles") / 1e3);
-  std::printf("LoadAsset of a loaded path: %.0f ns, map find %.0f ns (goal: under 1 us)\n",
-              reporter.Nanoseconds("BM_Korrow_CachedLoadAsset"), reporter.Nanoseconds("BM_Reference_MapFind"));
+  std::printf("\nManifest of 20,000 bundles and 200,000 assets\n");
+  BenchSupport::Results::PrintSpeedup("read and tables vs the same records from JSON",
+                                      reporter.Nanoseconds("BM_Korrow_ManifestReadAndReload") / 1e6,
+                                      reporter.Nanoseconds("BM_Reference_ManifestFromJson") / 1e6, "ms", 5);
+  BenchSupport::Results::PrintGoal("idle frame with 1,000 loaded bundles",
+                                   reporter.Nanoseconds("BM_Korrow_IdleFrameWith1000Bundles") / 1e3, "us", 50);
+  BenchSupport::Results::PrintGoal("LoadAsset of a loaded path", reporter.Nanoseconds("BM_Korrow_CachedLoadAsset"), "ns",
+                                   1000);
+  BenchSupport::Results::PrintComparison("  beside a map find", reporter.Nanoseconds("BM_Korrow_CachedLoadAsset"),
+                                         reporter.Nanoseconds("BM_Reference_MapFind"), "ns");
   return 0;
 }

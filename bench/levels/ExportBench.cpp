@@ -91,10 +91,7 @@ int main(int argc, char** argv) {
   const double allPairs = reporter.Nanoseconds("BM_Export_AllPairs") / 1e6;
   std::printf("\nExport of %d tiles in %d layers (%d coverings, identical results)\n", kLayers * kPerLayer, kLayers,
               covered);
-  // A speedup: the reference's time over the grid's.
-  if (grid > 0 && allPairs > 0)
-    std::printf("%-46s %8.2f ms vs %8.2f ms: %5.2fx faster (goal >= 20x) %s\n", "export, grid vs all pairs", grid,
-                allPairs, allPairs / grid, allPairs / grid >= 20 ? "met" : "NOT MET");
+  BenchSupport::Results::PrintSpeedup("export, grid vs all pairs", grid, allPairs, "ms", 20);
   BenchSupport::Results::PrintGoal("play-time deal of 1,000 tiles", reporter.Nanoseconds("BM_Deal_1000") / 1e3, "us",
                                    1000);
   benchmark::Shutdown();

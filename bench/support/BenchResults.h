@@ -83,6 +83,14 @@ class Results : public benchmark::ConsoleReporter {
                 project / reference, goal, project / reference >= goal ? "met" : "NOT MET");
   }
 
+  // "<what> <project> <unit> vs <reference> <unit>: <speed-up>x faster (goal >= <goal>x) met|NOT MET",
+  // for times where the project must beat its reference by a factor.
+  static void PrintSpeedup(const char* what, double project, double reference, const char* unit, double goal) {
+    if (project <= 0 || reference <= 0) return;
+    std::printf("%-46s %8.2f %s vs %8.2f %s: %5.2fx faster (goal >= %.0fx) %s\n", what, project, unit, reference, unit,
+                reference / project, goal, reference / project >= goal ? "met" : "NOT MET");
+  }
+
   // "<what> <project> <unit> vs <reference> <unit>: <ratio>x", a comparison without a goal.
   static void PrintComparison(const char* what, double project, double reference, const char* unit) {
     if (project <= 0 || reference <= 0) return;
