@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "stage/lua/LuaValue.h"
 #include "stage/lua/Modules.h"
 
 namespace Stage::Lua {
@@ -41,30 +42,14 @@ void Mark(lua_State* L, int index, const void* meta) {
   lua_setmetatable(L, index);
 }
 
-// Keys exactly 1..n with n > 0.
-bool IsSequence(lua_State* L, int index, lua_Integer& n) {
-  n = static_cast<lua_Integer>(lua_rawlen(L, index));
-  lua_Integer count = 0;
-  lua_pushnil(L);
-  while (lua_next(L, index)) {
-    lua_pop(L, 1);
-    if (!lua_isinteger(L, -1) || lua_tointeger(L, -1) < 1 || lua_tointeger(L, -1) > n) {
-      lua_pop(L, 1);
-      return false;
-    }
-    ++count;
-  }
-  return n > 0 && count == n;
-}
-
 std::string Encode(lua_State* L, int index, Json& out, int depth, const std::string& path);
 
 std::string EncodeTable(lua_State* L, int index, Json& out, int depth, const std::string& path) {
   if (depth > kMaxDepth) return "nested too deeply (a cycle?) at " + (path.empty() ? "/" : path);
   if (!lua_checkstack(L, 6)) return "nested too deeply at " + path;
   const Marked marked = MarkOf(L, index);
-  lua_Integer n = 0;
-  const bool sequence = IsSequence(L, index, n);
+  const auto n = static_cast<lua_Integer>(lua_rawlen(L, index));
+  const bool sequence = IsSequence(L, index);
   if (marked == Marked::Array || (marked == Marked::None && sequence)) {
     out = Json::array();
     for (lua_Integer i = 1; i <= n; ++i) {

@@ -60,22 +60,6 @@ void PushAt(lua_State* L, const Value& value, int depth) {
 
 std::string ReadAt(lua_State* L, int index, const ValueType* type, Value& out, int depth);
 
-// A table is a list when its keys are exactly 1..n.
-bool IsSequence(lua_State* L, int index) {
-  const auto n = static_cast<lua_Integer>(lua_rawlen(L, index));
-  lua_Integer count = 0;
-  lua_pushnil(L);
-  while (lua_next(L, index)) {
-    lua_pop(L, 1);
-    if (!lua_isinteger(L, -1) || lua_tointeger(L, -1) < 1 || lua_tointeger(L, -1) > n) {
-      lua_pop(L, 1);
-      return false;
-    }
-    ++count;
-  }
-  return count == n && n > 0;
-}
-
 std::string ReadTable(lua_State* L, int index, const ValueType* type, Value& out, int depth) {
   if (depth > kMaxDepth) return "table nested too deeply (a cycle?)";
   if (!lua_checkstack(L, 4)) return "table nested too deeply";
@@ -179,6 +163,21 @@ std::string ReadAt(lua_State* L, int index, const ValueType* type, Value& out, i
 }
 
 }  // namespace
+
+bool IsSequence(lua_State* L, int index) {
+  const auto n = static_cast<lua_Integer>(lua_rawlen(L, index));
+  lua_Integer count = 0;
+  lua_pushnil(L);
+  while (lua_next(L, index)) {
+    lua_pop(L, 1);
+    if (!lua_isinteger(L, -1) || lua_tointeger(L, -1) < 1 || lua_tointeger(L, -1) > n) {
+      lua_pop(L, 1);
+      return false;
+    }
+    ++count;
+  }
+  return count == n && n > 0;
+}
 
 void PushValue(lua_State* L, const Value& value) { PushAt(L, value, 0); }
 

@@ -11,6 +11,9 @@ namespace Stage::Lua {
 // Null → nil, lists → sequences, maps → tables with string keys, references → handles.
 void PushValue(lua_State* L, const Value& value);
 
+// Whether the table at `index` is a list: its keys are exactly 1..n, n > 0.
+[[nodiscard]] bool IsSequence(lua_State* L, int index);
+
 // Reads the Lua value at `index`. `type` (may be null) tells whether an empty table is a
 // list or a record and whether a handle is an object reference or an asset. Returns an
 // error text, empty on success.
