@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/BenchResults.h"
+#include "bench/support/LuaReadLoop.h"
 
 #include <cstdio>
 #include <map>
@@ -64,46 +65,24 @@ void BM_Reference_Lua_BarePcall(benchmark::State& state) {
   }
 }
 
-// Runs ReadAll-style `function` over `target` (a global) kReads times per iteration.
-void ReadLoop(benchmark::State& state, Lua::State& lua, const char* function, const char* target) {
-  lua_State* L = lua.L();
-  lua_getglobal(L, function);
-  lua_getglobal(L, target);
-  const int fn = lua_gettop(L) - 1;
-  for (auto _ : state) {
-    lua_pushvalue(L, fn);
-    lua_pushvalue(L, fn + 1);
-    lua_pushinteger(L, kReads);
-    lua_pcall(L, 2, 1, 0);
-    benchmark::DoNotOptimize(lua_tonumber(L, -1));
-    lua_pop(L, 1);
-  }
-  state.SetItemsProcessed(state.iterations() * kReads);
-}
-
-void BM_Korrow_Lua_ReflectedFieldRead(benchmark::State& state) {
+// Reads of a bound walker through the script function `reader`.
+void ReadWalker(benchmark::State& state, const char* reader) {
   App app;
   auto& walker = SceneObject::Create("Walker").AddComponent<Walker>();
   Lua::State lua;
   lua.Run(kScript);
   lua.SetGlobal("walker", &walker);
-  ReadLoop(state, lua, "ReadAll", "walker");
+  BenchSupport::LuaReadLoop(state, lua.L(), reader, "walker", kReads);
 }
 
-void BM_Korrow_Lua_BoundPropertyRead(benchmark::State& state) {
-  App app;
-  auto& walker = SceneObject::Create("Walker").AddComponent<Walker>();
-  Lua::State lua;
-  lua.Run(kScript);
-  lua.SetGlobal("walker", &walker);
-  ReadLoop(state, lua, "ReadPace", "walker");
-}
+void BM_Korrow_Lua_ReflectedFieldRead(benchmark::State& state) { ReadWalker(state, "ReadAll"); }
+void BM_Korrow_Lua_BoundPropertyRead(benchmark::State& state) { ReadWalker(state, "ReadPace"); }
 
 void BM_Reference_Lua_TableFieldRead(benchmark::State& state) {
   Lua::State lua;
   lua.Run(kScript);
   lua.Run("plain = { speed = 2.5 }");
-  ReadLoop(state, lua, "ReadAll", "plain");
+  BenchSupport::LuaReadLoop(state, lua.L(), "ReadAll", "plain", kReads);
 }
 
 BENCHMARK(BM_Korrow_Lua_UpdateCall)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);

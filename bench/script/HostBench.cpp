@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/BenchResults.h"
+#include "bench/support/LuaReadLoop.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -99,36 +100,20 @@ void BM_Reference_Host_BarePcall(benchmark::State& state) {
   }
 }
 
-void ReadLoop(benchmark::State& state, lua_State* L) {
-  lua_getglobal(L, "ReadAlpha");
-  lua_getglobal(L, "target");
-  const int fn = lua_gettop(L) - 1;
-  for (auto _ : state) {
-    lua_pushvalue(L, fn);
-    lua_pushvalue(L, fn + 1);
-    lua_pushinteger(L, kReads);
-    lua_pcall(L, 2, 1, 0);
-    benchmark::DoNotOptimize(lua_tonumber(L, -1));
-    lua_pop(L, 1);
-  }
-  lua_settop(L, fn - 1);
-  state.SetItemsProcessed(state.iterations() * kReads);
-}
-
 void BM_Korrow_Host_BoundFieldRead(benchmark::State& state) {
   Stage::App app;
   HostSetup host;
   auto& group = Stage::SceneObject::Create("Group").AddComponent<Stage::CanvasGroup>();
   group.alpha = 0.5f;
   LuaManager::Instance().luaVm()->SetGlobal("target", &group);
-  ReadLoop(state, host.L());
+  BenchSupport::LuaReadLoop(state, host.L(), "ReadAlpha", "target", kReads);
 }
 
 void BM_Reference_Host_TableFieldRead(benchmark::State& state) {
   Stage::App app;
   HostSetup host;
   LuaManager::Instance().luaVm()->Run("target = { alpha = 0.5 }");
-  ReadLoop(state, host.L());
+  BenchSupport::LuaReadLoop(state, host.L(), "ReadAlpha", "target", kReads);
 }
 
 BENCHMARK(BM_Korrow_Host_UpdateFrame)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
