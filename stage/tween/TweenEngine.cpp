@@ -176,24 +176,18 @@ Sequence TweenEngine::CreateSequence() { return HandleTo<Sequence>(Allocate(true
 // ---- queries and kills ----
 
 int TweenEngine::KillTweensOf(const Object& target, bool complete) {
-  // Collect first: kill callbacks may start or kill other tweens meanwhile.
-  std::vector<TweenHandle> found;
-  for (const std::uint32_t slot : running_)
-    if (slot != kNoSlot && At(slot).live() && At(slot).target.get() == &target)
-      found.push_back(HandleTo<TweenHandle>(At(slot)));
-  int killed = 0;
-  for (TweenHandle& handle : found)
-    if (handle.IsActive()) {
-      handle.Kill(complete);
-      ++killed;
-    }
-  return killed;
+  return KillWhere([&target](const Item& t) { return t.target.get() == &target; }, complete);
 }
 
 int TweenEngine::KillAll(bool complete) {
+  return KillWhere([](const Item&) { return true; }, complete);
+}
+
+int TweenEngine::KillWhere(const std::function<bool(const Item&)>& matches, bool complete) {
+  // Collect first: kill callbacks may start or kill other tweens meanwhile.
   std::vector<TweenHandle> found;
   for (const std::uint32_t slot : running_)
-    if (slot != kNoSlot && At(slot).live()) found.push_back(HandleTo<TweenHandle>(At(slot)));
+    if (slot != kNoSlot && At(slot).live() && matches(At(slot))) found.push_back(HandleTo<TweenHandle>(At(slot)));
   int killed = 0;
   for (TweenHandle& handle : found)
     if (handle.IsActive()) {

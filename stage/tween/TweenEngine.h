@@ -68,6 +68,8 @@ class TweenEngine final : public AppModule {
   template <class H>
   H HandleTo(const Item& item) const;
   void Unlist(Item& item);
+  // Kills the running tweens `matches` picks; how many were killed.
+  int KillWhere(const std::function<bool(const Item&)>& matches, bool complete);
   void CompactRunning();
   void FlushEnded();
   void Recycle(Item& item);
