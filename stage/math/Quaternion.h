@@ -15,6 +15,8 @@ struct Quaternion {
   [[nodiscard]] static Quaternion AngleAxis(float degrees, Vector3 axis);
   [[nodiscard]] static Quaternion LookRotation(Vector3 forward, Vector3 up = Vector3::up());
   [[nodiscard]] static Quaternion Slerp(Quaternion a, Quaternion b, float t);
+  // Follows the arc past its ends for t outside 0…1 (eases that overshoot).
+  [[nodiscard]] static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
   [[nodiscard]] static float Angle(Quaternion a, Quaternion b);
   [[nodiscard]] static constexpr float Dot(Quaternion a, Quaternion b) {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;

@@ -61,22 +61,6 @@ double InLoop(const detail::TweenItem& item, std::int64_t loop, double position)
   return Reversed(item, loop) ? item.duration - position : position;
 }
 
-// Slerp that follows the arc past its ends, for eases that overshoot.
-Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t) {
-  float cosTheta = Quaternion::Dot(a, b);
-  if (cosTheta < 0) {
-    b = {-b.x, -b.y, -b.z, -b.w};
-    cosTheta = -cosTheta;
-  }
-  if (cosTheta > 0.9995f)
-    return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
-        .Normalized();
-  const float theta = std::acos(cosTheta);
-  const float sa = std::sin((1 - t) * theta) / std::sin(theta);
-  const float sb = std::sin(t * theta) / std::sin(theta);
-  return {a.x * sa + b.x * sb, a.y * sa + b.y * sb, a.z * sa + b.z * sb, a.w * sa + b.w * sb};
-}
-
 TweenValue Add(TweenValueType type, const TweenValue& a, const TweenValue& b) {
   if (type == TweenValueType::Quaternion) return TweenValue::Of(a.AsQuaternion() * b.AsQuaternion());
   TweenValue sum;
@@ -88,7 +72,7 @@ TweenValue Interpolate(const detail::TweenItem& tween, float eased) {
   if (eased == 0) return tween.startValue;
   if (eased == 1) return tween.endValue;
   if (tween.valueType == TweenValueType::Quaternion)
-    return TweenValue::Of(SlerpUnclamped(tween.startValue.AsQuaternion(), tween.endValue.AsQuaternion(), eased));
+    return TweenValue::Of(Quaternion::SlerpUnclamped(tween.startValue.AsQuaternion(), tween.endValue.AsQuaternion(), eased));
   TweenValue value;
   for (int i = 0; i < 4; ++i)
     value.lane[i] = tween.startValue.lane[i] + (tween.endValue.lane[i] - tween.startValue.lane[i]) * eased;
