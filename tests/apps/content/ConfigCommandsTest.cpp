@@ -8,6 +8,7 @@
 #include "TempDir.h"
 #include "apps/content/ContentBuild.h"
 #include "storage/files/FileUtility.h"
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 using Framework::Utility::FileUtility;
@@ -34,11 +35,6 @@ std::string Bytes(const fs::path& file) {
   in.seekg(0);
   in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return bytes;
-}
-
-void Write(const fs::path& file, std::string_view text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
 }
 
 std::string Crc(std::string_view text) {
@@ -81,8 +77,8 @@ TEST(ContentConfigTest, RefusesBadSettingsAndWritesNothing) {
 
 TEST(ContentUpdateJsonTest, ListsTheContentFilesTheFolderHolds) {
   Testing::TempDir dir;
-  Write(dir / "main", "script archive");
-  Write(dir / "data/cfg", "data");
+  Testing::WriteFile(dir / "main", "script archive");
+  Testing::WriteFile(dir / "data/cfg", "data");
   auto run = Command("update-json " + dir.path().string() + " --check-res");
   ASSERT_EQ(run.exitCode, 0) << run.output;
   auto json = nlohmann::json::parse(Bytes(dir / "update.json"));
@@ -91,7 +87,7 @@ TEST(ContentUpdateJsonTest, ListsTheContentFilesTheFolderHolds) {
                                   {"checkRes", true}}))
       << "no configInfo: the folder has no config";
 
-  Write(dir / "config", "cfg bytes");
+  Testing::WriteFile(dir / "config", "cfg bytes");
   run = Command("update-json " + dir.path().string());
   ASSERT_EQ(run.exitCode, 0) << run.output;
   json = nlohmann::json::parse(Bytes(dir / "update.json"));

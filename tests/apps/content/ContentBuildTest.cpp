@@ -7,21 +7,12 @@
 #include "TempDir.h"
 #include "apps/content/ContentBuild.h"
 #include "apps/content/Glob.h"
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 using Content::BuildContent;
 
 namespace {
-
-void Write(const fs::path& file, std::string_view text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
-
-std::vector<std::uint8_t> Read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::vector<std::string> ZipNames(const fs::path& file) {
   int error = 0;
@@ -54,19 +45,19 @@ struct ContentBuildTest : ::testing::Test {
   Testing::TempDir dir;
   fs::path source = dir / "content";
   void SetUp() override {
-    Write(source / "recipe.json", R"({"version": "1.2.0",
+    Testing::WriteFile(source / "recipe.json", R"({"version": "1.2.0",
       "bundles": [
         {"name": "basic", "files": ["Assets/Res/0_basic/**"], "dependencies": ["shared"]},
         {"name": "levels/all", "files": ["Assets/Res/3_level/*.txt"], "shipped": false},
         {"name": "shared", "files": ["Assets/Res/shared/*"]}],
       "patches": [{"name": "base", "bundles": ["basic", "shared"]}],
       "loose": ["Boot.scene.json"]})");
-    Write(source / "Boot.scene.json", R"({"roots": []})");
-    Write(source / "Assets/Res/0_basic/0_atlas/object/block02.data.json", R"({"sprites": []})");
-    Write(source / "Assets/Res/0_basic/bg.png", "not really a png");
-    Write(source / "Assets/Res/3_level/1.txt", R"({"layers": 2})");
-    Write(source / "Assets/Res/3_level/notes.md", "not bundled");
-    Write(source / "Assets/Res/shared/font.txt", "glyphs");
+    Testing::WriteFile(source / "Boot.scene.json", R"({"roots": []})");
+    Testing::WriteFile(source / "Assets/Res/0_basic/0_atlas/object/block02.data.json", R"({"sprites": []})");
+    Testing::WriteFile(source / "Assets/Res/0_basic/bg.png", "not really a png");
+    Testing::WriteFile(source / "Assets/Res/3_level/1.txt", R"({"layers": 2})");
+    Testing::WriteFile(source / "Assets/Res/3_level/notes.md", "not bundled");
+    Testing::WriteFile(source / "Assets/Res/shared/font.txt", "glyphs");
   }
 };
 
@@ -76,8 +67,8 @@ TEST_F(ContentBuildTest, PacksBundlesAndWritesTheirManifest) {
   ASSERT_EQ(result.error, "");
   EXPECT_EQ(progress.size(), 4u);
 
-  const auto manifestBytes = Read(dir / "out/server/versions.bundle");
-  EXPECT_EQ(manifestBytes, Read(dir / "out/Bundles/versions.bundle"));
+  const auto manifestBytes = Testing::ReadBytes(dir / "out/server/versions.bundle");
+  EXPECT_EQ(manifestBytes, Testing::ReadBytes(dir / "out/Bundles/versions.bundle"));
   hoard::Versions manifest;
   std::string error;
   ASSERT_TRUE(hoard::Versions::Read(manifestBytes, false, manifest, error)) << error;
@@ -90,7 +81,7 @@ TEST_F(ContentBuildTest, PacksBundlesAndWritesTheirManifest) {
   EXPECT_EQ(basic->children, (std::vector<std::int32_t>{2}));
   EXPECT_EQ(basic->location, 1);
   EXPECT_EQ(manifest.GetBundle("levels/all")->location, 0);
-  const auto bytes = Read(dir / "out/server/basic");
+  const auto bytes = Testing::ReadBytes(dir / "out/server/basic");
   EXPECT_EQ(basic->len, static_cast<std::int64_t>(bytes.size()));
   EXPECT_EQ(basic->crc, Content::CrcText(bytes));
   EXPECT_EQ(basic->hash.size(), 32u);
@@ -101,7 +92,7 @@ TEST_F(ContentBuildTest, PacksBundlesAndWritesTheirManifest) {
   EXPECT_EQ(manifest.assets[2].name, "1.txt");
   EXPECT_EQ(manifest.dirs[static_cast<std::size_t>(manifest.assets[2].dir)], "Assets/Res/3_level");
   EXPECT_EQ(manifest.GetFiles("base").size(), 2u);
-  EXPECT_EQ(Read(dir / "out/Boot.scene.json"), Read(source / "Boot.scene.json")) << "loose files are copied";
+  EXPECT_EQ(Testing::ReadBytes(dir / "out/Boot.scene.json"), Testing::ReadBytes(source / "Boot.scene.json")) << "loose files are copied";
 }
 
 TEST_F(ContentBuildTest, SameInputGivesTheSameBytes) {
@@ -110,7 +101,7 @@ TEST_F(ContentBuildTest, SameInputGivesTheSameBytes) {
   fs::last_write_time(source / "Assets/Res/0_basic/bg.png", fs::file_time_type::clock::now());
   ASSERT_EQ(BuildContent({source, dir / "b", {}}).error, "");
   for (const char* file : {"server/basic", "server/levels/all", "server/shared", "server/versions.bundle"})
-    EXPECT_EQ(Read(dir / "a" / file), Read(dir / "b" / file)) << file;
+    EXPECT_EQ(Testing::ReadBytes(dir / "a" / file), Testing::ReadBytes(dir / "b" / file)) << file;
 }
 
 TEST(CrcTextTest, IsEightLowercaseDigitsMostSignificantFirst) {
@@ -136,7 +127,7 @@ struct BadRecipe {
 class BadRecipeTest : public ContentBuildTest, public ::testing::WithParamInterface<BadRecipe> {};
 
 TEST_P(BadRecipeTest, FailsWithAClearErrorAndWritesNoManifest) {
-  Write(source / "recipe.json", GetParam().recipe);
+  Testing::WriteFile(source / "recipe.json", GetParam().recipe);
   auto result = BuildContent({source, dir / "out", {}});
   EXPECT_NE(result.error.find(GetParam().expected), std::string::npos) << result.error;
   EXPECT_FALSE(fs::exists(dir / "out/server/versions.bundle"));
@@ -161,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{R"({"bundles": [{"name": "a", "files": "**"}]})", "/bundles/0/files: expected an array"}));
 
 TEST_F(ContentBuildTest, TwoFilesOfOneNameInABundleAreRefused) {
-  Write(source / "Assets/Res/0_basic/sub/bg.png", "another");
+  Testing::WriteFile(source / "Assets/Res/0_basic/sub/bg.png", "another");
   auto result = BuildContent({source, dir / "out", {}});
   EXPECT_NE(result.error.find("two entries named \"bg.png\""), std::string::npos) << result.error;
 }
@@ -174,7 +165,7 @@ TEST_F(ContentBuildTest, CommandLineBuildsAndShowsManifests) {
   EXPECT_EQ(show.exitCode, 0);
   EXPECT_EQ(show.output.rfind("ver:\n1.2.0\nactiveVariants:\n\ndirs:\n", 0), 0u) << show.output;
 
-  auto bytes = Read(dir / "out/server/versions.bundle");
+  auto bytes = Testing::ReadBytes(dir / "out/server/versions.bundle");
   bytes.resize(bytes.size() / 2);
   std::ofstream(dir / "cut.bundle", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                              static_cast<std::streamsize>(bytes.size()));

@@ -10,21 +10,12 @@
 #include "TempDir.h"
 #include "apps/content/ScriptPack.h"
 #include "storage/files/FileUtility.h"
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 using Framework::Utility::FileUtility;
 
 namespace {
-
-void Write(const fs::path& file, std::string_view text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
-
-std::vector<std::uint8_t> Read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string Unscrambled(const fs::path& file) {
   const auto bytes = FileUtility::DecryptFile(file.string())->bytes();
@@ -65,11 +56,11 @@ struct ScriptPackTest : ::testing::Test {
   fs::path source = dir / "scripts";
   fs::path out = dir / "out";
   void SetUp() override {
-    Write(source / "app/main.lua", "require('app.ui.view')");
-    Write(source / "app/ui/view.lua", "return {}");
-    Write(source / "pb/player.pb", std::string("\x0a\x03\x00\xff", 4));
-    Write(source / "README.md", "not a script");
-    Write(source / "app/notes.txt", "not a script either");
+    Testing::WriteFile(source / "app/main.lua", "require('app.ui.view')");
+    Testing::WriteFile(source / "app/ui/view.lua", "return {}");
+    Testing::WriteFile(source / "pb/player.pb", std::string("\x0a\x03\x00\xff", 4));
+    Testing::WriteFile(source / "README.md", "not a script");
+    Testing::WriteFile(source / "app/notes.txt", "not a script either");
   }
 };
 
@@ -78,7 +69,7 @@ TEST_F(ScriptPackTest, TheArchiveIsAScrambledZipOfTheScriptsAndDescriptorSetsByP
   ASSERT_EQ(result.error, "");
   EXPECT_EQ(result.entries, (std::vector<std::string>{"app/main.lua", "app/ui/view.lua", "pb/player.pb"}));
 
-  const auto raw = Read(out / "main");
+  const auto raw = Testing::ReadBytes(out / "main");
   ASSERT_GE(raw.size(), 4u);
   EXPECT_TRUE(std::equal(FileUtility::head.begin(), FileUtility::head.end(), raw.begin()));
   EXPECT_TRUE(FileUtility::IsFileEncrypt((out / "main").string()));
@@ -92,7 +83,7 @@ TEST_F(ScriptPackTest, TheArchiveIsAScrambledZipOfTheScriptsAndDescriptorSetsByP
 
   // The same sources give the same archive.
   ASSERT_EQ(Content::PackScripts({.source = source, .out = dir / "again", .progress = {}}).error, "");
-  EXPECT_EQ(Read(dir / "again/main"), raw);
+  EXPECT_EQ(Testing::ReadBytes(dir / "again/main"), raw);
 }
 
 TEST_F(ScriptPackTest, LooseScriptsAreScrambledUnderDataWithoutTheirSuffix) {
@@ -122,7 +113,7 @@ TEST_F(ScriptPackTest, TheToolPacksAndRefusesBadInput) {
   EXPECT_TRUE(fs::exists(out / "data/app/main"));
 
   fs::create_directories(dir / "empty");
-  Write(dir / "empty/only.txt", "x");
+  Testing::WriteFile(dir / "empty/only.txt", "x");
   EXPECT_NE(Content::PackScripts({.source = dir / "empty", .out = out, .progress = {}}).error.find("no .lua or .pb"),
             std::string::npos);
 }

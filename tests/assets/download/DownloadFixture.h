@@ -22,6 +22,7 @@
 #include "stage/prefs/Prefs.h"
 #include "stage/time/App.h"
 #include "tests/support/ContentAppFixture.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
 
 namespace Testing {
@@ -36,20 +37,6 @@ inline std::string SomeBytes(std::size_t n, unsigned seed) {
     c = static_cast<char>(x);
   }
   return s;
-}
-
-inline void WriteFile(const std::filesystem::path& file, std::string_view bytes) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-inline std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return {};
-  std::string bytes(static_cast<std::size_t>(in.tellg()), '\0');
-  in.seekg(0);
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
 }
 
 inline std::string CrcOf(std::string_view bytes) { return hoard::Utility::GetCRC32Hash(bytes); }

@@ -17,6 +17,7 @@
 #include "stage/log/Log.h"
 #include "stage/paths/Paths.h"
 #include "stage/prefs/Prefs.h"
+#include "tests/support/Files.h"
 
 using namespace hoard;
 namespace fs = std::filesystem;
@@ -24,11 +25,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Testing::LogCapture;
-
-void Write(const fs::path& file, std::string_view text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
 
 const Stage::AssetType kText = Stage::AssetType::Of<Stage::TextAsset>();
 
@@ -43,8 +39,8 @@ class AssetsTest : public Testing::ContentAppFixture {
   void Build(std::string_view recipe, const std::vector<std::pair<std::string, std::string>>& files) {
     const fs::path source = dir / "source";
     fs::remove_all(source);
-    Write(source / "recipe.json", recipe);
-    for (const auto& [path, text] : files) Write(source / path, text);
+    Testing::WriteFile(source / "recipe.json", recipe);
+    for (const auto& [path, text] : files) Testing::WriteFile(source / path, text);
     auto result = Content::BuildContent({source, paths.contentDir, {}});
     ASSERT_EQ(result.error, "");
   }
@@ -69,7 +65,7 @@ class AssetsTest : public Testing::ContentAppFixture {
 
 TEST_F(AssetsTest, FreshInstallTakesTheShippedManifestAndClearsStaleCopies) {
   BuildDefault();
-  Write(paths.dataDir / "Bundles/levels", "an old download");
+  Testing::WriteFile(paths.dataDir / "Bundles/levels", "an old download");
   const auto result = Initialize();
   ASSERT_TRUE(result.has_value());
   EXPECT_EQ(*result, "");
@@ -208,7 +204,7 @@ TEST_F(AssetsTest, BundleFolderFollowsUpdatesAndChangedContent) {
   ASSERT_TRUE(hoard::Versions::Read(w.bytes(), false, *changed, error)) << error;
   Assets::currentVersions() = changed;
   EXPECT_EQ(Assets::GetDataPath("levels"), "http://cdn.example/Linux/") << "changed and not downloaded: streamed";
-  Write(paths.dataDir / "Bundles/levels", "downloaded");
+  Testing::WriteFile(paths.dataDir / "Bundles/levels", "downloaded");
   EXPECT_EQ(Assets::GetDataPath("levels"), Assets::updatePath()) << "a downloaded copy always wins";
 }
 
@@ -216,7 +212,7 @@ TEST_F(AssetsTest, ChangedBundleNotDownloadedIsStreamedFromTheContentServer) {
   BuildDefault();
   // The server holds newer content: "shared" changed since the app shipped.
   const fs::path source = dir / "source";
-  Write(source / "Assets/Res/shared/font.txt", "new glyphs");
+  Testing::WriteFile(source / "Assets/Res/shared/font.txt", "new glyphs");
   ASSERT_EQ(Content::BuildContent({source, dir / "server-build", {}}).error, "");
   fs::create_directories(dir / "www");
   fs::rename(dir / "server-build/server", dir / "www/Linux");
@@ -270,7 +266,7 @@ TEST_F(AssetsTest, BundleNamesThatLeaveTheirFolderAreRefused) {
   evil.assets = {{"a.txt", 0, 0}};
   fs::create_directories(paths.contentDir / "Bundles");
   ASSERT_EQ(evil.Save(paths.contentDir / "Bundles/versions.bundle"), "");
-  Write(paths.dataDir / "outside", "must survive");
+  Testing::WriteFile(paths.dataDir / "outside", "must survive");
   ASSERT_EQ(Initialize(), "");
   EXPECT_TRUE(fs::exists(paths.dataDir / "outside")) << "the overlay clean-up deletes nothing outside";
   auto request = Assets::LoadAsset("Assets/a.txt", kText);

@@ -16,15 +16,11 @@
 #include "stage/paths/Paths.h"
 #include "stage/prefs/Prefs.h"
 #include "stage/scene/ObjectFile.h"
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-void Write(const fs::path& file, std::string_view text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
 
 class BootstrapTest : public Testing::ContentAppFixture {
  protected:
@@ -32,8 +28,8 @@ class BootstrapTest : public Testing::ContentAppFixture {
     ContentAppFixture::SetUp();
     Game::RegisterBootstrapTypes();
     const fs::path source = dir / "source";
-    Write(source / "recipe.json", R"({"bundles": [{"name": "scenes", "files": ["Assets/Scenes/*"]}]})");
-    Write(source / "Assets/Scenes/Splash.scene.json", R"({"roots": [{"name": "SplashMarker"}]})");
+    Testing::WriteFile(source / "recipe.json", R"({"bundles": [{"name": "scenes", "files": ["Assets/Scenes/*"]}]})");
+    Testing::WriteFile(source / "Assets/Scenes/Splash.scene.json", R"({"roots": [{"name": "SplashMarker"}]})");
     ASSERT_EQ(Content::BuildContent({source, paths.contentDir, {}}).error, "");
   }
   void TearDown() override {
@@ -44,7 +40,7 @@ class BootstrapTest : public Testing::ContentAppFixture {
 
   void OpenFirstScene(std::string_view text) {
     const fs::path file = dir / "Boot.scene.json";
-    Write(file, text);
+    Testing::WriteFile(file, text);
     auto op = app->scenes().LoadScene("Boot", file.string(), Stage::SceneFileSource(file.string()));
     app->Step(0);
     ASSERT_EQ(op->error, "");

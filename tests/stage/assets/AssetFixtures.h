@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/Files.h"
+
 // Built into the Debian stb library; its header declares it only with the implementation.
 extern "C" unsigned char* stbi_write_png_to_mem(const unsigned char* pixels, int stride_bytes, int x, int y, int n,
                                                 int* out_len);
@@ -43,17 +45,6 @@ inline void WriteZip(const std::filesystem::path& file, const Entries& entries) 
     }
   }
   if (zip_close(archive) != 0) throw std::runtime_error("zip_close failed");
-}
-
-inline std::string ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(file)), '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return bytes;
-}
-inline void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
 }
 
 // A PNG whose pixel (x, y), counted from the top-left as files store them, is

@@ -7,6 +7,7 @@
 #include "LogCapture.h"
 #include "stage/lua/Modules.h"
 #include "stage/lua/State.h"
+#include "tests/support/Files.h"
 
 using namespace Stage::Lua;
 using ::testing::HasSubstr;
@@ -83,15 +84,8 @@ TEST_F(ModulesTest, LpegPatternsMatch) {
   )"));
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST_F(ModulesTest, ProtobufRoundTripFromACompiledDescriptorSet) {
-  const std::string set = ReadFile(KORROW_TEST_DESCRIPTOR_SET);
+  const std::string set = Testing::ReadFile(KORROW_TEST_DESCRIPTOR_SET);
   ASSERT_FALSE(set.empty());
   lua.SetGlobal("descriptors", set);
   ASSERT_TRUE(Run(R"(
@@ -126,7 +120,7 @@ TEST_F(ModulesTest, ProtobufRoundTripFromACompiledDescriptorSet) {
 }
 
 TEST_F(ModulesTest, ProtobufBadInputGivesNilAndAnError) {
-  lua.SetGlobal("descriptors", ReadFile(KORROW_TEST_DESCRIPTOR_SET));
+  lua.SetGlobal("descriptors", Testing::ReadFile(KORROW_TEST_DESCRIPTOR_SET));
   ASSERT_TRUE(Run(R"(
     local pb = require("pb")
     assert(pb.load(descriptors))

@@ -9,23 +9,13 @@
 #include "stage/net/DownloadHandlerFile.h"
 #include "stage/net/DownloadHandlerScript.h"
 #include "tests/stage/net/Pump.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
 
 using namespace Stage;
 using Testing::PumpUntilDone;
 
 namespace {
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string Bytes(std::size_t n) {
   std::string s(n, '\0');
@@ -54,7 +44,7 @@ struct FileRequestTest : ::testing::Test {
 
 TEST_F(FileRequestTest, ReadsAFileIntoMemoryBytesAndText) {
   const auto body = Bytes(300000);  // several chunks, zero bytes included
-  WriteFile(dir / "blob.bin", body);
+  Testing::WriteFile(dir / "blob.bin", body);
   auto request = WebRequest::Get(WebRequest::FileUrl(dir / "blob.bin"));
   auto operation = request.Send();
   EXPECT_FALSE(operation->isDone());
@@ -70,7 +60,7 @@ TEST_F(FileRequestTest, ReadsAFileIntoMemoryBytesAndText) {
 
 TEST_F(FileRequestTest, FileUrlEscapesNamesAUrlCannotHold) {
   const auto name = dir / "with space 名#.txt";
-  WriteFile(name, "escaped");
+  Testing::WriteFile(name, "escaped");
   const auto url = WebRequest::FileUrl(name);
   EXPECT_EQ(url.find(' '), std::string::npos);
   EXPECT_NE(url.find("%20"), std::string::npos);
@@ -83,7 +73,7 @@ TEST_F(FileRequestTest, FileUrlEscapesNamesAUrlCannotHold) {
 }
 
 TEST_F(FileRequestTest, CompletionComesInAFrameNeverInsideSend) {
-  WriteFile(dir / "a.txt", "abc");
+  Testing::WriteFile(dir / "a.txt", "abc");
   int completed = 0;
   WebRequest request(WebRequest::FileUrl(dir / "a.txt"), "GET",
                      std::make_unique<DownloadHandlerScript>([](auto) { return true; }, [&] { ++completed; }));
@@ -110,7 +100,7 @@ TEST_F(FileRequestTest, RequestsThatCannotSucceedEndWithAClearError) {
       {"writing through file url", "target.txt", "PUT", WebRequestResult::ConnectionError,
        "Unsupported method for a file URL"},
   };
-  WriteFile(dir / "target.txt", "keep me");
+  Testing::WriteFile(dir / "target.txt", "keep me");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string url = c.url;
@@ -122,12 +112,12 @@ TEST_F(FileRequestTest, RequestsThatCannotSucceedEndWithAClearError) {
     EXPECT_EQ(request.result(), c.result);
     EXPECT_TRUE(request.error().starts_with(c.errorStart)) << request.error();
   }
-  EXPECT_EQ(ReadFile(dir / "target.txt"), "keep me");
+  EXPECT_EQ(Testing::ReadFile(dir / "target.txt"), "keep me");
 }
 
 TEST_F(FileRequestTest, FileHandlerReplacesOnlyOnSuccess) {
-  WriteFile(dir / "source.bin", "new content");
-  WriteFile(dir / "out.bin", "old content");
+  Testing::WriteFile(dir / "source.bin", "new content");
+  Testing::WriteFile(dir / "out.bin", "old content");
   {
     WebRequest failing(WebRequest::FileUrl(dir / "absent.bin"), "GET",
                        std::make_unique<DownloadHandlerFile>(dir / "out.bin"));
@@ -135,7 +125,7 @@ TEST_F(FileRequestTest, FileHandlerReplacesOnlyOnSuccess) {
     ASSERT_TRUE(PumpUntilDone(app, failing));
     EXPECT_TRUE(failing.isNetworkError());
   }
-  EXPECT_EQ(ReadFile(dir / "out.bin"), "old content");
+  EXPECT_EQ(Testing::ReadFile(dir / "out.bin"), "old content");
   EXPECT_FALSE(std::filesystem::exists(dir / "out.bin.part"));
 
   WebRequest request(WebRequest::FileUrl(dir / "source.bin"), "GET",
@@ -143,23 +133,23 @@ TEST_F(FileRequestTest, FileHandlerReplacesOnlyOnSuccess) {
   request.Send();
   ASSERT_TRUE(PumpUntilDone(app, request));
   EXPECT_EQ(request.error(), "");
-  EXPECT_EQ(ReadFile(dir / "out.bin"), "new content");
+  EXPECT_EQ(Testing::ReadFile(dir / "out.bin"), "new content");
   EXPECT_FALSE(std::filesystem::exists(dir / "out.bin.part"));
 }
 
 TEST_F(FileRequestTest, FileHandlerAppendsInAppendMode) {
-  WriteFile(dir / "tail.bin", "world");
-  WriteFile(dir / "out.bin", "hello ");
+  Testing::WriteFile(dir / "tail.bin", "world");
+  Testing::WriteFile(dir / "out.bin", "hello ");
   WebRequest request(WebRequest::FileUrl(dir / "tail.bin"), "GET",
                      std::make_unique<DownloadHandlerFile>(dir / "out.bin", true));
   request.Send();
   ASSERT_TRUE(PumpUntilDone(app, request));
   EXPECT_EQ(request.error(), "");
-  EXPECT_EQ(ReadFile(dir / "out.bin"), "hello world");
+  EXPECT_EQ(Testing::ReadFile(dir / "out.bin"), "hello world");
 }
 
 TEST_F(FileRequestTest, EmptyBodyStillMakesTheFile) {
-  WriteFile(dir / "empty.bin", "");
+  Testing::WriteFile(dir / "empty.bin", "");
   WebRequest request(WebRequest::FileUrl(dir / "empty.bin"), "GET",
                      std::make_unique<DownloadHandlerFile>(dir / "made.bin"));
   request.Send();
@@ -170,7 +160,7 @@ TEST_F(FileRequestTest, EmptyBodyStillMakesTheFile) {
 }
 
 TEST_F(FileRequestTest, FileHandlerThatCannotWriteFailsTheRequest) {
-  WriteFile(dir / "source.bin", "data");
+  Testing::WriteFile(dir / "source.bin", "data");
   WebRequest request(WebRequest::FileUrl(dir / "source.bin"), "GET",
                      std::make_unique<DownloadHandlerFile>(dir / "no-such-folder" / "out.bin"));
   request.Send();
@@ -182,7 +172,7 @@ TEST_F(FileRequestTest, FileHandlerThatCannotWriteFailsTheRequest) {
 
 TEST_F(FileRequestTest, ScriptHandlerGetsEveryChunkThenCompleteOnce) {
   const auto body = Bytes(1 << 20);
-  WriteFile(dir / "big.bin", body);
+  Testing::WriteFile(dir / "big.bin", body);
   std::string received;
   int chunks = 0, completed = 0;
   std::uint64_t announced = 0;
@@ -211,7 +201,7 @@ TEST_F(FileRequestTest, ScriptHandlerGetsEveryChunkThenCompleteOnce) {
 }
 
 TEST_F(FileRequestTest, HandlerThatRefusesDataStopsTheTransfer) {
-  WriteFile(dir / "big.bin", Bytes(1 << 20));
+  Testing::WriteFile(dir / "big.bin", Bytes(1 << 20));
   int chunks = 0, completed = 0;
   WebRequest request(WebRequest::FileUrl(dir / "big.bin"), "GET",
                      std::make_unique<DownloadHandlerScript>(
@@ -229,7 +219,7 @@ TEST_F(FileRequestTest, HandlerThatRefusesDataStopsTheTransfer) {
 }
 
 TEST_F(FileRequestTest, SetUpIsFixedOnceSentAndSendWorksOnce) {
-  WriteFile(dir / "a.txt", "abc");
+  Testing::WriteFile(dir / "a.txt", "abc");
   auto request = WebRequest::Get(WebRequest::FileUrl(dir / "a.txt"));
   auto first = request.Send();
   request.SetUrl(WebRequest::FileUrl(dir / "other.txt"));
@@ -251,7 +241,7 @@ TEST_F(FileRequestTest, HeaderNamesAndValuesAreChecked) {
 }
 
 TEST_F(FileRequestTest, RoutineAwaitsTheRequest) {
-  WriteFile(dir / "a.txt", "from a routine");
+  Testing::WriteFile(dir / "a.txt", "from a routine");
   auto& host = SceneObject::Create("Host").AddComponent<FetchHost>();
   host.StartRoutine(host.Fetch(WebRequest::FileUrl(dir / "a.txt")));
   ASSERT_TRUE(Testing::PumpUntil(app, [&] { return host.finished; }));

@@ -9,6 +9,7 @@
 #include "stage/net/DownloadHandlerFile.h"
 #include "tests/stage/net/Pump.h"
 #include "tests/support/FaultServer.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
 
 using namespace Stage;
@@ -25,13 +26,6 @@ std::string Bytes(std::size_t n) {
 }
 
 std::vector<std::uint8_t> AsVector(std::string_view s) { return {s.begin(), s.end()}; }
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 struct HttpRequestTest : ::testing::Test {
   App app;
@@ -144,12 +138,12 @@ TEST_F(HttpRequestTest, ErrorBodyReachesMemoryButNeverAFile) {
   WebRequest failing(server.Url("/file"), "GET", std::make_unique<DownloadHandlerFile>(dir / "partial.bin", true));
   failing = Fetch(std::move(failing));
   EXPECT_TRUE(failing.isHttpError());
-  EXPECT_EQ(ReadFile(dir / "partial.bin"), "part");
+  EXPECT_EQ(Testing::ReadFile(dir / "partial.bin"), "part");
 
   WebRequest replacing(server.Url("/file"), "GET", std::make_unique<DownloadHandlerFile>(dir / "partial.bin"));
   replacing = Fetch(std::move(replacing));
   EXPECT_EQ(replacing.error(), "");
-  EXPECT_EQ(ReadFile(dir / "partial.bin"), "good");
+  EXPECT_EQ(Testing::ReadFile(dir / "partial.bin"), "good");
 }
 
 TEST_F(HttpRequestTest, ServerThatFailsTwiceAnswersTheThirdRequest) {
@@ -172,7 +166,7 @@ TEST_F(HttpRequestTest, ByteRangeResumesAPartialFile) {
   EXPECT_EQ(request.downloadedBytes(), 9900u);
   EXPECT_EQ(request.GetResponseHeader("Content-Range"), "bytes 100-9999/10000");
   EXPECT_EQ(server.Requests().at(0).Header("Range"), "bytes=100-");
-  EXPECT_EQ(ReadFile(dir / "bundle.tmp"), body);
+  EXPECT_EQ(Testing::ReadFile(dir / "bundle.tmp"), body);
 }
 
 // What each scripted behaviour looks like from the client's side.

@@ -9,6 +9,7 @@
 #include "stage/net/DownloadHandlerFile.h"
 #include "tests/stage/net/Pump.h"
 #include "tests/support/Nginx.h"
+#include "tests/support/Files.h"
 
 using namespace Stage;
 using Testing::PumpUntilDone;
@@ -19,13 +20,6 @@ std::string Bytes(std::size_t n) {
   std::string s(n, '\0');
   for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7919 + i / 3) & 0xFF);
   return s;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // One content folder, one certificate set and two servers (http, https) for the suite.
@@ -81,7 +75,7 @@ TEST_F(NginxTest, ServesFilesToMemoryAndToDisk) {
   toDisk = Fetch(std::move(toDisk));
   EXPECT_EQ(toDisk.error(), "");
   EXPECT_EQ(toDisk.downloadedBytes(), big.size());
-  EXPECT_EQ(ReadFile(dir / "big.bundle"), big);
+  EXPECT_EQ(Testing::ReadFile(dir / "big.bundle"), big);
 }
 
 TEST_F(NginxTest, ByteRangesFromTheServer) {
@@ -122,7 +116,7 @@ TEST_F(NginxTest, ResumesAPartialDownloadWithARange) {
   EXPECT_EQ(request.error(), "");
   EXPECT_EQ(request.responseCode(), 206);
   EXPECT_EQ(request.downloadedBytes(), big.size() - held);
-  EXPECT_EQ(ReadFile(dir / "resume.tmp"), big);
+  EXPECT_EQ(Testing::ReadFile(dir / "resume.tmp"), big);
 }
 
 TEST_F(NginxTest, MissingFileIs404AndLeavesTheTargetAlone) {
@@ -132,7 +126,7 @@ TEST_F(NginxTest, MissingFileIs404AndLeavesTheTargetAlone) {
   EXPECT_EQ(request.responseCode(), 404);
   EXPECT_EQ(request.result(), WebRequestResult::ProtocolError);
   EXPECT_EQ(request.error(), "HTTP/1.1 404 Not Found");
-  EXPECT_EQ(ReadFile(dir / "kept.bin"), "kept");
+  EXPECT_EQ(Testing::ReadFile(dir / "kept.bin"), "kept");
 }
 
 TEST_F(NginxTest, HeadReadsHeadersWithoutABody) {

@@ -18,6 +18,7 @@
 #include "stage/ui/UiTypes.h"
 #include "ui/atlas/AtlasData.h"
 #include "ui/atlas/UIMatReplacer.h"
+#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 using namespace Game::Korrow;
@@ -27,18 +28,6 @@ namespace GameTest {
 namespace {
 
 const fs::path kSource = KORROW_SOURCE_DIR;
-
-void Write(const fs::path& file, std::string_view text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
-
-std::string Read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void RegisterGameTypes() {
   Stage::RegisterUiTypes();
@@ -70,7 +59,7 @@ int LogCapture::Count(std::string_view part) const {
 
 LevelData FixtureLevel(std::string_view name) {
   std::string error;
-  auto level = LevelData::LoadFromJson(Read(kSource / "tests/game/core/manager/fixtures" / name), error);
+  auto level = LevelData::LoadFromJson(Testing::ReadFile(kSource / "tests/game/core/manager/fixtures" / name), error);
   EXPECT_TRUE(level) << name << ": " << error;
   return level.value_or(LevelData{});
 }
@@ -81,7 +70,7 @@ GameScene::GameScene() : paths_(Stage::Paths::UnderRoot(dir_.path())) {
   Stage::Prefs::CloseShared();
 
   const fs::path source = dir_ / "source";
-  Write(source / "recipe.json", kRecipe);
+  Testing::WriteFile(source / "recipe.json", kRecipe);
   const fs::path content = kSource / "content";
   fs::create_directories(source / "Assets/Scenes");
   fs::create_directories(source / "Assets/Res");
