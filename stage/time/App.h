@@ -5,8 +5,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <typeindex>
-#include <unordered_map>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "stage/core/Event.h"
@@ -55,11 +55,15 @@ class App {
   template <class M>
     requires std::derived_from<M, AppModule>
   M& Module() {
-    auto it = modules_.find(typeid(M));
-    if (it != modules_.end()) return static_cast<M&>(*it->second);
+    // Looked up often (every graphic asks for the default material): a handful of modules
+    // compared by type identity, without hashing type names.
+    for (const auto& [type, module] : modules_)
+      if (type == &typeid(M)) return static_cast<M&>(*module);
+    for (const auto& [type, module] : modules_)  // the same type known through another library
+      if (*type == typeid(M)) return static_cast<M&>(*module);
     auto module = std::make_unique<M>(*this);
     M& ref = *module;
-    modules_.emplace(typeid(M), &ref);
+    modules_.emplace_back(&typeid(M), &ref);
     moduleOrder_.push_back(std::move(module));
     return ref;
   }
@@ -95,7 +99,7 @@ class App {
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<Invoker> invokes_;
   std::unique_ptr<Destroyer> destroyer_;
-  std::unordered_map<std::type_index, AppModule*> modules_;
+  std::vector<std::pair<const std::type_info*, AppModule*>> modules_;
   std::vector<std::unique_ptr<AppModule>> moduleOrder_;
   struct Hook {
     HookId id;

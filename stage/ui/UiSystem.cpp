@@ -168,7 +168,7 @@ void UiSystem::AppendDrawItems(DrawList& list) const {
     }
     item.name = graphic.sceneObject().name();
     item.source = Ref<Object>(const_cast<Graphic*>(&graphic));
-    item.material = graphic.material ? graphic.material : defaultMaterial_;  // as materialForRendering, without the module look-up
+    item.material = graphic.materialForRendering();
     item.color = Multiply(graphic.color, item.material->GetColor("_Color"));
     item.color.a *= entry.alpha;
     item.renderQueue = entry.renderQueue;
