@@ -44,6 +44,9 @@ void PushPlain(lua_State* L, std::shared_ptr<void> owner, void* object, std::typ
 // The plain object of C++ type `type` at `index`, or null for nil; throws ArgError otherwise.
 [[nodiscard]] void* ReadPlain(lua_State* L, int index, std::type_index type, std::shared_ptr<void>* owner);
 
+// Makes the state's cache of handles by object, so one object pushes as one handle.
+void InstallHandleCache(lua_State* L);
+
 // The name scripts know a C++ type by, for messages.
 [[nodiscard]] std::string BoundName(std::type_index type);
 
