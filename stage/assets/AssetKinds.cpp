@@ -1,8 +1,6 @@
 #include "stage/assets/AssetKinds.h"
 
 #include <algorithm>
-#include <array>
-#include <utility>
 
 namespace Stage {
 
@@ -13,36 +11,9 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 }  // namespace
 
 AssetKind KindOfPath(std::string_view path) {
-  // Longer suffixes first: ".atlas.json" before a plain ".json".
-  static constexpr std::array<std::pair<std::string_view, AssetKind>, 9> kinds{{
-      {AssetSuffix::kAtlas, AssetKind::Atlas},
-      {AssetSuffix::kTemplate, AssetKind::Template},
-      {AssetSuffix::kScene, AssetKind::Scene},
-      {AssetSuffix::kData, AssetKind::Data},
-      {AssetSuffix::kMaterial, AssetKind::Material},
-      {AssetSuffix::kShaderWarmup, AssetKind::ShaderWarmup},
-      {AssetSuffix::kPng, AssetKind::Texture},
-      {AssetSuffix::kWav, AssetKind::Audio},
-      {AssetSuffix::kOgg, AssetKind::Audio},
-  }};
-  for (const auto& [suffix, kind] : kinds)
-    if (EndsWith(path, suffix)) return kind;
+  for (const auto& row : kAssetKinds)
+    if (EndsWith(path, row.suffix)) return row.kind;
   return AssetKind::Text;
-}
-
-std::string_view KindName(AssetKind kind) {
-  switch (kind) {
-    case AssetKind::Text: return "TextAsset";
-    case AssetKind::Texture: return "Texture2D";
-    case AssetKind::Atlas: return "SpriteAtlas";
-    case AssetKind::Template: return "Template";
-    case AssetKind::Scene: return "SceneAsset";
-    case AssetKind::Data: return "DataAsset";
-    case AssetKind::Material: return "Material";
-    case AssetKind::ShaderWarmup: return "ShaderWarmup";
-    case AssetKind::Audio: return "AudioClip";
-  }
-  return "asset";
 }
 
 std::string_view FileNameOf(std::string_view path) {
@@ -52,9 +23,12 @@ std::string_view FileNameOf(std::string_view path) {
 
 std::string_view BaseNameOf(std::string_view path) {
   std::string_view name = FileNameOf(path);
-  for (std::string_view suffix : {AssetSuffix::kAtlas, AssetSuffix::kTemplate, AssetSuffix::kScene, AssetSuffix::kData,
-                                  AssetSuffix::kMaterial, AssetSuffix::kShaderWarmup})
-    if (EndsWith(name, suffix) && name.size() > suffix.size()) return name.substr(0, name.size() - suffix.size());
+  // Two-part suffixes (".scene.json") go whole.
+  for (const auto& row : kAssetKinds) {
+    const std::string_view suffix = row.suffix;
+    if (std::count(suffix.begin(), suffix.end(), '.') > 1 && EndsWith(name, suffix) && name.size() > suffix.size())
+      return name.substr(0, name.size() - suffix.size());
+  }
   const auto dot = name.find_last_of('.');
   return dot == std::string_view::npos || dot == 0 ? name : name.substr(0, dot);
 }

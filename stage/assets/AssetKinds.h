@@ -1,17 +1,9 @@
 #pragma once
 // What kind of asset a file is, told by its suffix, and which names may reach a store.
-//
-//   ".png"            Texture2D (and the Sprite covering it)
-//   ".atlas.json"     SpriteAtlas (and its Sprites, named "file#sprite")
-//   ".template.json"  Template
-//   ".scene.json"     SceneAsset
-//   ".data.json"      DataAsset: {"type": "<registered struct>", "data": {...}}
-//   ".material.json"  Material
-//   ".warmup.json"    ShaderWarmup
-//   ".wav", ".ogg"    AudioClip
-//   anything else     TextAsset (".txt" level files, ".json", ".bytes", ...)
-//
-// The first five follow the asset package's resource names; the content builder uses the same.
+// A data file (".data.json") holds {"type": "<registered struct>", "data": {...}}; the
+// suffixes of the table below follow the asset package's resource names, and the content
+// builder uses the same.
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -19,20 +11,53 @@ namespace Stage {
 
 enum class AssetKind { Text, Texture, Atlas, Template, Scene, Data, Material, ShaderWarmup, Audio };
 
+// The one table of asset kinds: the file suffix that marks a kind and the name of the class
+// its assets are. Longer suffixes come first, so ".atlas.json" wins over a plain ".json";
+// the empty suffix, last, takes every other file.
+struct AssetKindRow {
+  std::string_view suffix;
+  AssetKind kind;
+  const char* typeName;
+};
+inline constexpr std::array<AssetKindRow, 10> kAssetKinds{{
+    {".atlas.json", AssetKind::Atlas, "SpriteAtlas"},
+    {".template.json", AssetKind::Template, "Template"},
+    {".scene.json", AssetKind::Scene, "SceneAsset"},
+    {".data.json", AssetKind::Data, "DataAsset"},
+    {".material.json", AssetKind::Material, "Material"},
+    {".warmup.json", AssetKind::ShaderWarmup, "ShaderWarmup"},
+    {".png", AssetKind::Texture, "Texture2D"},
+    {".wav", AssetKind::Audio, "AudioClip"},
+    {".ogg", AssetKind::Audio, "AudioClip"},
+    {"", AssetKind::Text, "TextAsset"},
+}};
+
+// The `nth` suffix of a kind (".wav" is Audio's first, ".ogg" its second); empty when none.
+constexpr std::string_view SuffixOf(AssetKind kind, int nth = 0) {
+  for (const auto& row : kAssetKinds)
+    if (row.kind == kind && nth-- == 0) return row.suffix;
+  return {};
+}
+// The class name of a kind's assets ("Texture2D").
+constexpr const char* KindName(AssetKind kind) {
+  for (const auto& row : kAssetKinds)
+    if (row.kind == kind) return row.typeName;
+  return "asset";
+}
+
 namespace AssetSuffix {
-inline constexpr std::string_view kPng = ".png";
-inline constexpr std::string_view kAtlas = ".atlas.json";
-inline constexpr std::string_view kTemplate = ".template.json";
-inline constexpr std::string_view kScene = ".scene.json";
-inline constexpr std::string_view kData = ".data.json";
-inline constexpr std::string_view kMaterial = ".material.json";
-inline constexpr std::string_view kShaderWarmup = ".warmup.json";
-inline constexpr std::string_view kWav = ".wav";
-inline constexpr std::string_view kOgg = ".ogg";
+inline constexpr std::string_view kPng = SuffixOf(AssetKind::Texture);
+inline constexpr std::string_view kAtlas = SuffixOf(AssetKind::Atlas);
+inline constexpr std::string_view kTemplate = SuffixOf(AssetKind::Template);
+inline constexpr std::string_view kScene = SuffixOf(AssetKind::Scene);
+inline constexpr std::string_view kData = SuffixOf(AssetKind::Data);
+inline constexpr std::string_view kMaterial = SuffixOf(AssetKind::Material);
+inline constexpr std::string_view kShaderWarmup = SuffixOf(AssetKind::ShaderWarmup);
+inline constexpr std::string_view kWav = SuffixOf(AssetKind::Audio);
+inline constexpr std::string_view kOgg = SuffixOf(AssetKind::Audio, 1);
 }  // namespace AssetSuffix
 
 [[nodiscard]] AssetKind KindOfPath(std::string_view path);
-[[nodiscard]] std::string_view KindName(AssetKind kind);
 
 // The file name without its folder ("Assets/Res/a.png" → "a.png").
 [[nodiscard]] std::string_view FileNameOf(std::string_view path);

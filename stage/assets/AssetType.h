@@ -4,9 +4,11 @@
 // asset whatever it is. A field's value type converts too, so templates ask for what fits.
 #include <concepts>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "stage/assets/AssetKinds.h"
 #include "stage/core/Object.h"
 #include "stage/reflect/ValueType.h"
 
@@ -22,7 +24,7 @@ struct AssetTypeName {
 };
 template <>
 struct AssetTypeName<Template> {
-  static constexpr const char* value = "Template";
+  static constexpr const char* value = KindName(AssetKind::Template);
 };
 
 class AssetType {
@@ -35,6 +37,9 @@ class AssetType {
     return AssetType(AssetTypeName<T>::value, [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; });
   }
   [[nodiscard]] static AssetType Any() { return AssetType("Object", nullptr); }
+  // The type a kind's name stands for ("Texture2D", "Sprite"; "Object" for any), as scripts
+  // name it; none for other names.
+  [[nodiscard]] static std::optional<AssetType> Named(std::string_view name);
   // What an asset field of this value type accepts.
   [[nodiscard]] static AssetType ForField(const ValueType& type);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "stage/assets/AssetKinds.h"
 #include "stage/core/Object.h"
 
 namespace Stage {
@@ -29,7 +30,7 @@ bool ReadOggInfo(std::span<const std::uint8_t> bytes, AudioInfo& out, std::strin
 
 class AudioClip final : public Object {
  public:
-  static constexpr const char* kTypeName = "AudioClip";
+  static constexpr const char* kTypeName = KindName(AssetKind::Audio);
 
   AudioClip(std::string name, AudioInfo info, std::vector<std::uint8_t> bytes)
       : Object(std::move(name)), info_(info), bytes_(std::move(bytes)) {}

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <typeindex>
 
+#include "stage/assets/AssetKinds.h"
 #include "stage/core/Object.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/reflect/ValueJson.h"
@@ -22,7 +23,7 @@ namespace Stage {
 
 class DataAsset : public Object {
  public:
-  static constexpr const char* kTypeName = "DataAsset";
+  static constexpr const char* kTypeName = KindName(AssetKind::Data);
 
   // The registered name of the struct it holds.
   [[nodiscard]] const std::string& typeName() const { return typeName_; }

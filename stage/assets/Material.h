@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "stage/assets/AssetKinds.h"
 #include "stage/assets/Texture2D.h"
 #include "stage/math/Color.h"
 #include "stage/math/Vector.h"
@@ -50,7 +51,7 @@ struct MaterialFile {
 
 class Material final : public Object {
  public:
-  static constexpr const char* kTypeName = "Material";
+  static constexpr const char* kTypeName = KindName(AssetKind::Material);
   // The queue of opaque geometry, used when a file names none.
   static constexpr int kGeometryQueue = 2000;
 

@@ -12,7 +12,7 @@ namespace Stage {
 
 class SceneAsset final : public Object {
  public:
-  static constexpr const char* kTypeName = "SceneAsset";
+  static constexpr const char* kTypeName = KindName(AssetKind::Scene);
 
   SceneAsset(std::string path, std::string text, ObjectFileOptions options = {})
       : Object(std::string(BaseNameOf(path))), path_(std::move(path)), text_(std::move(text)), options_(std::move(options)) {}

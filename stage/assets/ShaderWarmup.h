@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "stage/assets/AssetKinds.h"
 #include "stage/core/Object.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/reflect/ValueJson.h"
@@ -28,7 +29,7 @@ struct ShaderWarmupFile {
 
 class ShaderWarmup final : public Object {
  public:
-  static constexpr const char* kTypeName = "ShaderWarmup";
+  static constexpr const char* kTypeName = KindName(AssetKind::ShaderWarmup);
   // How a render back end prepares one variant; the null back end needs none.
   using Prepare = std::function<void(const ShaderVariant&)>;
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "stage/assets/AssetKinds.h"
 #include "stage/assets/Sprite.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/reflect/ValueJson.h"
@@ -45,7 +46,7 @@ struct AtlasFile {
 
 class SpriteAtlas final : public Object {
  public:
-  static constexpr const char* kTypeName = "SpriteAtlas";
+  static constexpr const char* kTypeName = KindName(AssetKind::Atlas);
 
   SpriteAtlas(std::string name, std::vector<std::shared_ptr<Texture2D>> textures,
               std::vector<std::shared_ptr<Sprite>> sprites)

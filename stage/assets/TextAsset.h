@@ -4,13 +4,14 @@
 #include <span>
 #include <string>
 
+#include "stage/assets/AssetKinds.h"
 #include "stage/core/Object.h"
 
 namespace Stage {
 
 class TextAsset final : public Object {
  public:
-  static constexpr const char* kTypeName = "TextAsset";
+  static constexpr const char* kTypeName = KindName(AssetKind::Text);
 
   TextAsset(std::string name, std::string contents) : Object(std::move(name)), contents_(std::move(contents)) {}
 

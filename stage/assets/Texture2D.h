@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "stage/assets/AssetKinds.h"
 #include "stage/core/Object.h"
 #include "stage/math/Color.h"
 
@@ -25,7 +26,7 @@ bool DecodePng(std::span<const std::uint8_t> bytes, ImageData& out, std::string&
 
 class Texture2D final : public Object {
  public:
-  static constexpr const char* kTypeName = "Texture2D";
+  static constexpr const char* kTypeName = KindName(AssetKind::Texture);
 
   Texture2D(std::string name, ImageData image);
 
