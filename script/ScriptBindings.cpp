@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "assets/requests/AssetRequest.h"
 #include "game/core/manager/LevelManager.h"
@@ -11,6 +12,7 @@
 #include "script/LuaInjector.h"
 #include "script/LuaInjectorPoolInfo.h"
 #include "script/LuaStaticText.h"
+#include "stage/assets/AssetType.h"
 #include "stage/lua/Binding.h"
 #include "stage/ui/CanvasGroup.h"
 
@@ -24,25 +26,51 @@ using hoard::AssetRequest;
 using RequestCallback = Stage::Lua::Function<void(std::shared_ptr<AssetRequest>)>;
 using InjectorCallback = std::function<void(LuaInjector*)>;
 
+// A completion handler a script set, kept as its function so that reading gives it back.
+struct ScriptHandler {
+  RequestCallback callback;
+  void operator()(AssetRequest& done) const { (void)callback(done.shared_from_this()); }
+};
+
+// `completed` as scripts read it: nil without handlers, the script's own function when it
+// set the one there is, else one function that runs every handler in order.
+void PushCompleted(lua_State* L, AssetRequest& request) {
+  const auto& handlers = request.completedHandlers();
+  if (handlers.empty()) return lua_pushnil(L);
+  if (handlers.size() == 1)
+    if (const auto* script = handlers.front().target<ScriptHandler>()) return Stage::Lua::Push(L, script->callback);
+  Stage::Lua::Push(L, std::function<void(std::shared_ptr<AssetRequest>)>(
+                          [handlers](const std::shared_ptr<AssetRequest>& done) {
+                            if (!done) throw Stage::Lua::ArgError("AssetRequest expected, got nil");
+                            for (const auto& handler : handlers) handler(*done);
+                          }));
+}
+
+void SetAssetType(AssetRequest& request, std::string_view name) {
+  auto type = Stage::AssetType::Named(name);
+  if (!type) throw Stage::Lua::ArgError("no asset type is named \"" + std::string(name) + "\"");
+  request.assetType = *type;
+}
+
 void BindAssetRequest() {
   Stage::Lua::Bind<AssetRequest>("AssetRequest")
       .Property("name", [](const AssetRequest& r) { return r.name; })
       .Property("refCount", [](const AssetRequest& r) { return r.refCount; })
-      .Property("url", [](const AssetRequest& r) { return r.url; })
+      .Property("url", &AssetRequest::url)
       .Property("text", [](const AssetRequest& r) { return r.text; })
       .Property("bytes", [](const AssetRequest& r) { return r.bytes; })
       .Property("asset", [](const AssetRequest& r) { return r.asset; })
-      .Property("assetType", [](const AssetRequest& r) { return std::string(r.assetType.name()); })
+      .Property("assetType", [](const AssetRequest& r) { return std::string(r.assetType.name()); }, SetAssetType)
       .Property("loadState", &AssetRequest::loadState)
       .Property("isDone", &AssetRequest::isDone)
       .Property("progress", &AssetRequest::progress)
       .Property("error", [](const AssetRequest& r) { return r.error(); })
-      // Assigning replaces every completion handler; nil clears them. Reads tell whether any is set.
-      .Property("completed", &AssetRequest::hasCompleted,
-                [](AssetRequest& r, RequestCallback callback) {
-                  if (!callback) return r.SetCompleted(nullptr);
-                  r.SetCompleted([callback](AssetRequest& done) { (void)callback(done.shared_from_this()); });
-                })
+      // Assigning replaces every completion handler; nil clears them.
+      .RawProperty("completed", PushCompleted,
+                   [](AssetRequest& r, RequestCallback callback) {
+                     if (!callback) return r.SetCompleted(nullptr);
+                     r.SetCompleted(ScriptHandler{std::move(callback)});
+                   })
       .Method("MoveNext", &AssetRequest::MoveNext)
       .Method("Reset", &AssetRequest::Reset)
       .Method("LoadImmediate", &AssetRequest::LoadImmediate)

@@ -38,6 +38,7 @@ class AssetRequest : public Reference, public std::enable_shared_from_this<Asset
     if (handler) completed_.push_back(std::move(handler));
   }
   [[nodiscard]] bool hasCompleted() const { return !completed_.empty(); }
+  [[nodiscard]] const std::vector<Completed>& completedHandlers() const { return completed_; }
 
   [[nodiscard]] LoadState loadState() const { return loadState_; }
   // Becoming Loaded tells the completion handlers and clears them.

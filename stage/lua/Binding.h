@@ -169,13 +169,21 @@ class ClassBuilder {
   template <class G, class S>
   ClassBuilder& Property(std::string name, G getter, S setter) {
     Property(name, getter);
-    using Params = typename detail::Signature<S>::Params;
-    using V = std::tuple_element_t<std::tuple_size_v<Params> - 1, Params>;
-    binding_.properties[name].set = [setter](lua_State* L, void* self, int index) {
-      typename detail::Arg<V>::Stored value = detail::Arg<V>::Read(L, index);
-      std::invoke(setter, *static_cast<T*>(self), detail::Arg<V>::Use(value));
+    return Setter(std::move(name), setter);
+  }
+
+  // A property whose getter pushes its one value itself (a value of more than one shape),
+  // with an optional typed setter.
+  ClassBuilder& RawProperty(std::string name, std::function<void(lua_State*, T&)> getter) {
+    binding_.properties[std::move(name)].get = [getter = std::move(getter)](lua_State* L, void* self) {
+      getter(L, *static_cast<T*>(self));
     };
     return *this;
+  }
+  template <class S>
+  ClassBuilder& RawProperty(std::string name, std::function<void(lua_State*, T&)> getter, S setter) {
+    RawProperty(name, std::move(getter));
+    return Setter(std::move(name), setter);
   }
 
   // A value of the class table (Time.deltaTime), read and optionally written.
@@ -210,6 +218,17 @@ class ClassBuilder {
   }
 
  private:
+  template <class S>
+  ClassBuilder& Setter(std::string name, S setter) {
+    using Params = typename detail::Signature<S>::Params;
+    using V = std::tuple_element_t<std::tuple_size_v<Params> - 1, Params>;
+    binding_.properties[name].set = [setter](lua_State* L, void* self, int index) {
+      typename detail::Arg<V>::Stored value = detail::Arg<V>::Read(L, index);
+      std::invoke(setter, *static_cast<T*>(self), detail::Arg<V>::Use(value));
+    };
+    return *this;
+  }
+
   ClassBinding& binding_;
 };
 

@@ -9,6 +9,10 @@
 #include <string>
 #include <type_traits>
 
+#include <typeinfo>
+
+#include "stage/lua/Guarded.h"
+#include "stage/lua/Invoke.h"
 #include "stage/lua/LuaApi.h"
 #include "stage/lua/Stack.h"
 
@@ -123,9 +127,36 @@ struct Stack<Function<R(Args...)>> {
   }
 };
 
-// The same as std::function, for C++ interfaces that take plain callbacks.
+namespace detail {
+// A C++ callable held by a Lua closure (upvalue 1): arguments from 1.
+template <class F, class R, class... Args>
+int CallHeld(lua_State* L) {
+  auto* f = static_cast<F*>(lua_touserdata(L, lua_upvalueindex(1)));
+  return Guarded(L, "callback", [&] { return Call<R, Args...>(L, 1, *f); });
+}
+}  // namespace detail
+
+// The same as std::function, for C++ interfaces that take plain callbacks; C++ callbacks
+// push as Lua functions that call them.
 template <class R, class... Args>
 struct Stack<std::function<R(Args...)>> {
+  static void Push(lua_State* L, const std::function<R(Args...)>& f) {
+    using F = std::function<R(Args...)>;
+    if (!f) {
+      lua_pushnil(L);
+      return;
+    }
+    new (lua_newuserdatauv(L, sizeof(F), 0)) F(f);
+    if (luaL_newmetatable(L, typeid(F).name())) {
+      lua_pushcfunction(L, [](lua_State* S) {
+        static_cast<F*>(lua_touserdata(S, 1))->~F();
+        return 0;
+      });
+      lua_setfield(L, -2, "__gc");
+    }
+    lua_setmetatable(L, -2);
+    lua_pushcclosure(L, &detail::CallHeld<F, R, Args...>, 1);
+  }
   static std::function<R(Args...)> Read(lua_State* L, int i) {
     auto f = Stack<Function<R(Args...)>>::Read(L, i);
     if (!f) return {};

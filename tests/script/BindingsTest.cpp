@@ -9,6 +9,8 @@
 #include "script/LuaInjectorPoolInfo.h"
 #include "script/LuaStaticText.h"
 #include "script/ScriptBindings.h"
+#include "stage/assets/TextAsset.h"
+#include "stage/assets/Texture2D.h"
 #include "stage/core/SceneObject.h"
 #include "stage/core/Transform.h"
 #include "stage/lua/State.h"
@@ -150,14 +152,61 @@ TEST_F(BindingsTest, LoadRequestsShowTheirStateAndCallTheScriptOnCompletion) {
     assert(request.bytes == "h\0i" and request.assetType == "Object" and request.asset == nil)
     assert(request.loadState == 0 and request.isDone == false and request.progress == 1)
     assert(request:MoveNext() == true and request.error == "")
-    assert(request.completed == false)
-    request.completed = function(r) finished = r.text .. " " .. r.loadState end
-    assert(request.completed == true)
+    assert(request.completed == nil)
+    onDone = function(r) finished = r.text .. " " .. r.loadState end
+    request.completed = onDone
+    assert(request.completed == onDone)
     assert(not pcall(function() request.text = "changed" end))
   )"));
   request->setLoadState(hoard::LoadState::Loaded);
   EXPECT_EQ(lua->GetGlobal<std::string>("finished").value_or("(none)"), "hello 2");
-  ASSERT_TRUE(Run("assert(request.isDone and not request:MoveNext())"));
+  ASSERT_TRUE(Run("assert(request.isDone and not request:MoveNext() and request.completed == nil)"));
+}
+
+TEST_F(BindingsTest, ScriptsSetWhereARequestLoadsFromAndWhatItAsksFor) {
+  auto request = std::make_shared<hoard::AssetRequest>();
+  lua->SetGlobal("request", request);
+  ASSERT_TRUE(Run(R"(
+    request.url = "Assets/Res/ui/icon.png"
+    request.assetType = "Texture2D"
+    assert(request.url == "Assets/Res/ui/icon.png" and request.assetType == "Texture2D")
+  )"));
+  EXPECT_EQ(request->url, "Assets/Res/ui/icon.png");
+  EXPECT_EQ(request->assetType.name(), "Texture2D");
+  EXPECT_TRUE(request->assetType.Accepts(Stage::Texture2D("icon", Stage::ImageData{.width = 1, .height = 1, .rgba = {0, 0, 0, 255}})));
+  EXPECT_FALSE(request->assetType.Accepts(Stage::TextAsset("notes", "text")));
+
+  struct Case {
+    const char* name;
+    bool acceptsText;
+  };
+  for (const Case& c : {Case{"TextAsset", true}, Case{"Sprite", false}, Case{"Object", true}}) {
+    ASSERT_TRUE(Run(std::string("request.assetType = '") + c.name + "'")) << c.name;
+    EXPECT_EQ(request->assetType.name(), c.name);
+    EXPECT_EQ(request->assetType.Accepts(Stage::TextAsset("notes", "text")), c.acceptsText) << c.name;
+  }
+  EXPECT_FALSE(lua->Run("request.assetType = 'Picture'"));
+  EXPECT_NE(lua->lastError().find("no asset type is named \"Picture\""), std::string::npos) << lua->lastError();
+  EXPECT_EQ(request->assetType.name(), "Object");
+}
+
+TEST_F(BindingsTest, ReadingCompletedGivesAHandlerThatRunsEveryHandlerInOrder) {
+  auto request = std::make_shared<hoard::AssetRequest>();
+  std::vector<std::string> told;
+  request->AddCompleted([&](hoard::AssetRequest&) { told.push_back("system"); });
+  lua->SetGlobal("request", request);
+  // A script chains its handler after the ones already there, the usual way of adding one.
+  ASSERT_TRUE(Run(R"(
+    local before = request.completed
+    assert(type(before) == "function")
+    request.completed = function(r) before(r) table.insert(order, "script") end
+    order = {}
+  )"));
+  request->setLoadState(hoard::LoadState::Loaded);
+  EXPECT_EQ(told, std::vector<std::string>{"system"});
+  ASSERT_TRUE(Run(R"(assert(table.concat(order, ",") == "script"))"));
+  ASSERT_TRUE(Run("request.completed = print; request.completed = nil; assert(request.completed == nil)"));
+  EXPECT_FALSE(request->hasCompleted());
 }
 
 TEST_F(BindingsTest, TheLevelManagerTellsScriptsOfItsEvents) {
