@@ -1,12 +1,12 @@
 #include "apps/levels/LevelsTool.h"
 
-#include <charconv>
+#include <algorithm>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <ostream>
 
 #include "apps/levels/AuthoringScene.h"
+#include "apps/levels/CommandLine.h"
 #include "apps/levels/Preview.h"
 #include "game/core/deal/TypeDeal.h"
 #include "game/core/level/ConvertUtility.h"
@@ -20,23 +20,6 @@ namespace Levels {
 namespace {
 
 using Game::Korrow::LevelData;
-using Game::Korrow::LevelRule;
-
-constexpr const char* kUsageText =
-    "usage: levels <command> ...\n"
-    "\n"
-    "  levels convert IN OUT        compact layout IN ({\"l\":[{\"t\":[[x,y],...]},...]}) to level file OUT\n"
-    "  levels export IN OUT         sort the layers of level file IN, work out which tiles cover\n"
-    "                               which, and write the finished level file OUT\n"
-    "  levels check FILE            list every broken rule of a level file, with its tile\n"
-    "  levels preview IN OUT.png    picture of level file IN: layers by colour, covered tiles grey\n"
-    "  levels deal FILE --difficulty T [--sec S] [--seed N]\n"
-    "                               trial deal of T types (1 to 27): labels per layer, count per label\n"
-    "  levels secdifficulty FILE [--seed N]\n"
-    "                               the lowest usable secondary difficulty for the file's difficulty\n"
-    "  levels --help                this text\n"
-    "\n"
-    "Exit status: 0 done, 1 the level is broken or the work failed, 2 wrong command line.\n";
 
 // Engine log lines during a command: errors and warnings go to the command's error stream.
 class LogToStream {
@@ -59,82 +42,6 @@ class LogToStream {
   bool echo_;
   Stage::Log::Token token_ = 0;
 };
-
-int Usage(std::ostream& err, const std::string& problem) {
-  err << "levels: " << problem << "\n" << "run \"levels --help\" for the commands\n";
-  return kUsage;
-}
-
-int Failed(std::ostream& err, const std::string& problem) {
-  err << "levels: " << problem << "\n";
-  return kFailed;
-}
-
-std::optional<std::int64_t> ParseInt(std::string_view text) {
-  std::int64_t value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc{} || ptr != end || text.empty()) return std::nullopt;
-  return value;
-}
-
-std::optional<LevelData> LoadLevel(const std::string& path, std::ostream& err) {
-  std::string error;
-  auto text = Game::Korrow::ReadTextFile(path, error);
-  if (!text) {
-    err << "levels: " << error << "\n";
-    return std::nullopt;
-  }
-  auto level = LevelData::LoadFromJson(*text, error);
-  if (!level) err << "levels: " << path << ": " << error << "\n";
-  return level;
-}
-
-int LayerCount(const LevelData& level) {
-  std::int32_t highest = -1;
-  for (const auto& b : level.b) highest = std::max(highest, b.l);
-  return highest + 1;
-}
-
-// The rules a deal needs: layers in order, at least two of them, whole groups of three.
-bool Dealable(const std::string& path, const LevelData& level, std::ostream& err) {
-  bool ok = true;
-  for (const auto& problem : Game::Korrow::CheckLevel(level))
-    if (problem.rule == LevelRule::LayersInOrder || problem.rule == LevelRule::TwoLayers ||
-        problem.rule == LevelRule::MultipleOfThree) {
-      err << "levels: " << path << ": " << problem.Describe() << "\n";
-      ok = false;
-    }
-  return ok;
-}
-
-// Options after the positional arguments: "--name value".
-struct Options {
-  std::map<std::string, std::int64_t, std::less<>> values;
-};
-
-std::optional<Options> ParseOptions(std::span<const std::string> args, std::initializer_list<std::string_view> known,
-                                    std::ostream& err, int& status) {
-  Options options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& name = args[i];
-    if (std::find(known.begin(), known.end(), name) == known.end()) {
-      status = Usage(err, "unknown option \"" + name + "\"");
-      return std::nullopt;
-    }
-    if (i + 1 >= args.size()) {
-      status = Usage(err, name + " needs a value");
-      return std::nullopt;
-    }
-    const auto value = ParseInt(args[++i]);
-    if (!value) {
-      status = Usage(err, name + ": \"" + args[i] + "\" is not a whole number");
-      return std::nullopt;
-    }
-    options.values[name] = *value;
-  }
-  return options;
-}
 
 int Convert(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   if (args.size() != 2) return Usage(err, "convert takes IN and OUT");
@@ -258,24 +165,65 @@ int SecDifficulty(std::span<const std::string> args, std::ostream& out, std::ost
   return kOk;
 }
 
+// The commands, as --help lists them and Run dispatches them.
+struct Command {
+  std::string_view name;
+  std::string_view arguments;
+  std::string_view summary;  // a line break goes on under the first line
+  int (*run)(std::span<const std::string> args, std::ostream& out, std::ostream& err);
+};
+
+constexpr Command kCommands[] = {
+    {"convert", "IN OUT", "compact layout IN ({\"l\":[{\"t\":[[x,y],...]},...]}) to level file OUT", Convert},
+    {"export", "IN OUT",
+     "sort the layers of level file IN, work out which tiles cover\nwhich, and write the finished level file OUT",
+     Export},
+    {"check", "FILE", "list every broken rule of a level file, with its tile", Check},
+    {"preview", "IN OUT.png", "picture of level file IN: layers by colour, covered tiles grey", PreviewCommand},
+    {"deal", "FILE --difficulty T [--sec S] [--seed N]",
+     "trial deal of T types (1 to 27): labels per layer, count per label", Deal},
+    {"secdifficulty", "FILE [--seed N]", "the lowest usable secondary difficulty for the file's difficulty",
+     SecDifficulty},
+};
+
+constexpr std::size_t kSummaryColumn = 31;
+
+void PrintEntry(std::ostream& out, std::string_view synopsis, std::string_view summary) {
+  const std::string lead = "  levels " + std::string(synopsis);
+  out << lead;
+  if (lead.size() + 1 < kSummaryColumn)
+    out << std::string(kSummaryColumn - lead.size(), ' ');
+  else
+    out << "\n" << std::string(kSummaryColumn, ' ');
+  for (char c : summary) {
+    out << c;
+    if (c == '\n') out << std::string(kSummaryColumn, ' ');
+  }
+  out << "\n";
+}
+
+void PrintHelp(std::ostream& out) {
+  out << "usage: levels <command> ...\n\n";
+  for (const auto& command : kCommands)
+    PrintEntry(out, std::string(command.name) + " " + std::string(command.arguments), command.summary);
+  PrintEntry(out, "--help", "this text");
+  out << "\nExit status: 0 done, 1 the level is broken or the work failed, 2 wrong command line.\n";
+}
+
 }  // namespace
 
 int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   if (args.empty()) return Usage(err, "no command given");
-  const std::string& command = args[0];
-  if (command == "--help" || command == "-h" || command == "help") {
-    out << kUsageText;
+  const std::string& name = args[0];
+  if (name == "--help" || name == "-h" || name == "help") {
+    PrintHelp(out);
     return kOk;
   }
+  const auto* command = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                     [&](const Command& c) { return c.name == name; });
+  if (command == std::end(kCommands)) return Usage(err, "unknown command \"" + name + "\"");
   LogToStream log(err);
-  const auto rest = args.subspan(1);
-  if (command == "convert") return Convert(rest, out, err);
-  if (command == "export") return Export(rest, out, err);
-  if (command == "check") return Check(rest, out, err);
-  if (command == "preview") return PreviewCommand(rest, out, err);
-  if (command == "deal") return Deal(rest, out, err);
-  if (command == "secdifficulty") return SecDifficulty(rest, out, err);
-  return Usage(err, "unknown command \"" + command + "\"");
+  return command->run(args.subspan(1), out, err);
 }
 
 }  // namespace Levels

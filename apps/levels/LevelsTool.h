@@ -5,12 +5,9 @@
 #include <span>
 #include <string>
 
-namespace Levels {
+#include "apps/levels/CommandLine.h"
 
-// Exit codes: 0 done, 1 the level is broken or the work failed, 2 the command line is wrong.
-inline constexpr int kOk = 0;
-inline constexpr int kFailed = 1;
-inline constexpr int kUsage = 2;
+namespace Levels {
 
 // Runs one command line (without the program name).
 int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err);
