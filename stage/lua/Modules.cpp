@@ -12,6 +12,7 @@ void RegisterBuiltinModules(State& state) {
   state.Preload("rapidjson", OpenRapidJson);
   state.Preload("lpeg", OpenLpeg);
   state.Preload("pb", OpenPb);
+  state.Preload("re", OpenRe);
 }
 
 }  // namespace Stage::Lua

@@ -1,16 +1,16 @@
 #pragma once
-// The built-in Lua modules: "rapidjson" (JSON over the project's JSON library), "lpeg"
-// (Debian's library) and "pb" (protocol buffers over libprotobuf).
+// The built-in Lua modules: "rapidjson" (JSON over RapidJSON), "lpeg" (Debian's library)
+// with its companion "re", and "pb" (protocol buffers).
 #include "stage/lua/LuaApi.h"
 
 namespace Stage::Lua {
 
 class State;
 
-// rapidjson.encode(value [, {pretty = true}]) → text | nil, error
-// rapidjson.decode(text) → value | nil, error
-// rapidjson.null: JSON null. rapidjson.array([t]) / rapidjson.object([t]) mark a table as a
-// JSON array or object (decode marks its results too), so empty ones keep their kind.
+// rapidjson.encode(value [, options]) → text (raises on a value JSON cannot hold)
+// rapidjson.decode(text) → value | nil, message; load(file), dump(value, file [, options])
+// rapidjson.null; array([t]) / object([t]) mark a table through __jsontype in its metatable
+// (decode marks its results too); isarray, isobject; Document, SchemaDocument, SchemaValidator.
 int OpenRapidJson(lua_State* L);
 
 // pb.load(descriptorSetBytes) → true | false, error
@@ -20,8 +20,10 @@ int OpenRapidJson(lua_State* L);
 int OpenPb(lua_State* L);
 
 int OpenLpeg(lua_State* L);
+// re: lpeg's companion, from its source embedded at build time.
+int OpenRe(lua_State* L);
 
-// Registers the three by name, in this order: "rapidjson", "lpeg", "pb".
+// Registers them by name, in this order: "rapidjson", "lpeg", "pb", then "re".
 void RegisterBuiltinModules(State& state);
 
 }  // namespace Stage::Lua

@@ -6,8 +6,8 @@ local console = {}
 
 local function show(value)
   if type(value) == "table" then
-    local text = json.encode(value)
-    if text then return text end
+    local ok, text = pcall(json.encode, value)  -- tables holding functions raise
+    if ok then return text end
   end
   return tostring(value)
 end

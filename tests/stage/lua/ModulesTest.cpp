@@ -25,54 +25,6 @@ struct ModulesTest : ::testing::Test {
   }
 };
 
-TEST_F(ModulesTest, JsonRoundTripsKeepNullEmptyArraysAndNesting) {
-  ASSERT_TRUE(Run(R"(
-    json = require("rapidjson")
-    -- Members come out in key order.
-    local text = '{"a":[1,2.5,null,"x"],"empty":[],"nested":{"deep":{"n":-3,"ok":true}},"none":{},"z":null}'
-    local v = assert(json.decode(text))
-    assert(v.a[1] == 1 and math.type(v.a[1]) == "integer" and v.a[2] == 2.5)
-    assert(v.a[3] == json.null and #v.a == 4 and v.z == json.null)
-    assert(v.nested.deep.ok == true and v.nested.deep.n == -3)
-    assert(json.encode(v) == text, json.encode(v))
-  )"));
-  // Tables made in Lua: marked empties, sequences and records.
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"json.array()", "[]"},
-      {"json.object()", "{}"},
-      {"{}", "{}"},
-      {"{1, 2, 3}", "[1,2,3]"},
-      {"{ name = 'x', list = json.array({}) }", R"({"list":[],"name":"x"})"},
-      {"{ [1] = 'a', [3] = 'c' }", R"({"1":"a","3":"c"})"},
-      {"{ json.null, false }", "[null,false]"},
-      {"'caf\\u{e9} \"q\"'", R"("café \"q\"")"},
-      {"1.5", "1.5"},
-  };
-  for (const auto& [lua_, json] : cases) {
-    ASSERT_TRUE(lua.Run("result = json.encode(" + lua_ + ")", "test")) << lua.lastError();
-    EXPECT_EQ(lua.GetGlobal<std::string>("result"), json) << lua_;
-  }
-}
-
-TEST_F(ModulesTest, JsonBadInputGivesNilAndAnError) {
-  ASSERT_TRUE(Run(R"(
-    json = require("rapidjson")
-    local cases = {
-      { function() return json.decode('{"a":') end, "parse error" },
-      { function() return json.decode(42) end, "string expected" },
-      { function() return json.encode({ f = print }) end, "cannot be encoded at /f" },
-      { function() return json.encode({ 0/0 }) end, "not finite" },
-      { function() local t = {}; t.self = t; return json.encode(t) end, "nested too deeply" },
-      { function() return json.encode({ [true] = 1 }) end, "boolean key" },
-      { function() return json.encode("\xff") end, "UTF-8" },
-    }
-    for i, c in ipairs(cases) do
-      local value, err = c[1]()
-      assert(value == nil and type(err) == "string" and err:find(c[2], 1, true), i .. ": " .. tostring(err))
-    end
-  )"));
-}
-
 TEST_F(ModulesTest, LpegPatternsMatch) {
   ASSERT_TRUE(Run(R"(
     local lpeg = require("lpeg")

@@ -1,0 +1,49 @@
+#pragma once
+// JSON text for the "rapidjson" module and its documents: Lua values and documents written
+// as text, text read into Lua values, with the module's options and error forms.
+#include <string>
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/reader.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include "stage/lua/modules/JsonCodec.h"
+
+namespace Stage::Lua::Json {
+
+// Numbers exactly as written, containers without recursion (deep input cannot overflow).
+inline constexpr unsigned kParseFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag;
+
+// Writes the Lua value at `index` into `out`. Returns an error text for a value JSON cannot
+// hold (callers raise it once their own C++ objects are gone: Lua errors jump over destructors).
+[[nodiscard]] std::string WriteLuaValue(lua_State* L, int index, const EncodeOptions& options, rapidjson::StringBuffer& out);
+
+// Writes a document (or any value of one) into `out`, pretty with four-space indents when asked.
+template <class V>
+void WriteJsonValue(const V& value, bool pretty, rapidjson::StringBuffer& out) {
+  if (pretty) {
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(out);
+    value.Accept(writer);
+  } else {
+    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
+    value.Accept(writer);
+  }
+}
+
+// Pushes the Lua value of the text and returns 1; on invalid text pushes nil, the parser's
+// message and the offset where it stopped, and returns 3.
+int PushDecoded(lua_State* L, const char* text, std::size_t size);
+
+// Fills `document` from the Lua value at `index`; an error text as WriteLuaValue gives.
+[[nodiscard]] std::string ToDocument(lua_State* L, int index, rapidjson::Document& document);
+// Pushes the Lua value of a document's value.
+void PushJsonValue(lua_State* L, const rapidjson::Value& value);
+
+// "The document is empty. (at 0)": the parser's message and where it stopped.
+[[nodiscard]] std::string ParseErrorText(const rapidjson::ParseResult& result);
+
+}  // namespace Stage::Lua::Json
