@@ -1,6 +1,6 @@
 #include "assets/manifest/Versions.h"
 
-#include <fstream>
+#include "stage/files/AtomicWrite.h"
 
 namespace hoard {
 namespace {
@@ -113,15 +113,9 @@ bool Versions::Read(std::span<const std::uint8_t> bytes, bool outside, Versions&
 }
 
 std::string Versions::Save(const std::filesystem::path& path) const {
-  std::error_code ignored;
-  std::filesystem::remove(path, ignored);
   BinaryWriter writer;
   Serialize(writer);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return "cannot write " + path.string();
-  out.write(reinterpret_cast<const char*>(writer.bytes().data()), static_cast<std::streamsize>(writer.bytes().size()));
-  out.close();
-  return out ? std::string{} : "cannot write " + path.string();
+  return Stage::Files::WriteAtomically(path, writer.bytes());
 }
 
 bool Versions::Contains(const BundleRef& bundle) const {

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <vector>
 
+#include "stage/files/AtomicWrite.h"
+
 namespace Stage {
 
 namespace {
@@ -25,21 +27,7 @@ std::string WritePng(const RgbaImage& image, const std::filesystem::path& path) 
                               image.width * 4))
     return "could not encode the PNG for " + path.string();
   // Written whole or not at all: a half-written screenshot would read as a broken file.
-  std::filesystem::path temporary = path;
-  temporary += ".part";
-  {
-    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-    if (!file) return "cannot open " + temporary.string() + " for writing";
-    file.write(reinterpret_cast<const char*>(encoded.data()), static_cast<std::streamsize>(encoded.size()));
-    if (!file.flush()) return "could not write " + temporary.string();
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    return "could not move the PNG into place at " + path.string();
-  }
-  return {};
+  return Files::WriteAtomically(path, Files::ByteSpan(encoded.data(), encoded.size()));
 }
 
 std::string ReadPng(const std::filesystem::path& path, RgbaImage& out) {

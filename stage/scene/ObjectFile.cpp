@@ -1,11 +1,10 @@
 #include "stage/scene/ObjectFile.h"
 
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "stage/core/Behaviour.h"
 #include "stage/core/Transform.h"
+#include "stage/files/ReadFile.h"
 
 namespace Stage {
 namespace {
@@ -270,11 +269,10 @@ SceneContent ReadScene(std::string_view text, std::string_view fileName, const O
 
 SceneSource SceneFileSource(std::string path, ObjectFileOptions options) {
   return [path = std::move(path), options = std::move(options)]() -> SceneContent {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return SceneContent{{}, path + ": cannot open the scene file"};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ReadScene(text.str(), path, options);
+    std::string error;
+    const auto text = Files::ReadWholeText(path, error);
+    if (!text) return SceneContent{{}, "cannot open the scene file: " + error};
+    return ReadScene(*text, path, options);
   };
 }
 

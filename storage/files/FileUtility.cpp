@@ -1,13 +1,11 @@
 #include "storage/files/FileUtility.h"
 
-#include <unistd.h>
-
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 
+#include "stage/files/AtomicWrite.h"
 #include "stage/log/Log.h"
 #include "stage/net/DownloadHandlerBuffer.h"
 #include "stage/net/Network.h"
@@ -93,28 +91,9 @@ Bytes ReadWholeFile(std::string_view path) {
   return FileUtility::ReadAllBytes(*stream);
 }
 
+// Replaces the file whole: a failed write leaves the old one as it was.
 void WriteWholeFile(std::string_view path, std::span<const std::uint8_t> prefix, std::span<const std::uint8_t> body) {
-  const auto stream = FileStream::Create(PathOf(path));
-  stream->Write(prefix);
-  stream->Write(body);
-  stream->Flush();
-}
-
-// Writes a sibling file and renames it over `path`, so the old file stays whole until the
-// new one is complete.
-void ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> prefix,
-                 std::span<const std::uint8_t> body) {
-  static std::atomic<unsigned> counter{0};
-  auto temporary = path;
-  temporary += ".saving-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-  try {
-    WriteWholeFile(temporary.string(), prefix, body);
-    std::filesystem::rename(temporary, path);
-  } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw;
-  }
+  if (auto error = Stage::Files::WriteAtomically(PathOf(path), {prefix, body}); !error.empty()) throw FileError(error);
 }
 
 std::string Utf8Text(const Bytes& bytes, std::size_t from) {
@@ -242,9 +221,9 @@ bool FileUtility::SaveBytesToPath(std::span<const std::uint8_t> data, const std:
     if (encrypt) {
       Bytes body(data.begin(), data.end());
       EncryptBytes(body);
-      ReplaceFile(PathOf(*path), fileHead, body);
+      WriteWholeFile(*path, fileHead, body);
     } else {
-      ReplaceFile(PathOf(*path), {}, data);
+      WriteWholeFile(*path, {}, data);
     }
     return true;
   } catch (const std::exception& error) {

@@ -1,9 +1,9 @@
 #include "game/core/level/LevelData.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "game/core/level/DeclarationOrder.h"
+#include "stage/files/AtomicWrite.h"
+#include "stage/files/ReadFile.h"
 #include "stage/reflect/ValueJson.h"
 
 namespace Game::Korrow {
@@ -29,33 +29,11 @@ std::string LevelData::ToString() const {
 }
 
 std::string LevelData::Save(const std::filesystem::path& path) const {
-  const std::string text = ToString();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return "cannot write " + path.string();
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.flush();
-  if (!out) return "cannot write " + path.string();
-  return {};
+  return Stage::Files::WriteAtomically(path, ToString());
 }
 
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    error = "cannot read " + path.string() + ": no such file";
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path.string();
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    error = "cannot read " + path.string();
-    return std::nullopt;
-  }
-  return std::move(text).str();
+  return Stage::Files::ReadWholeText(path, error);
 }
 
 }  // namespace Game::Korrow

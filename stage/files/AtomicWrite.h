@@ -1,0 +1,39 @@
+#pragma once
+// The one way the tools and the system replace a file: the bytes go to a temporary file in
+// the same folder ("NAME.saving-PID-N"), which is flushed to disk and renamed over the target,
+// and the folder is flushed; on any failure the temporary is removed and the old file stays
+// exactly as it was. Only regular files are replaced: a target that is a symbolic link, a
+// folder, a FIFO or a device is refused with an error naming it.
+//
+// Temporaries left by a process that died mid-save (kill -9, power loss) are removed the next
+// time any file in that folder is saved.
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Stage::Files {
+
+using ByteSpan = std::span<const std::uint8_t>;
+
+// An error text naming the path, empty on success. The folder must exist.
+[[nodiscard]] std::string WriteAtomically(const std::filesystem::path& path, std::initializer_list<ByteSpan> parts);
+[[nodiscard]] std::string WriteAtomically(const std::filesystem::path& path, ByteSpan bytes);
+[[nodiscard]] std::string WriteAtomically(const std::filesystem::path& path, std::string_view text);
+
+// Why `path` may not be replaced by a tool (it exists and is not a regular file), or empty.
+[[nodiscard]] std::string CheckReplaceable(const std::filesystem::path& path);
+
+// A name for a temporary beside `path` that no other process or thread uses:
+// path + "." + marker + "-" + PID + "-" + N.
+[[nodiscard]] std::filesystem::path TemporaryBeside(const std::filesystem::path& path, std::string_view marker);
+
+// Removes the entries of `folder` named "*.<marker>-PID-N" whose process no longer runs
+// (folders with what they hold, links as links). Errors are ignored: this is tidying.
+void RemoveStaleTemporaries(const std::filesystem::path& folder, std::string_view marker);
+
+inline constexpr std::string_view kSavingMarker = "saving";
+
+}  // namespace Stage::Files
