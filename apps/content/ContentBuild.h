@@ -6,6 +6,9 @@
 //   Bundles/  the bundles that ship inside the app and versions.bundle, for the app's
 //             read-only content folder
 //   (loose)   the recipe's loose files, at their own paths, also for the app's content folder
+//
+// The build is made in a fresh folder beside OUT and moved in only when all of it succeeded:
+// a failed build leaves OUT as it was. OUT and the content folder may not overlap.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,7 +21,8 @@ namespace Content {
 struct BuildOptions {
   std::filesystem::path source;
   std::filesystem::path out;
-  std::function<void(std::string_view)> progress;
+  std::function<void(std::string_view)> progress;           // a line per bundle, and the summary
+  std::function<void(std::size_t, std::size_t)> step = {};  // files packed so far, of all
 };
 
 struct BuildResult {

@@ -1,10 +1,11 @@
 #include "apps/content/ScriptPack.h"
 
 #include <algorithm>
-#include <exception>
-#include <fstream>
 
 #include "apps/content/ZipWriter.h"
+#include "stage/files/AtomicWrite.h"
+#include "stage/files/OutputFolder.h"
+#include "stage/files/ReadFile.h"
 #include "storage/files/FileUtility.h"
 
 namespace Content {
@@ -35,14 +36,18 @@ std::string Collect(const fs::path& source, std::initializer_list<std::string_vi
   return {};
 }
 
-std::vector<std::uint8_t> ReadFile(const fs::path& file, std::string& error) {
-  std::ifstream in(file, std::ios::binary);
-  std::error_code sizeError;
-  const auto size = fs::file_size(file, sizeError);
-  std::vector<std::uint8_t> bytes(sizeError ? 0 : size);
-  if (!in || sizeError || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
-    error = file.string() + ": cannot read";
-  return bytes;
+// Writes the bytes scrambled in the content-file format to `relative` below `out`.
+std::string WriteScrambled(const fs::path& out, const fs::path& relative, std::vector<std::uint8_t> bytes) {
+  if (auto error = Stage::Files::PrepareOutputInside(out, relative); !error.empty()) return error;
+  FileUtility::EncryptBytes(bytes);
+  return Stage::Files::WriteAtomically(out / relative, {FileUtility::head, bytes});
+}
+
+// The output folder, made when missing.
+std::string MakeOutputFolder(const fs::path& out) {
+  std::error_code error;
+  fs::create_directories(out, error);
+  return error ? out.string() + ": cannot make the folder: " + error.message() : std::string{};
 }
 
 }  // namespace
@@ -57,23 +62,19 @@ ScriptPackResult PackScripts(const ScriptPackOptions& options) {
   }
   std::vector<ZipEntry> entries;
   for (const ScriptFile& f : files) {
-    ZipEntry entry{.name = f.name, .bytes = ReadFile(f.file, result.error)};
-    if (!result.error.empty()) return result;
-    entries.push_back(std::move(entry));
+    auto bytes = Stage::Files::ReadWholeFile(f.file, result.error);
+    if (!bytes) return result;
+    entries.push_back({.name = f.name, .bytes = std::move(*bytes)});
     result.entries.push_back(f.name);
   }
-  std::error_code error;
-  fs::create_directories(options.out, error);
-  const fs::path archive = options.out / "main";
-  const fs::path plain = options.out / "main.zip.tmp";
-  if (result.error = WriteZip(plain, entries); !result.error.empty()) return result;
-  try {
-    FileUtility::EncryptFile(plain.string(), archive.string());
-  } catch (const std::exception& e) {
-    result.error = archive.string() + ": " + e.what();
+  std::vector<std::uint8_t> archive;
+  if (result.error = PackZip(entries, archive); !result.error.empty()) {
+    result.error = (options.out / "main").string() + ": " + result.error;
+    return result;
   }
-  fs::remove(plain, error);
-  if (result.error.empty() && options.progress)
+  if (result.error = MakeOutputFolder(options.out); !result.error.empty()) return result;
+  if (result.error = WriteScrambled(options.out, "main", std::move(archive)); !result.error.empty()) return result;
+  if (options.progress)
     options.progress("main: " + std::to_string(entries.size()) + " script files");
   return result;
 }
@@ -82,18 +83,13 @@ ScriptPackResult ScrambleLooseScripts(const ScriptPackOptions& options) {
   ScriptPackResult result;
   std::vector<ScriptFile> files;
   if (result.error = Collect(options.source, {".lua"}, files); !result.error.empty()) return result;
+  if (result.error = MakeOutputFolder(options.out); !result.error.empty()) return result;
   for (const ScriptFile& f : files) {
     // The loader asks for "data/" + the name as required: no suffix.
     const std::string name = "data/" + f.name.substr(0, f.name.size() - std::string_view(".lua").size());
-    const fs::path target = options.out / name;
-    std::error_code error;
-    fs::create_directories(target.parent_path(), error);
-    try {
-      FileUtility::EncryptFile(f.file.string(), target.string());
-    } catch (const std::exception& e) {
-      result.error = target.string() + ": " + e.what();
-      return result;
-    }
+    auto bytes = Stage::Files::ReadWholeFile(f.file, result.error);
+    if (!bytes) return result;
+    if (result.error = WriteScrambled(options.out, name, std::move(*bytes)); !result.error.empty()) return result;
     result.entries.push_back(name);
     if (options.progress) options.progress(name);
   }

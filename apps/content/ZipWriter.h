@@ -1,7 +1,6 @@
 #pragma once
-// Writes zip archives whose bytes depend only on their entries: fixed times, given order.
+// Zip archives whose bytes depend only on their entries: fixed times, given order.
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,7 @@ struct ZipEntry {
   std::vector<std::uint8_t> bytes;
 };
 
-// An error text, empty on success. The file is replaced whole.
-[[nodiscard]] std::string WriteZip(const std::filesystem::path& file, const std::vector<ZipEntry>& entries);
+// The archive's bytes in `out`; an error text, empty on success.
+[[nodiscard]] std::string PackZip(const std::vector<ZipEntry>& entries, std::vector<std::uint8_t>& out);
 
 }  // namespace Content

@@ -1,5 +1,4 @@
 // The content builder: bundles, the version manifest and the packed content files.
-#include <fstream>
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -7,7 +6,9 @@
 #include "apps/content/ConfigFiles.h"
 #include "apps/content/ContentBuild.h"
 #include "apps/content/ScriptPack.h"
+#include "apps/support/ProgressLine.h"
 #include "assets/manifest/Versions.h"
+#include "stage/files/ReadFile.h"
 
 namespace {
 
@@ -38,9 +39,19 @@ int Fail(const std::string& message) {
 
 int Build(const std::vector<std::string_view>& args) {
   if (args.size() != 2) return Fail("build needs SOURCE and OUT\n\n" + std::string(kUsage));
-  Content::BuildOptions options{.source = std::string(args[0]), .out = std::string(args[1]),
-                                .progress = [](std::string_view line) { std::cout << line << std::endl; }};
+  auto packing = Tools::ProgressLine::OnStandardError();
+  Content::BuildOptions options{.source = std::string(args[0]),
+                                .out = std::string(args[1]),
+                                .progress =
+                                    [&](std::string_view line) {
+                                      packing.Finish();
+                                      std::cout << line << std::endl;
+                                    },
+                                .step = [&](std::size_t done, std::size_t total) {
+                                  packing.Show("packing", done, total, "files");
+                                }};
   auto result = Content::BuildContent(options);
+  packing.Finish();
   if (!result.error.empty()) return Fail(result.error);
   return 0;
 }
@@ -48,12 +59,11 @@ int Build(const std::vector<std::string_view>& args) {
 int ShowManifest(const std::vector<std::string_view>& args) {
   if (args.size() != 1) return Fail("manifest show needs FILE");
   const std::string file(args[0]);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Fail(file + ": cannot open");
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-  hoard::Versions manifest;
   std::string error;
-  if (!hoard::Versions::Read(bytes, /*outside=*/false, manifest, error))
+  const auto bytes = Stage::Files::ReadWholeFile(file, error);
+  if (!bytes) return Fail(error);
+  hoard::Versions manifest;
+  if (!hoard::Versions::Read(*bytes, /*outside=*/false, manifest, error))
     return Fail(file + ": not a version manifest (" + error + ")");
   std::cout << manifest.ToString();
   return 0;
