@@ -8,10 +8,14 @@
 #include "apps/levels/AuthoringScene.h"
 #include "apps/levels/CommandLine.h"
 #include "apps/levels/Preview.h"
+#include "apps/support/ProgressLine.h"
+#include "game/core/analysis/LayerHelper.h"
 #include "game/core/deal/TypeDeal.h"
 #include "game/core/level/ConvertUtility.h"
 #include "game/core/level/LevelCheck.h"
 #include "game/core/level/LevelData.h"
+#include "stage/files/AtomicWrite.h"
+#include "stage/files/ReadFile.h"
 #include "stage/log/Log.h"
 #include "stage/random/Random.h"
 #include "stage/render/Png.h"
@@ -43,14 +47,55 @@ class LogToStream {
   Stage::Log::Token token_ = 0;
 };
 
+// The authoring scene holds positions as floats: whole numbers beyond 2^24 cannot come back
+// unchanged, so such a level is refused before the work (and any other that moved, after it).
+constexpr std::int32_t kLargestExactCoordinate = 1 << 24;
+
+std::string FirstInexactCoordinate(const LevelData& level) {
+  for (std::size_t i = 0; i < level.b.size(); ++i) {
+    const auto& tile = level.b[i];
+    for (const auto& [axis, value] : {std::pair{"x", tile.p.x}, std::pair{"y", tile.p.y}})
+      if (value > kLargestExactCoordinate || value < -kLargestExactCoordinate)
+        return "tile " + std::to_string(i) + " (id " + std::to_string(tile.id) + "): " + axis + " " +
+               std::to_string(value) + " is beyond +-" + std::to_string(kLargestExactCoordinate) +
+               ", which the authoring scene cannot hold exactly";
+  }
+  return {};
+}
+
+// Where the export's snapping puts a coordinate, worked out exactly: to the nearest step (an
+// odd step has no halves between whole numbers).
+std::int64_t Snapped(std::int32_t value) {
+  constexpr auto step = static_cast<std::int64_t>(Game::Korrow::LayerHelper::SNAP);
+  static_assert(step % 2 == 1, "a whole number halfway between two steps would need a tie rule");
+  const std::int64_t shifted = std::int64_t{value} + step / 2;
+  const std::int64_t below = shifted >= 0 ? shifted / step : -((-shifted + step - 1) / step);
+  return below * step;
+}
+
+// The first tile of `before` whose snapped position is not among those of `after` (as many
+// times as it occurs): what the authoring scene's float arithmetic could not carry exactly.
+std::string FirstMovedTile(const LevelData& before, const LevelData& after) {
+  std::map<std::pair<std::int64_t, std::int64_t>, int> positions;
+  for (const auto& tile : after.b) ++positions[{tile.p.x, tile.p.y}];
+  for (std::size_t i = 0; i < before.b.size(); ++i) {
+    const auto& tile = before.b[i];
+    if (positions[{Snapped(tile.p.x), Snapped(tile.p.y)}]-- > 0) continue;
+    return "tile " + std::to_string(i) + " (id " + std::to_string(tile.id) + "): position (" + std::to_string(tile.p.x) +
+           ", " + std::to_string(tile.p.y) + ") does not come back exactly from the authoring scene";
+  }
+  return {};
+}
+
 int Convert(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   if (args.size() != 2) return Usage(err, "convert takes IN and OUT");
   std::string error;
-  auto text = Game::Korrow::ReadTextFile(args[0], error);
+  auto text = Stage::Files::ReadWholeText(args[0], error);
   if (!text) return Failed(err, error);
   auto level = Game::Korrow::ConvertUtility::Convert(*text, error);
   if (!level) return Failed(err, args[0] + ": not a compact layout: " + error);
-  if (auto problem = level->Save(args[1]); !problem.empty()) return Failed(err, problem);
+  if (auto problem = Stage::Files::WriteAtomically(args[1], level->ToString()); !problem.empty())
+    return Failed(err, problem);
   out << args[1] << ": " << level->b.size() << " tiles in " << LayerCount(*level) << " layers\n";
   return kOk;
 }
@@ -62,12 +107,24 @@ int Export(std::span<const std::string> args, std::ostream& out, std::ostream& e
   if (level->b.size() % 3 != 0)
     return Failed(err, args[0] + ": " + std::to_string(level->b.size()) +
                            " tiles, not a multiple of 3; a level must clear in groups of three, nothing exported");
+  if (auto inexact = FirstInexactCoordinate(*level); !inexact.empty())
+    return Failed(err, args[0] + ": " + inexact + "; nothing exported");
+  // Refused before the work, not after it.
+  if (auto refused = Stage::Files::CheckReplaceable(args[1]); !refused.empty()) return Failed(err, refused);
+  auto progress = Tools::ProgressLine::OnStandardError();
+  progress.Show("building " + std::to_string(level->b.size()) + " tiles");
   AuthoringScene scene;
   auto& tool = scene.tool();
   if (!tool.LoadData(*level)) return Failed(err, args[0] + ": the authoring scene could not be built");
+  progress.Show("working out which tiles cover which");
   const std::string name = std::filesystem::path(args[0]).stem().string();
   if (!tool.Export(name)) return Failed(err, args[0] + ": export failed");
-  if (auto problem = tool.levelData.Save(args[1]); !problem.empty()) return Failed(err, problem);
+  if (auto moved = FirstMovedTile(*level, tool.levelData); !moved.empty())
+    return Failed(err, args[0] + ": " + moved + "; nothing exported");
+  progress.Show("writing " + args[1]);
+  const std::string text = tool.levelData.ToString();
+  progress.Finish();
+  if (auto problem = Stage::Files::WriteAtomically(args[1], text); !problem.empty()) return Failed(err, problem);
   int free = 0;
   for (const auto& b : tool.levelData.b) free += b.w == 0 ? 1 : 0;
   out << args[1] << ": " << tool.levelData.b.size() << " tiles in " << LayerCount(tool.levelData) << " layers, "

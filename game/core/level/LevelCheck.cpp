@@ -101,7 +101,7 @@ std::vector<LevelProblem> CheckLevel(const LevelData& level) {
     } else if (tile.l < highest) {
       Report(problems, LevelRule::LayersInOrder, i, tile.id,
              "layer " + std::to_string(tile.l) + " comes after a tile of layer " + std::to_string(highest));
-    } else if (tile.l > highest + 1) {
+    } else if (tile.l > std::int64_t{highest} + 1) {  // highest may be the largest layer number
       Report(problems, LevelRule::LayersInOrder, i, tile.id,
              "layer " + std::to_string(tile.l) + " comes before any tile of layer " + std::to_string(highest + 1));
       highest = tile.l;
