@@ -1,12 +1,11 @@
 # libFuzzer targets for the readers of outside input (clang only). With the option on, the
-# whole build is instrumented for coverage so the fuzzer sees into the libraries too.
-option(KORROW_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+# whole build is instrumented for coverage so the fuzzer sees into the libraries too, and
+# carries the address and undefined-behaviour sanitizers (KORROW_SANITIZE).
 if(KORROW_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "KORROW_FUZZ needs clang: configure with -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # korrow_add_fuzzer(<name> SOURCES ... LIBS ...)

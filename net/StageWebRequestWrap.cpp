@@ -58,7 +58,7 @@ Stage::Routine StageWebRequestWrap::Attempt(std::shared_ptr<StageWebRequestWrap>
   co_await request.Send();
   if (request.isHttpError() || request.isNetworkError()) {
     if (self->_retryTimes > 0) {
-      co_await Stage::WaitForSeconds{RETRY_WAIT_TIME};
+      co_await Stage::WaitForSeconds{static_cast<double>(RETRY_WAIT_TIME)};
       self->Execute();
       --self->_retryTimes;
       co_return;

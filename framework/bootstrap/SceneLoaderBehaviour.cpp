@@ -13,7 +13,7 @@ void SceneLoaderBehaviour::Reflect(Stage::TypeBuilder<SceneLoaderBehaviour>& t) 
 
 void SceneLoaderBehaviour::Start() {
   if (delay > 0)
-    Invoke("LoadScene", delay);
+    Invoke("LoadScene", static_cast<double>(delay));
   else
     LoadScene();
 }

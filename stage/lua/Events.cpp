@@ -1,6 +1,7 @@
 #include "stage/lua/Events.h"
 
 #include <cstring>
+#include <exception>
 
 #include "stage/lua/Guarded.h"
 #include "stage/lua/Runtime.h"
@@ -26,7 +27,7 @@ EventBox* CheckEvent(lua_State* L) {
     return box;
   }
   luaL_error(L, "bad self (event expected)");
-  return nullptr;
+  std::terminate();  // not reached: luaL_error does not return
 }
 
 int EventAdd(lua_State* L) {

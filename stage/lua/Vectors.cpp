@@ -12,6 +12,8 @@ constexpr int kKinds = 7;
 // One address per kind: the user value that marks a vector userdata, and its metatable's key.
 char kTags[kKinds];
 
+void PushFloat(lua_State* L, float value) { lua_pushnumber(L, static_cast<lua_Number>(value)); }
+
 struct Box {
   VectorKind kind;
   float f[4];
@@ -91,8 +93,8 @@ bool PushDerived(lua_State* L, Box* box, const char* key) {
   switch (box->kind) {
     case VectorKind::Vector2: {
       const Vector2 v = As<Vector2>(box);
-      if (!std::strcmp(key, "magnitude")) return lua_pushnumber(L, v.Magnitude()), true;
-      if (!std::strcmp(key, "sqrMagnitude")) return lua_pushnumber(L, v.x * v.x + v.y * v.y), true;
+      if (!std::strcmp(key, "magnitude")) return PushFloat(L, v.Magnitude()), true;
+      if (!std::strcmp(key, "sqrMagnitude")) return PushFloat(L, v.x * v.x + v.y * v.y), true;
       if (!std::strcmp(key, "normalized")) {
         const float m = v.Magnitude();
         return PushV(L, m > 1e-5f ? v / m : Vector2{}), true;
@@ -101,8 +103,8 @@ bool PushDerived(lua_State* L, Box* box, const char* key) {
     }
     case VectorKind::Vector3: {
       const Vector3 v = As<Vector3>(box);
-      if (!std::strcmp(key, "magnitude")) return lua_pushnumber(L, v.Magnitude()), true;
-      if (!std::strcmp(key, "sqrMagnitude")) return lua_pushnumber(L, v.SqrMagnitude()), true;
+      if (!std::strcmp(key, "magnitude")) return PushFloat(L, v.Magnitude()), true;
+      if (!std::strcmp(key, "sqrMagnitude")) return PushFloat(L, v.SqrMagnitude()), true;
       if (!std::strcmp(key, "normalized")) return PushV(L, v.Normalized()), true;
       return false;
     }
@@ -114,10 +116,10 @@ bool PushDerived(lua_State* L, Box* box, const char* key) {
     }
     case VectorKind::Rect: {
       const Rect r = As<Rect>(box);
-      if (!std::strcmp(key, "xMin")) return lua_pushnumber(L, r.x), true;
-      if (!std::strcmp(key, "yMin")) return lua_pushnumber(L, r.y), true;
-      if (!std::strcmp(key, "xMax")) return lua_pushnumber(L, r.x + r.width), true;
-      if (!std::strcmp(key, "yMax")) return lua_pushnumber(L, r.y + r.height), true;
+      if (!std::strcmp(key, "xMin")) return PushFloat(L, r.x), true;
+      if (!std::strcmp(key, "yMin")) return PushFloat(L, r.y), true;
+      if (!std::strcmp(key, "xMax")) return PushFloat(L, r.x + r.width), true;
+      if (!std::strcmp(key, "yMax")) return PushFloat(L, r.y + r.height), true;
       if (!std::strcmp(key, "center")) return PushV(L, r.center()), true;
       if (!std::strcmp(key, "size")) return PushV(L, r.size()), true;
       if (!std::strcmp(key, "position")) return PushV(L, r.position()), true;
@@ -132,7 +134,7 @@ int Index(lua_State* L) {
   Box* box = static_cast<Box*>(lua_touserdata(L, 1));
   const char* key = lua_tostring(L, 2);
   if (!key) return 0;
-  if (const int i = FieldIndex(box->kind, key); i >= 0) return lua_pushnumber(L, box->f[i]), 1;
+  if (const int i = FieldIndex(box->kind, key); i >= 0) return PushFloat(L, box->f[i]), 1;
   if (PushDerived(L, box, key)) return 1;
   // Functions of the class table (Vector3.Dot) also work as methods (v:Dot(w)).
   lua_getglobal(L, Info(box->kind).name);
@@ -259,15 +261,15 @@ Quaternion Q(lua_State* L, int i) { return As<Quaternion>(CheckBox(L, i, VectorK
 Color C(lua_State* L, int i) { return As<Color>(CheckBox(L, i, VectorKind::Color)); }
 
 const luaL_Reg kVector2[] = {
-    {"Dot", [](lua_State* L) { const Vector2 a = V2(L, 1), b = V2(L, 2); return lua_pushnumber(L, a.x * b.x + a.y * b.y), 1; }},
-    {"Distance", [](lua_State* L) { return lua_pushnumber(L, Vector2::Distance(V2(L, 1), V2(L, 2))), 1; }},
+    {"Dot", [](lua_State* L) { const Vector2 a = V2(L, 1), b = V2(L, 2); return PushFloat(L, a.x * b.x + a.y * b.y), 1; }},
+    {"Distance", [](lua_State* L) { return PushFloat(L, Vector2::Distance(V2(L, 1), V2(L, 2))), 1; }},
     {"Lerp", [](lua_State* L) { return PushV(L, Vector2::Lerp(V2(L, 1), V2(L, 2), CheckFloat(L, 3))), 1; }},
     {"Scale", [](lua_State* L) { return PushV(L, Vector2::Scale(V2(L, 1), V2(L, 2))), 1; }},
     {nullptr, nullptr}};
 const luaL_Reg kVector3[] = {
-    {"Dot", [](lua_State* L) { return lua_pushnumber(L, Vector3::Dot(V3(L, 1), V3(L, 2))), 1; }},
+    {"Dot", [](lua_State* L) { return PushFloat(L, Vector3::Dot(V3(L, 1), V3(L, 2))), 1; }},
     {"Cross", [](lua_State* L) { return PushV(L, Vector3::Cross(V3(L, 1), V3(L, 2))), 1; }},
-    {"Distance", [](lua_State* L) { return lua_pushnumber(L, Vector3::Distance(V3(L, 1), V3(L, 2))), 1; }},
+    {"Distance", [](lua_State* L) { return PushFloat(L, Vector3::Distance(V3(L, 1), V3(L, 2))), 1; }},
     {"Lerp", [](lua_State* L) { return PushV(L, Vector3::Lerp(V3(L, 1), V3(L, 2), CheckFloat(L, 3))), 1; }},
     {"Scale", [](lua_State* L) { return PushV(L, Vector3::Scale(V3(L, 1), V3(L, 2))), 1; }},
     {nullptr, nullptr}};
@@ -279,7 +281,7 @@ const luaL_Reg kQuaternion[] = {
      }},
     {"AngleAxis", [](lua_State* L) { return PushV(L, Quaternion::AngleAxis(CheckFloat(L, 1), V3(L, 2))), 1; }},
     {"Slerp", [](lua_State* L) { return PushV(L, Quaternion::Slerp(Q(L, 1), Q(L, 2), CheckFloat(L, 3))), 1; }},
-    {"Angle", [](lua_State* L) { return lua_pushnumber(L, Quaternion::Angle(Q(L, 1), Q(L, 2))), 1; }},
+    {"Angle", [](lua_State* L) { return PushFloat(L, Quaternion::Angle(Q(L, 1), Q(L, 2))), 1; }},
     {"Inverse", [](lua_State* L) { return PushV(L, Q(L, 1).Inverse()), 1; }},
     {nullptr, nullptr}};
 const luaL_Reg kColor[] = {

@@ -131,8 +131,8 @@ void Network::CollectFinished() {
     if (it != running_.end()) finished.emplace_back(*it, msg->data.result);
   }
   for (auto& [t, code] : finished) curl_multi_remove_handle(Multi(multi_), t->easy);
-  for (auto& [t, code] : finished)
-    std::erase_if(running_, [&](const TransferPtr& p) { return p == t; });
+  for (auto& entry : finished)
+    std::erase_if(running_, [&](const TransferPtr& p) { return p == entry.first; });
   // Handlers run now and may abort or dispose any request, this one included.
   for (auto& [t, code] : finished) {
     if (!t->stopped && t->easy) t->FinishFromCurl(code);

@@ -68,7 +68,7 @@ void TweenHandle::ApplyDelay(float seconds) {
     Log::Warning("SetDelay on a tween that already started is ignored");
     return;
   }
-  item->delay = std::max(0.0f, seconds);
+  item->delay = static_cast<double>(std::max(0.0f, seconds));
 }
 
 void TweenHandle::ApplyLoops(int count, LoopMode mode) {
@@ -175,7 +175,7 @@ Sequence& Sequence::Join(const TweenHandle& tween) {
 
 Sequence& Sequence::Insert(float seconds, const TweenHandle& tween) {
   if (detail::TweenItem* sequence = Find())
-    if (detail::TweenItem* child = Newcomer(tween)) Engine()->Place(*sequence, child, std::max(0.0f, seconds), {});
+    if (detail::TweenItem* child = Newcomer(tween)) Engine()->Place(*sequence, child, static_cast<double>(std::max(0.0f, seconds)), {});
   return *this;
 }
 
@@ -203,7 +203,7 @@ Sequence& Sequence::AppendCallback(std::function<void()> callback) {
 
 Sequence& Sequence::InsertCallback(float seconds, std::function<void()> callback) {
   if (detail::TweenItem* sequence = Find())
-    Engine()->Place(*sequence, nullptr, std::max(0.0f, seconds), std::move(callback));
+    Engine()->Place(*sequence, nullptr, static_cast<double>(std::max(0.0f, seconds)), std::move(callback));
   return *this;
 }
 

@@ -153,7 +153,7 @@ Tween TweenEngine::CreateTransformTween(Transform& target, TweenProperty propert
   item.property = property == TweenProperty::Custom ? TweenProperty::LocalPosition : property;
   item.valueType = TypeOf(item.property);
   item.given = to;
-  item.duration = std::max(0.0f, duration);
+  item.duration = static_cast<double>(std::max(0.0f, duration));
   return HandleTo<Tween>(item);
 }
 
@@ -167,7 +167,7 @@ Tween TweenEngine::CreateValueTween(Ref<Object> target, TweenValueType type, std
   item.get = std::move(get);
   item.set = std::move(set);
   item.given = to;
-  item.duration = std::max(0.0f, duration);
+  item.duration = static_cast<double>(std::max(0.0f, duration));
   return HandleTo<Tween>(item);
 }
 

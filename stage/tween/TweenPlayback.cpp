@@ -82,7 +82,7 @@ TweenValue Interpolate(const detail::TweenItem& tween, float eased) {
 }  // namespace
 
 double detail::TweenEnds::Distance() const {
-  if (type == TweenValueType::Quaternion) return Quaternion::Angle(start.AsQuaternion(), end.AsQuaternion());
+  if (type == TweenValueType::Quaternion) return static_cast<double>(Quaternion::Angle(start.AsQuaternion(), end.AsQuaternion()));
   double sum = 0;
   for (int i = 0; i < LaneCount(type); ++i) {
     const double d = static_cast<double>(end.lane[i]) - static_cast<double>(start.lane[i]);

@@ -31,8 +31,10 @@ void LayerHelper::Reflect(Stage::TypeBuilder<LayerHelper>& t) {
 }
 
 Stage::Transform& LayerHelper::Root() {
-  if (!_root) _root = transform();
-  return *_root;
+  if (Stage::Transform* root = _root.get()) return *root;
+  Stage::Transform& own = transform();
+  _root = own;
+  return own;
 }
 
 bool LayerHelper::Sort() {

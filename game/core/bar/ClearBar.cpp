@@ -19,7 +19,7 @@ void ClearBar::Initialize(Stage::Vector2 blockSize) {
   _currentList.clear();
   _currentList.reserve(MAX_COUNT);
   _blockSize = blockSize;
-  _wait = Stage::WaitForSeconds{rearrangeDelay};
+  _wait = Stage::WaitForSeconds{static_cast<double>(rearrangeDelay)};
 }
 
 void ClearBar::Reset() {

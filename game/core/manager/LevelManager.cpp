@@ -226,7 +226,7 @@ void LevelManager::LevelStart() { StartFlyIn(); }
 void LevelManager::StartFlyIn() { StartRoutine(FlyIn()); }
 
 Stage::Routine LevelManager::FlyIn() {
-  const Stage::WaitForSeconds wait{layerDelay};
+  const Stage::WaitForSeconds wait{static_cast<double>(layerDelay)};
   const std::size_t count = _layerList.size();
   for (std::size_t i = 0; i < count; ++i) {
     if (i < _layerList.size())
