@@ -10,6 +10,7 @@
 
 #include "FileSizeLimit.h"
 #include "TempDir.h"
+#include "Terminal.h"
 #include "TreeSnapshot.h"
 #include "apps/content/ConfigFiles.h"
 #include "apps/content/ContentBuild.h"
@@ -227,6 +228,18 @@ TEST(ContentCommandTest, ErrorsNameTheRealProblem) {
     EXPECT_EQ(run.output, c.error) << c.arguments;
   }
   EXPECT_FALSE(fs::exists(dir / "config"));
+}
+
+TEST_F(OutputSafetyTest, BuildShowsProgressOnATerminalOnly) {
+  for (int i = 0; i < 150; ++i) Testing::WriteFile(source / "Assets/basic" / (std::to_string(i) + ".txt"), "x");
+  const auto terminal = Testing::RunOnTerminal({CONTENT_TOOL, "build", source.string(), out.string()});
+  ASSERT_EQ(terminal.status, 0) << terminal.output;
+  EXPECT_NE(terminal.output.find("\rpacking: 50% (77/153 files)"), std::string::npos) << terminal.output;
+  EXPECT_NE(terminal.output.find("versions.bundle: version 1.0.0, 2 bundles, 152 assets"), std::string::npos);
+
+  const ToolRun piped = Command("build " + source.string() + " " + out.string());
+  ASSERT_EQ(piped.exitCode, 0) << piped.output;
+  EXPECT_EQ(piped.output.find('\r'), std::string::npos) << piped.output;
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // The level tool reads only regular files, writes its outputs whole or not at all, refuses
 // values it cannot carry exactly, and shows its progress only on a terminal.
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include "game/core/level/LevelData.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Terminal.h"
 #include "tests/support/TreeSnapshot.h"
 
 namespace fs = std::filesystem;
@@ -42,29 +42,6 @@ Result Levels(const std::vector<std::string>& args, const std::string& prefix = 
   std::size_t n = 0;
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
   const int raw = ::pclose(pipe);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return result;
-}
-
-// Runs the tool with its standard output and error on a terminal.
-Result LevelsOnTerminal(const std::vector<std::string>& args) {
-  std::vector<std::string> owned{LEVELS_EXE};
-  owned.insert(owned.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : owned) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int terminal = -1;
-  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
-  if (child == 0) {
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  Result result;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;) result.output.append(buffer, static_cast<std::size_t>(n));
-  ::close(terminal);
-  int raw = 0;
-  ::waitpid(child, &raw, 0);
   result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return result;
 }
@@ -219,7 +196,7 @@ TEST(LevelsOutputs, OutputsThatAreNotRegularFilesAreRefused) {
 TEST(LevelsProgress, ExportShowsProgressOnATerminalOnly) {
   Testing::TempDir dir;
   const std::string in = Write(dir / "level.txt", Rows(30));
-  const Result terminal = LevelsOnTerminal({"export", in, (dir / "a.txt").string()});
+  const auto terminal = Testing::RunOnTerminal({LEVELS_EXE, "export", in, (dir / "a.txt").string()});
   ASSERT_EQ(terminal.status, 0) << terminal.output;
   EXPECT_NE(terminal.output.find("\rworking out which tiles cover which"), std::string::npos) << terminal.output;
   EXPECT_NE(terminal.output.find("60 tiles in 2 layers"), std::string::npos) << terminal.output;
