@@ -109,4 +109,12 @@ int FreeLoopbackPort() {
   return port;
 }
 
+pid_t EndedProcessId() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
 }  // namespace Testing

@@ -35,6 +35,9 @@ class ChildProcess {
   pid_t pid_ = -1;
 };
 
+// The id of a process that has ended (and been reaped): no process runs under it for now.
+[[nodiscard]] pid_t EndedProcessId();
+
 // Whether something accepts TCP connections on 127.0.0.1:port.
 [[nodiscard]] bool AcceptsConnections(int port);
 // A port that was free on 127.0.0.1 a moment ago.

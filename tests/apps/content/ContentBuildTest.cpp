@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
-#include <cstdio>
 #include <fstream>
 
+#include "CommandLine.h"
 #include "TempDir.h"
 #include "apps/content/ContentBuild.h"
 #include "apps/content/Glob.h"
@@ -26,19 +26,8 @@ std::vector<std::string> ZipNames(const fs::path& file) {
   return names;
 }
 
-struct Run {
-  int exitCode;
-  std::string output;
-};
-
-Run Command(const std::string& arguments) {
-  const std::string line = std::string(CONTENT_TOOL) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(line.c_str(), "r");
-  std::string output;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  const int status = pclose(pipe);
-  return {WEXITSTATUS(status), output};
+Testing::CommandRun Command(const std::string& arguments) {
+  return Testing::RunCommandLine(std::string(CONTENT_TOOL) + " " + arguments);
 }
 
 struct ContentBuildTest : ::testing::Test {
@@ -159,10 +148,10 @@ TEST_F(ContentBuildTest, TwoFilesOfOneNameInABundleAreRefused) {
 
 TEST_F(ContentBuildTest, CommandLineBuildsAndShowsManifests) {
   auto build = Command("build " + source.string() + " " + (dir / "out").string());
-  ASSERT_EQ(build.exitCode, 0) << build.output;
+  ASSERT_EQ(build.status, 0) << build.output;
   EXPECT_NE(build.output.find("[1/3] basic"), std::string::npos);
   auto show = Command("manifest show " + (dir / "out/server/versions.bundle").string());
-  EXPECT_EQ(show.exitCode, 0);
+  EXPECT_EQ(show.status, 0);
   EXPECT_EQ(show.output.rfind("ver:\n1.2.0\nactiveVariants:\n\ndirs:\n", 0), 0u) << show.output;
 
   auto bytes = Testing::ReadBytes(dir / "out/server/versions.bundle");
@@ -170,12 +159,12 @@ TEST_F(ContentBuildTest, CommandLineBuildsAndShowsManifests) {
   std::ofstream(dir / "cut.bundle", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                              static_cast<std::streamsize>(bytes.size()));
   auto cut = Command("manifest show " + (dir / "cut.bundle").string());
-  EXPECT_NE(cut.exitCode, 0);
+  EXPECT_NE(cut.status, 0);
   EXPECT_NE(cut.output.find("cut.bundle: not a version manifest ("), std::string::npos) << cut.output;
-  EXPECT_NE(Command("manifest show /no/such/file").exitCode, 0);
-  EXPECT_NE(Command("frobnicate").exitCode, 0);
-  EXPECT_EQ(Command("--help").exitCode, 0);
-  EXPECT_NE(Command("build " + source.string() + " " + (source / "out").string()).exitCode, 0)
+  EXPECT_NE(Command("manifest show /no/such/file").status, 0);
+  EXPECT_NE(Command("frobnicate").status, 0);
+  EXPECT_EQ(Command("--help").status, 0);
+  EXPECT_NE(Command("build " + source.string() + " " + (source / "out").string()).status, 0)
       << "the output may not lie inside the content";
 }
 

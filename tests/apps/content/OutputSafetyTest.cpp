@@ -3,12 +3,10 @@
 // nothing is written through a link planted in the output.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "FileSizeLimit.h"
+#include "CommandLine.h"
 #include "TempDir.h"
 #include "Terminal.h"
 #include "TreeSnapshot.h"
@@ -16,6 +14,7 @@
 #include "apps/content/ContentBuild.h"
 #include "apps/content/ScriptPack.h"
 #include "tests/support/Files.h"
+#include "tests/support/Process.h"
 
 namespace fs = std::filesystem;
 using Content::BuildContent;
@@ -23,27 +22,8 @@ using Testing::TreeSnapshot;
 
 namespace {
 
-struct ToolRun {
-  int exitCode;
-  std::string output;
-};
-
-ToolRun Command(const std::string& arguments) {
-  const std::string line = std::string(CONTENT_TOOL) + " " + arguments + " 2>&1";
-  FILE* pipe = popen(line.c_str(), "r");
-  std::string output;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
-  const int status = pclose(pipe);
-  return {WEXITSTATUS(status), output};
-}
-
-pid_t DeadPid() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
+Testing::CommandRun Command(const std::string& arguments) {
+  return Testing::RunCommandLine(std::string(CONTENT_TOOL) + " " + arguments);
 }
 
 // The names in a folder, to see that nothing is left beside the output.
@@ -162,7 +142,7 @@ TEST_F(OutputSafetyTest, LinksPlantedInTheOutputLeadNowhere) {
 }
 
 TEST_F(OutputSafetyTest, BuildFoldersOfKilledBuildsAreRemoved) {
-  const std::string dead = std::to_string(DeadPid());
+  const std::string dead = std::to_string(Testing::EndedProcessId());
   Testing::WriteFile(dir / ("out.building-" + dead + "-0/server/basic"), "half a build");
   Testing::WriteFile(dir / ("out.replaced-" + dead + "-1/0/versions.bundle"), "an old build");
   ASSERT_EQ(Build(source, out), "");
@@ -223,8 +203,8 @@ TEST(ContentCommandTest, ErrorsNameTheRealProblem) {
       {"build " + (dir / "folder").string() + " /dev/null", "content: /dev/null: is a device, not a folder\n"},
   };
   for (const auto& c : cases) {
-    const ToolRun run = Command(c.arguments);
-    EXPECT_EQ(run.exitCode, 1) << c.arguments;
+    const auto run = Command(c.arguments);
+    EXPECT_EQ(run.status, 1) << c.arguments;
     EXPECT_EQ(run.output, c.error) << c.arguments;
   }
   EXPECT_FALSE(fs::exists(dir / "config"));
@@ -237,8 +217,8 @@ TEST_F(OutputSafetyTest, BuildShowsProgressOnATerminalOnly) {
   EXPECT_NE(terminal.output.find("\rpacking: 50% (77/153 files)"), std::string::npos) << terminal.output;
   EXPECT_NE(terminal.output.find("versions.bundle: version 1.0.0, 2 bundles, 152 assets"), std::string::npos);
 
-  const ToolRun piped = Command("build " + source.string() + " " + out.string());
-  ASSERT_EQ(piped.exitCode, 0) << piped.output;
+  const auto piped = Command("build " + source.string() + " " + out.string());
+  ASSERT_EQ(piped.status, 0) << piped.output;
   EXPECT_EQ(piped.output.find('\r'), std::string::npos) << piped.output;
 }
 

@@ -2,12 +2,10 @@
 // values it cannot carry exactly, and shows its progress only on a terminal.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "game/core/level/LevelData.h"
+#include "tests/support/CommandLine.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Terminal.h"
@@ -19,31 +17,13 @@ using Game::Korrow::LevelData;
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string output;  // standard output and error together
-};
-
-std::string Quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using Result = Testing::CommandRun;
 
 // Runs the tool through the shell; `prefix` sets the shell up first (limits, signals).
 Result Levels(const std::vector<std::string>& args, const std::string& prefix = "") {
-  std::string command = prefix + "exec " + Quote(LEVELS_EXE);
-  for (const auto& a : args) command += " " + Quote(a);
-  command = "sh -c " + Quote(command) + " 2>&1";
-  Result result;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  const int raw = ::pclose(pipe);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return result;
+  std::string command = prefix + "exec " + Testing::ShellQuote(LEVELS_EXE);
+  for (const auto& a : args) command += " " + Testing::ShellQuote(a);
+  return Testing::RunCommandLine("sh -c " + Testing::ShellQuote(command));
 }
 
 // Two layers of `perLayer` tiles in a row, each upper tile on the lower one.

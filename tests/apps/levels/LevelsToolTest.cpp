@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -9,38 +7,17 @@
 #include "game/core/level/LevelCheck.h"
 #include "game/core/level/LevelData.h"
 #include "stage/render/Png.h"
+#include "tests/support/CommandLine.h"
 #include "tests/support/TempDir.h"
 
 using namespace Game::Korrow;
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string output;  // standard output and error together
-};
-
-std::string Quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
+using Result = Testing::CommandRun;
 
 // Runs the built tool as a designer's script would.
-Result Levels(const std::vector<std::string>& args) {
-  std::string command = Quote(LEVELS_EXE);
-  for (const auto& a : args) command += " " + Quote(a);
-  command += " 2>&1";
-  Result result;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-  const int raw = ::pclose(pipe);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return result;
-}
+Result Levels(const std::vector<std::string>& args) { return Testing::RunProgram(LEVELS_EXE, args); }
 
 std::string Fixture(const std::string& name) { return std::string(LEVEL_FIXTURES) + "/" + name; }
 

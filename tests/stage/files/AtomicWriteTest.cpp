@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -11,6 +10,7 @@
 #include "FileSizeLimit.h"
 #include "Files.h"
 #include "TempDir.h"
+#include "tests/support/Process.h"
 
 namespace fs = std::filesystem;
 using Stage::Files::WriteAtomically;
@@ -22,15 +22,6 @@ std::vector<std::string> Names(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// The PID of a process that has ended.
-pid_t DeadPid() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return child;
 }
 
 }  // namespace
@@ -90,7 +81,7 @@ TEST(AtomicWriteTest, RefusesTargetsThatAreNotRegularFiles) {
 
 TEST(AtomicWriteTest, ASaveRemovesTemporariesOfDeadProcessesOnly) {
   Testing::TempDir dir;
-  const std::string dead = std::to_string(DeadPid());
+  const std::string dead = std::to_string(Testing::EndedProcessId());
   const std::string alive = std::to_string(::getpid());
   const std::string parent = std::to_string(::getppid());
   for (const std::string& name : std::vector<std::string>{"a.json.saving-" + dead + "-0", "b.png.saving-" + dead + "-17",
