@@ -1,6 +1,7 @@
 #include "stage/lua/Modules.h"
 
 #include "stage/lua/State.h"
+#include "stage/lua/modules/PbState.h"
 
 extern "C" int luaopen_lpeg(lua_State* L);
 
@@ -13,6 +14,10 @@ void RegisterBuiltinModules(State& state) {
   state.Preload("lpeg", OpenLpeg);
   state.Preload("pb", OpenPb);
   state.Preload("re", OpenRe);
+  state.Preload("pb.io", Pb::OpenPbIo);
+  state.Preload("pb.buffer", Pb::OpenPbBuffer);
+  state.Preload("pb.slice", Pb::OpenPbSlice);
+  state.Preload("pb.conv", Pb::OpenPbConv);
 }
 
 }  // namespace Stage::Lua

@@ -13,17 +13,18 @@ class State;
 // (decode marks its results too); isarray, isobject; Document, SchemaDocument, SchemaValidator.
 int OpenRapidJson(lua_State* L);
 
-// pb.load(descriptorSetBytes) → true | false, error
-// pb.encode(messageName, table) → bytes | nil, error
-// pb.decode(messageName, bytes) → table | nil, error
-// pb.type(messageName) → the full name when the type is loaded, else nil
+// pb: load(bytes) → true | false, offset; loadfile, clear; encode(type, t[, buffer]),
+// decode(type, bytes[, t]), pack, unpack (raise on bad input, with the offset); types, type,
+// fields, field, enum, defaults, typefmt, tohex; option, hook, encode_hook, state. Its
+// companions pb.io, pb.buffer, pb.slice and pb.conv are registered beside it.
 int OpenPb(lua_State* L);
 
 int OpenLpeg(lua_State* L);
 // re: lpeg's companion, from its source embedded at build time.
 int OpenRe(lua_State* L);
 
-// Registers them by name, in this order: "rapidjson", "lpeg", "pb", then "re".
+// Registers them by name, in this order: "rapidjson", "lpeg", "pb", then "re" and the
+// companions of "pb".
 void RegisterBuiltinModules(State& state);
 
 }  // namespace Stage::Lua

@@ -1,398 +1,491 @@
-// The "pb" module: protocol-buffer messages from loaded descriptor sets, to and from Lua
-// tables, over libprotobuf's dynamic messages.
-#include <memory>
+// The "pb" module: protocol-buffer messages to and from Lua tables, on the wire format
+// directly, by types read from descriptor sets; introspection, switches, hooks, states.
+#include <new>
 #include <string>
 
-#include <google/protobuf/descriptor.h>
-#include <google/protobuf/descriptor.pb.h>
-#include <google/protobuf/dynamic_message.h>
-#include <google/protobuf/message.h>
-
 #include "stage/lua/Modules.h"
+#include "stage/lua/modules/ModuleFiles.h"
+#include "stage/lua/modules/PbState.h"
 
 namespace Stage::Lua {
 namespace {
 
-namespace gpb = google::protobuf;
-using FD = gpb::FieldDescriptor;
+using namespace Pb;
 
-constexpr int kMaxDepth = 100;
-constexpr const char* kPoolName = "Stage.pb";
+constexpr const char* kStateType = "pb.State";
+char currentStateKey;
+char optionsKey;
 
-// One per state: the types loaded so far and the factory of their messages.
-struct Pool {
-  gpb::DescriptorPool pool;
-  gpb::DynamicMessageFactory factory{&pool};
-};
+// ---- states
 
-class Collector : public gpb::DescriptorPool::ErrorCollector {
- public:
-  void AddError(const std::string& filename, const std::string& element, const gpb::Message*, ErrorLocation,
-                const std::string& message) override {
-    if (text.empty()) text = filename + ": " + element + ": " + message;
+Pb::State& NewState(lua_State* L) {
+  void* memory = lua_newuserdatauv(L, sizeof(Pb::State), 3);
+  auto* state = new (memory) Pb::State();
+  luaL_setmetatable(L, kStateType);
+  for (int i = 1; i <= 3; ++i) {
+    lua_newtable(L);
+    lua_setiuservalue(L, -2, i);
   }
-  std::string text;
-};
+  return *state;
+}
 
-Pool& PoolOf(lua_State* L) { return *static_cast<Pool*>(lua_touserdata(L, lua_upvalueindex(1))); }
+int CollectState(lua_State* L) {
+  static_cast<Pb::State*>(lua_touserdata(L, 1))->~State();
+  return 0;
+}
 
-int Fail(lua_State* L, const std::string& error) {
-  lua_pushnil(L);
-  lua_pushlstring(L, error.data(), error.size());
+Options& OptionsOf(lua_State* L) {
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &optionsKey);
+  auto* options = static_cast<Options*>(lua_touserdata(L, -1));
+  lua_pop(L, 1);
+  return *options;
+}
+
+// The type named by argument `arg`, or a raised error.
+const Type& CheckType(lua_State* L, const Context& c, int arg) {
+  const char* name = luaL_checkstring(L, arg);
+  const Type* type = c.state->schema.Find(name);
+  if (!type) luaL_error(L, "type '%s' does not exist", name);
+  return *type;
+}
+
+const Type& CheckMessage(lua_State* L, const Context& c, int arg) {
+  const Type& type = CheckType(L, c, arg);
+  if (type.isEnum) luaL_error(L, "'%s' is an enum, not a message", type.fullName.c_str());
+  return type;
+}
+
+// Raises the codec's error once its C++ parts are gone.
+int RaiseText(lua_State* L) { return lua_error(L); }
+
+// ---- loading
+
+int Load(lua_State* L) {
+  lua_settop(L, 1);
+  const std::string_view bytes = CheckBytes(L, 1);
+  Context c = PushContext(L);
+  std::size_t failedAt = 0;
+  const bool ok = c.state->schema.Load(bytes, failedAt);
+  lua_pushboolean(L, ok ? 1 : 0);
+  if (ok) return 1;
+  lua_pushinteger(L, static_cast<lua_Integer>(failedAt));
   return 2;
 }
 
-std::string Where(const FD& field) { return field.full_name(); }
-
-// ---- Lua → message
-
-std::string ToMessage(lua_State* L, int index, gpb::Message& message, int depth);
-
-std::string ReadInteger(lua_State* L, int i, const FD& f, lua_Integer& out) {
-  if (lua_isinteger(L, i)) return out = lua_tointeger(L, i), std::string{};
-  if (lua_type(L, i) == LUA_TNUMBER && lua_numbertointeger(lua_tonumber(L, i), &out) &&
-      static_cast<lua_Number>(out) == lua_tonumber(L, i))
-    return {};
-  return Where(f) + ": integer expected, got " + luaL_typename(L, i);
-}
-
-// Sets (or, for repeated fields, adds) the value at `i` to field `f`.
-std::string PutValue(lua_State* L, int i, gpb::Message& m, const FD& f, bool add, int depth) {
-  const gpb::Reflection& r = *m.GetReflection();
-  lua_Integer n = 0;
-  switch (f.cpp_type()) {
-    case FD::CPPTYPE_INT32:
-      if (auto e = ReadInteger(L, i, f, n); !e.empty()) return e;
-      if (!std::in_range<std::int32_t>(n)) return Where(f) + ": " + std::to_string(n) + " is out of range";
-      add ? r.AddInt32(&m, &f, static_cast<std::int32_t>(n)) : r.SetInt32(&m, &f, static_cast<std::int32_t>(n));
-      return {};
-    case FD::CPPTYPE_INT64:
-      if (auto e = ReadInteger(L, i, f, n); !e.empty()) return e;
-      add ? r.AddInt64(&m, &f, n) : r.SetInt64(&m, &f, n);
-      return {};
-    case FD::CPPTYPE_UINT32:
-      if (auto e = ReadInteger(L, i, f, n); !e.empty()) return e;
-      if (!std::in_range<std::uint32_t>(n)) return Where(f) + ": " + std::to_string(n) + " is out of range";
-      add ? r.AddUInt32(&m, &f, static_cast<std::uint32_t>(n)) : r.SetUInt32(&m, &f, static_cast<std::uint32_t>(n));
-      return {};
-    case FD::CPPTYPE_UINT64:
-      // Lua integers are signed: values past 2^63 travel as their negative bit pattern.
-      if (auto e = ReadInteger(L, i, f, n); !e.empty()) return e;
-      add ? r.AddUInt64(&m, &f, static_cast<std::uint64_t>(n)) : r.SetUInt64(&m, &f, static_cast<std::uint64_t>(n));
-      return {};
-    case FD::CPPTYPE_DOUBLE:
-    case FD::CPPTYPE_FLOAT: {
-      if (lua_type(L, i) != LUA_TNUMBER) return Where(f) + ": number expected, got " + luaL_typename(L, i);
-      const double d = lua_tonumber(L, i);
-      if (f.cpp_type() == FD::CPPTYPE_DOUBLE)
-        add ? r.AddDouble(&m, &f, d) : r.SetDouble(&m, &f, d);
-      else
-        add ? r.AddFloat(&m, &f, static_cast<float>(d)) : r.SetFloat(&m, &f, static_cast<float>(d));
-      return {};
-    }
-    case FD::CPPTYPE_BOOL:
-      if (lua_type(L, i) != LUA_TBOOLEAN) return Where(f) + ": boolean expected, got " + luaL_typename(L, i);
-      add ? r.AddBool(&m, &f, lua_toboolean(L, i) != 0) : r.SetBool(&m, &f, lua_toboolean(L, i) != 0);
-      return {};
-    case FD::CPPTYPE_STRING: {
-      if (lua_type(L, i) != LUA_TSTRING) return Where(f) + ": string expected, got " + luaL_typename(L, i);
-      std::size_t size = 0;
-      const char* text = lua_tolstring(L, i, &size);
-      std::string value(text, size);
-      add ? r.AddString(&m, &f, std::move(value)) : r.SetString(&m, &f, std::move(value));
-      return {};
-    }
-    case FD::CPPTYPE_ENUM: {
-      const gpb::EnumDescriptor& type = *f.enum_type();
-      int number = 0;
-      if (lua_type(L, i) == LUA_TSTRING) {
-        const gpb::EnumValueDescriptor* v = type.FindValueByName(lua_tostring(L, i));
-        if (!v) return Where(f) + ": " + type.full_name() + " has no value " + lua_tostring(L, i);
-        number = v->number();
-      } else {
-        if (auto e = ReadInteger(L, i, f, n); !e.empty()) return e;
-        if (!std::in_range<int>(n)) return Where(f) + ": " + std::to_string(n) + " is out of range";
-        number = static_cast<int>(n);
-        // Closed (proto2) enumerations keep only their own values.
-        if (f.file()->syntax() != gpb::FileDescriptor::SYNTAX_PROTO3 && !type.FindValueByNumber(number))
-          return Where(f) + ": " + type.full_name() + " has no value " + std::to_string(number);
-      }
-      add ? r.AddEnumValue(&m, &f, number) : r.SetEnumValue(&m, &f, number);
-      return {};
-    }
-    case FD::CPPTYPE_MESSAGE: {
-      if (lua_type(L, i) != LUA_TTABLE) return Where(f) + ": table expected, got " + luaL_typename(L, i);
-      gpb::Message* child = add ? r.AddMessage(&m, &f, nullptr) : r.MutableMessage(&m, &f, nullptr);
-      return ToMessage(L, i, *child, depth + 1);
-    }
-  }
-  return Where(f) + ": unsupported field type";
-}
-
-std::string PutField(lua_State* L, int i, gpb::Message& m, const FD& f, int depth) {
-  if (!f.is_repeated()) return PutValue(L, i, m, f, false, depth);
-  if (lua_type(L, i) != LUA_TTABLE) return Where(f) + ": table expected, got " + luaL_typename(L, i);
-  if (f.is_map()) {
-    const gpb::Descriptor& entry = *f.message_type();
-    const FD& key = *entry.map_key();
-    const FD& value = *entry.map_value();
-    lua_pushnil(L);
-    while (lua_next(L, i)) {
-      gpb::Message& e = *m.GetReflection()->AddMessage(&m, &f, nullptr);
-      std::string error = PutValue(L, lua_gettop(L) - 1, e, key, false, depth + 1);
-      if (error.empty()) error = PutValue(L, lua_gettop(L), e, value, false, depth + 1);
-      lua_pop(L, 1);
-      if (!error.empty()) {
-        lua_pop(L, 1);
-        return error;
-      }
-    }
-    return {};
-  }
-  const auto count = static_cast<lua_Integer>(lua_rawlen(L, i));
-  for (lua_Integer k = 1; k <= count; ++k) {
-    lua_rawgeti(L, i, k);
-    std::string error = PutValue(L, lua_gettop(L), m, f, true, depth);
-    lua_pop(L, 1);
-    if (!error.empty()) return error + " (element " + std::to_string(k) + ")";
-  }
-  return {};
-}
-
-std::string ToMessage(lua_State* L, int index, gpb::Message& message, int depth) {
-  const gpb::Descriptor& type = *message.GetDescriptor();
-  if (depth > kMaxDepth) return type.full_name() + ": nested too deeply (a cycle?)";
-  if (!lua_checkstack(L, 6)) return type.full_name() + ": nested too deeply";
-  lua_pushnil(L);
-  while (lua_next(L, index)) {
-    if (lua_type(L, -2) != LUA_TSTRING) {
-      const std::string kind = luaL_typename(L, -2);
-      lua_pop(L, 2);
-      return type.full_name() + ": a " + kind + " key names no field";
-    }
-    const std::string name = lua_tostring(L, -2);
-    const FD* field = type.FindFieldByName(name);
-    std::string error;
-    if (!field)
-      error = type.full_name() + " has no field " + name;
-    else
-      error = PutField(L, lua_gettop(L), message, *field, depth);
-    lua_pop(L, 1);
-    if (!error.empty()) {
-      lua_pop(L, 1);
-      return error;
-    }
-  }
-  return {};
-}
-
-// ---- message → Lua
-
-bool PushMessage(lua_State* L, const gpb::Message& message, int depth);
-
-bool PushValue(lua_State* L, const gpb::Message& m, const FD& f, int k, int depth) {
-  const gpb::Reflection& r = *m.GetReflection();
-  const bool rep = k >= 0;
-  switch (f.cpp_type()) {
-    case FD::CPPTYPE_INT32: lua_pushinteger(L, rep ? r.GetRepeatedInt32(m, &f, k) : r.GetInt32(m, &f)); return true;
-    case FD::CPPTYPE_INT64: lua_pushinteger(L, rep ? r.GetRepeatedInt64(m, &f, k) : r.GetInt64(m, &f)); return true;
-    case FD::CPPTYPE_UINT32: lua_pushinteger(L, rep ? r.GetRepeatedUInt32(m, &f, k) : r.GetUInt32(m, &f)); return true;
-    case FD::CPPTYPE_UINT64:
-      lua_pushinteger(L, static_cast<lua_Integer>(rep ? r.GetRepeatedUInt64(m, &f, k) : r.GetUInt64(m, &f)));
-      return true;
-    case FD::CPPTYPE_DOUBLE: lua_pushnumber(L, rep ? r.GetRepeatedDouble(m, &f, k) : r.GetDouble(m, &f)); return true;
-    case FD::CPPTYPE_FLOAT:
-      lua_pushnumber(L, static_cast<double>(rep ? r.GetRepeatedFloat(m, &f, k) : r.GetFloat(m, &f)));
-      return true;
-    case FD::CPPTYPE_BOOL: lua_pushboolean(L, (rep ? r.GetRepeatedBool(m, &f, k) : r.GetBool(m, &f)) ? 1 : 0); return true;
-    case FD::CPPTYPE_STRING: {
-      std::string scratch;
-      const std::string& s = rep ? r.GetRepeatedStringReference(m, &f, k, &scratch) : r.GetStringReference(m, &f, &scratch);
-      lua_pushlstring(L, s.data(), s.size());
-      return true;
-    }
-    case FD::CPPTYPE_ENUM: {
-      const int number = rep ? r.GetRepeatedEnumValue(m, &f, k) : r.GetEnumValue(m, &f);
-      // Known values by name, unknown ones (open enumerations) by number.
-      if (const gpb::EnumValueDescriptor* v = f.enum_type()->FindValueByNumber(number))
-        lua_pushstring(L, v->name().c_str());
-      else
-        lua_pushinteger(L, number);
-      return true;
-    }
-    case FD::CPPTYPE_MESSAGE:
-      return PushMessage(L, rep ? r.GetRepeatedMessage(m, &f, k) : r.GetMessage(m, &f), depth + 1);
-  }
-  lua_pushnil(L);
-  return true;
-}
-
-bool PushMessage(lua_State* L, const gpb::Message& message, int depth) {
-  if (depth > kMaxDepth || !lua_checkstack(L, 6)) return false;
-  const gpb::Descriptor& type = *message.GetDescriptor();
-  const gpb::Reflection& r = *message.GetReflection();
-  lua_createtable(L, 0, type.field_count());
-  for (int i = 0; i < type.field_count(); ++i) {
-    const FD& f = *type.field(i);
-    if (f.is_map()) {
-      lua_newtable(L);
-      const FD& key = *f.message_type()->map_key();
-      const FD& value = *f.message_type()->map_value();
-      for (int k = 0; k < r.FieldSize(message, &f); ++k) {
-        const gpb::Message& entry = r.GetRepeatedMessage(message, &f, k);
-        if (!PushValue(L, entry, key, -1, depth) || !PushValue(L, entry, value, -1, depth)) return false;
-        lua_rawset(L, -3);
-      }
-    } else if (f.is_repeated()) {
-      const int size = r.FieldSize(message, &f);
-      lua_createtable(L, size, 0);
-      for (int k = 0; k < size; ++k) {
-        if (!PushValue(L, message, f, k, depth)) return false;
-        lua_rawseti(L, -2, k + 1);
-      }
-    } else if (f.has_presence() && !r.HasField(message, &f)) {
-      continue;  // unset messages, oneof members and optional fields read as nil
-    } else if (!PushValue(L, message, f, -1, depth)) {
-      return false;
-    }
-    lua_setfield(L, -2, f.name().c_str());
-  }
-  return true;
-}
-
-// ---- module functions
-
-const gpb::Message* Prototype(Pool& pool, const char* name) {
-  const gpb::Descriptor* type = pool.pool.FindMessageTypeByName(name);
-  return type ? pool.factory.GetPrototype(type) : nullptr;
-}
-
-int Load(lua_State* L) {
-  std::size_t size = 0;
-  const char* bytes = lua_tolstring(L, 1, &size);
-  if (!bytes) {
-    lua_pushboolean(L, 0);
-    lua_pushfstring(L, "descriptor set bytes expected, got %s", luaL_typename(L, 1));
-    return 2;
-  }
-  std::string error;
+int LoadFile(lua_State* L) {
+  const char* path = luaL_checkstring(L, 1);
+  std::size_t failedAt = 0;
+  bool ok = false;
   {
-    Pool& pool = PoolOf(L);
-    gpb::FileDescriptorSet set;
-    if (!set.ParseFromArray(bytes, static_cast<int>(size))) {
-      error = "the bytes are no descriptor set";
-    } else {
-      // Files may come before the files they import: build what can be built until done.
-      std::vector<const gpb::FileDescriptorProto*> pending;
-      for (const auto& file : set.file())
-        if (!pool.pool.FindFileByName(file.name())) pending.push_back(&file);
-      while (!pending.empty() && error.empty()) {
-        std::vector<const gpb::FileDescriptorProto*> later;
-        for (const auto* file : pending) {
-          bool ready = true;
-          for (const auto& dependency : file->dependency()) ready = ready && pool.pool.FindFileByName(dependency);
-          if (ready) {
-            Collector collector;
-            if (!pool.pool.BuildFileCollectingErrors(*file, &collector)) {
-              error = collector.text.empty() ? "cannot load " + file->name() : collector.text;
-              break;
-            }
-          } else {
-            later.push_back(file);
-          }
-        }
-        if (error.empty() && later.size() == pending.size())
-          error = pending.front()->name() + " imports a file that is in no loaded descriptor set";
-        pending = std::move(later);
-      }
+    std::string error;
+    const auto bytes = ReadWholeFile(path, error);
+    if (!bytes) {
+      lua_pushnil(L);
+      lua_pushlstring(L, error.data(), error.size());
+      return 2;
+    }
+    Context c = PushContext(L);
+    ok = c.state->schema.Load(*bytes, failedAt);
+  }
+  lua_pushboolean(L, ok ? 1 : 0);
+  if (ok) return 1;
+  lua_pushinteger(L, static_cast<lua_Integer>(failedAt));
+  return 2;
+}
+
+int Clear(lua_State* L) {
+  lua_settop(L, 1);
+  Context c = PushContext(L);
+  if (lua_isnoneornil(L, 1)) {
+    c.state->schema.Clear();
+    const int state = c.side.hooks - 1;
+    for (int i = 1; i <= 3; ++i) {
+      lua_newtable(L);
+      lua_setiuservalue(L, state, i);
+    }
+    return 0;
+  }
+  const Type* type = c.state->schema.Find(luaL_checkstring(L, 1));
+  if (type) {
+    const std::string name = type->fullName;
+    c.state->schema.Remove(name);
+    for (int side : {c.side.hooks, c.side.encodeHooks, c.side.defaults}) {
+      lua_pushlstring(L, name.data(), name.size());
+      lua_pushnil(L);
+      lua_rawset(L, side);
     }
   }
-  if (!error.empty()) {
-    lua_pushboolean(L, 0);
-    lua_pushlstring(L, error.data(), error.size());
-    return 2;
-  }
-  lua_pushboolean(L, 1);
-  return 1;
+  return 0;
 }
+
+// ---- encoding and decoding
 
 int Encode(lua_State* L) {
-  const char* name = lua_tostring(L, 1);
-  if (!name) return Fail(L, std::string("message name expected, got ") + luaL_typename(L, 1));
-  if (lua_type(L, 2) != LUA_TTABLE) return Fail(L, std::string("table expected, got ") + luaL_typename(L, 2));
-  std::string error;
-  std::string bytes;
+  lua_settop(L, 3);
+  Context c = PushContext(L);
+  const Type& type = CheckMessage(L, c, 1);
+  luaL_checktype(L, 2, LUA_TTABLE);
+  std::string* buffer = TestBuffer(L, 3);
   {
-    const gpb::Message* prototype = Prototype(PoolOf(L), name);
-    if (!prototype) {
-      error = std::string("unknown message type ") + name;
-    } else {
-      std::unique_ptr<gpb::Message> message(prototype->New());
-      error = ToMessage(L, 2, *message, 0);
-      if (error.empty() && !message->IsInitialized())
-        error = std::string(name) + ": missing required fields: " + message->InitializationErrorString();
-      if (error.empty() && !message->SerializeToString(&bytes)) error = std::string(name) + ": cannot encode";
+    Codec codec(L, c.state->schema, *c.options, c.side);
+    std::string own;
+    std::string& out = buffer ? *buffer : own;
+    const std::size_t before = out.size();
+    if (codec.Encode(type, 2, out)) {
+      if (buffer) {
+        lua_pushvalue(L, 3);
+      } else {
+        lua_pushlstring(L, own.data(), own.size());
+      }
+      return 1;
     }
+    out.resize(before);  // a buffer keeps what it held before the failed message
+    lua_pushlstring(L, codec.error().data(), codec.error().size());
   }
-  if (!error.empty()) return Fail(L, error);
-  lua_pushlstring(L, bytes.data(), bytes.size());
-  return 1;
+  return RaiseText(L);
 }
 
 int Decode(lua_State* L) {
-  const char* name = lua_tostring(L, 1);
-  if (!name) return Fail(L, std::string("message name expected, got ") + luaL_typename(L, 1));
-  std::size_t size = 0;
-  const char* bytes = lua_tolstring(L, 2, &size);
-  if (!bytes) return Fail(L, std::string("bytes expected, got ") + luaL_typename(L, 2));
-  std::string error;
+  lua_settop(L, 3);
+  Context c = PushContext(L);
+  const Type& type = CheckMessage(L, c, 1);
+  const std::string_view bytes = lua_isnoneornil(L, 2) ? std::string_view() : CheckBytes(L, 2);
+  const int into = lua_type(L, 3) == LUA_TTABLE ? 3 : 0;
   {
-    const gpb::Message* prototype = Prototype(PoolOf(L), name);
-    if (!prototype) {
-      error = std::string("unknown message type ") + name;
-    } else {
-      std::unique_ptr<gpb::Message> message(prototype->New());
-      if (!message->ParseFromArray(bytes, static_cast<int>(size))) {
-        error = std::string("the bytes are no valid ") + name;
-      } else {
-        const int top = lua_gettop(L);
-        if (PushMessage(L, *message, 0)) return 1;
-        lua_settop(L, top);
-        error = std::string(name) + ": nested too deeply";
-      }
-    }
+    Codec codec(L, c.state->schema, *c.options, c.side);
+    if (codec.Decode(type, bytes, into)) return 1;
+    lua_pushlstring(L, codec.error().data(), codec.error().size());
   }
-  return Fail(L, error);
+  return RaiseText(L);
 }
 
-int Type(lua_State* L) {
-  const char* name = luaL_checkstring(L, 1);
-  const gpb::Descriptor* type = PoolOf(L).pool.FindMessageTypeByName(name);
-  if (!type) return 0;
-  lua_pushstring(L, type->full_name().c_str());
+// pack(type, v1, v2, …): the values of the type's fields in declaration order.
+int Pack(lua_State* L) {
+  const int top = lua_gettop(L);
+  Context c = PushContext(L);
+  const Type& type = CheckMessage(L, c, 1);
+  lua_createtable(L, 0, top - 1);
+  const int table = lua_gettop(L);
+  for (int i = 2; i <= top && static_cast<std::size_t>(i - 2) < type.fields.size(); ++i) {
+    const Field& f = *type.fields[static_cast<std::size_t>(i - 2)];
+    lua_pushvalue(L, i);
+    lua_setfield(L, table, f.name.c_str());
+  }
+  {
+    Codec codec(L, c.state->schema, *c.options, c.side);
+    std::string out;
+    if (codec.Encode(type, table, out)) {
+      lua_pushlstring(L, out.data(), out.size());
+      return 1;
+    }
+    lua_pushlstring(L, codec.error().data(), codec.error().size());
+  }
+  return RaiseText(L);
+}
+
+// unpack(bytes, type[, field…]): the values of the named (or numbered) fields, or of all
+// fields in declaration order.
+int Unpack(lua_State* L) {
+  const std::string_view bytes = CheckBytes(L, 1);
+  const int top = lua_gettop(L);
+  Context c = PushContext(L);
+  const Type& type = CheckMessage(L, c, 2);
+  {
+    Codec codec(L, c.state->schema, *c.options, c.side);
+    if (!codec.Decode(type, bytes, 0)) {
+      lua_pushlstring(L, codec.error().data(), codec.error().size());
+      goto raise;
+    }
+  }
+  {
+    const int table = lua_gettop(L);
+    int n = 0;
+    if (top <= 2) {
+      luaL_checkstack(L, static_cast<int>(type.fields.size()), "unpacking");
+      for (const auto& f : type.fields) lua_getfield(L, table, f->name.c_str()), ++n;
+      return n;
+    }
+    luaL_checkstack(L, top, "unpacking");
+    for (int i = 3; i <= top; ++i) {
+      const Field* f = lua_type(L, i) == LUA_TNUMBER ? type.FieldNumbered(static_cast<std::int32_t>(lua_tointeger(L, i)))
+                                                    : type.FieldNamed(luaL_checkstring(L, i));
+      if (f)
+        lua_getfield(L, table, f->name.c_str());
+      else
+        lua_pushnil(L);
+      ++n;
+    }
+    return n;
+  }
+raise:
+  return RaiseText(L);
+}
+
+// ---- introspection
+
+void PushTypeInfo(lua_State* L, const Type& t) {
+  lua_pushlstring(L, t.fullName.data(), t.fullName.size());
+  lua_pushlstring(L, t.name.data(), t.name.size());
+  lua_pushstring(L, t.kind());
+}
+
+int TypeInfo(lua_State* L) {
+  lua_settop(L, 1);
+  Context c = PushContext(L);
+  const Type* t = c.state->schema.Find(luaL_checkstring(L, 1));
+  if (!t) return 0;
+  PushTypeInfo(L, *t);
+  return 3;
+}
+
+int TypesNext(lua_State* L) {
+  Context c = PushContext(L);
+  const auto& types = c.state->schema.types();
+  auto i = static_cast<std::size_t>(lua_tointeger(L, lua_upvalueindex(1)));
+  if (i >= types.size()) return 0;
+  lua_pushinteger(L, static_cast<lua_Integer>(i + 1));
+  lua_replace(L, lua_upvalueindex(1));
+  PushTypeInfo(L, *types[i]);
+  return 3;
+}
+
+int Types(lua_State* L) {
+  lua_pushinteger(L, 0);
+  lua_pushcclosure(L, TypesNext, 1);
   return 1;
 }
 
-int CollectPool(lua_State* L) {
-  static_cast<Pool*>(luaL_checkudata(L, 1, kPoolName))->~Pool();
+const char* LabelName(const Field& f, FieldType t) {
+  if (f.label == Label::Required) return "required";
+  if (!f.repeated()) return "optional";
+  const bool packed = IsPackable(t) && (f.packedSet ? f.packed : f.owner->proto3);
+  return packed ? "packed" : "repeated";
+}
+
+// name, number, type, default, label, oneof name, oneof index
+int PushFieldInfo(lua_State* L, const Context& c, const Field& f) {
+  const FieldType t = c.state->schema.TypeOf(f);
+  lua_pushlstring(L, f.name.data(), f.name.size());
+  lua_pushinteger(L, f.number);
+  if (t == FieldType::Message || t == FieldType::Enum) {
+    const Type* named = c.state->schema.Resolve(f);
+    const std::string& name = named ? named->fullName : f.typeName;
+    lua_pushlstring(L, name.data(), name.size());
+  } else {
+    const auto name = FieldTypeName(t);
+    lua_pushlstring(L, name.data(), name.size());
+  }
+  if (f.defaultText && !f.repeated()) {
+    Codec codec(L, c.state->schema, *c.options, c.side);
+    codec.PushFieldDefault(f);
+  } else {
+    lua_pushnil(L);
+  }
+  lua_pushstring(L, LabelName(f, t));
+  if (f.oneofName.empty()) {
+    lua_pushnil(L);
+    lua_pushnil(L);
+  } else {
+    lua_pushlstring(L, f.oneofName.data(), f.oneofName.size());
+    lua_pushinteger(L, f.oneofIndex + 1);
+  }
+  return 7;
+}
+
+int FieldInfo(lua_State* L) {
+  lua_settop(L, 2);
+  Context c = PushContext(L);
+  const Type& type = CheckType(L, c, 1);
+  const Field* f = lua_type(L, 2) == LUA_TNUMBER ? type.FieldNumbered(static_cast<std::int32_t>(lua_tointeger(L, 2)))
+                                                : type.FieldNamed(luaL_checkstring(L, 2));
+  if (!f) return 0;
+  return PushFieldInfo(L, c, *f);
+}
+
+int FieldsNext(lua_State* L) {
+  Context c = PushContext(L);
+  const Type* type = c.state->schema.Find(lua_tostring(L, lua_upvalueindex(1)));
+  auto i = static_cast<std::size_t>(lua_tointeger(L, lua_upvalueindex(2)));
+  if (!type || i >= type->fields.size()) return 0;
+  lua_pushinteger(L, static_cast<lua_Integer>(i + 1));
+  lua_replace(L, lua_upvalueindex(2));
+  return PushFieldInfo(L, c, *type->fields[i]);
+}
+
+int Fields(lua_State* L) {
+  lua_settop(L, 1);
+  Context c = PushContext(L);
+  const Type& type = CheckType(L, c, 1);
+  lua_pushlstring(L, type.fullName.data(), type.fullName.size());
+  lua_pushinteger(L, 0);
+  lua_pushcclosure(L, FieldsNext, 2);
+  return 1;
+}
+
+// enum(type, name) → number; enum(type, number) → name.
+int EnumInfo(lua_State* L) {
+  lua_settop(L, 2);
+  Context c = PushContext(L);
+  const Type& type = CheckType(L, c, 1);
+  if (!type.isEnum) return luaL_error(L, "'%s' is not an enum", type.fullName.c_str());
+  if (lua_type(L, 2) == LUA_TNUMBER) {
+    const auto it = type.namesByNumber.find(static_cast<std::int32_t>(lua_tointeger(L, 2)));
+    if (it == type.namesByNumber.end()) return 0;
+    lua_pushlstring(L, it->second.data(), it->second.size());
+    return 1;
+  }
+  const auto it = type.valuesByName.find(luaL_checkstring(L, 2));
+  if (it == type.valuesByName.end()) return 0;
+  lua_pushinteger(L, it->second);
+  return 1;
+}
+
+// defaults(type) → the type's defaults table (made on first use); defaults(type, t) sets it.
+int Defaults(lua_State* L) {
+  const bool replacing = lua_gettop(L) >= 2;
+  lua_settop(L, 2);
+  Context c = PushContext(L);
+  const Type& type = CheckMessage(L, c, 1);
+  lua_pushlstring(L, type.fullName.data(), type.fullName.size());
+  if (replacing) {
+    lua_pushvalue(L, 2);
+    lua_rawset(L, c.side.defaults);
+    lua_pushvalue(L, 2);
+    return 1;
+  }
+  if (lua_rawget(L, c.side.defaults) == LUA_TTABLE) return 1;
+  lua_pop(L, 1);
+  Codec codec(L, c.state->schema, *c.options, c.side);
+  codec.PushDefaults(type);
+  lua_pushlstring(L, type.fullName.data(), type.fullName.size());
+  lua_pushvalue(L, -2);
+  lua_rawset(L, c.side.defaults);
+  return 1;
+}
+
+struct TypeFormat {
+  const char* type;
+  char format;
+};
+constexpr TypeFormat kTypeFormats[] = {
+    {"double", 'F'}, {"float", 'f'},    {"int64", 'I'},    {"uint64", 'U'},  {"int32", 'i'},  {"fixed64", 'X'},
+    {"fixed32", 'x'}, {"bool", 'b'},    {"string", 's'},   {"bytes", 's'},   {"message", 'S'}, {"uint32", 'u'},
+    {"enum", 'v'},   {"sfixed32", 'y'}, {"sfixed64", 'Y'}, {"sint32", 'j'},  {"sint64", 'J'},
+};
+
+// typefmt("int32") → "i"; typefmt("i") → "int32".
+int TypeFmt(lua_State* L) {
+  std::size_t size = 0;
+  const char* text = luaL_checklstring(L, 1, &size);
+  const std::string_view name(text, size);
+  for (const TypeFormat& f : kTypeFormats) {
+    if (name == f.type) {
+      lua_pushlstring(L, &f.format, 1);
+      return 1;
+    }
+    if (size == 1 && text[0] == f.format) {
+      lua_pushstring(L, f.type);
+      return 1;
+    }
+  }
+  lua_pushnil(L);
+  return 1;
+}
+
+int ToHex(lua_State* L) {
+  const std::string_view bytes = CheckBytes(L, 1);
+  const auto size = static_cast<lua_Integer>(bytes.size());
+  lua_Integer i = luaL_optinteger(L, 2, 1);
+  lua_Integer j = luaL_optinteger(L, 3, size);
+  if (i < 0) i = size + i + 1;
+  if (j < 0) j = size + j + 1;
+  if (i < 1) i = 1;
+  if (j > size) j = size;
+  const std::string hex = i > j ? std::string() : HexOf(bytes.substr(static_cast<std::size_t>(i - 1), static_cast<std::size_t>(j - i + 1)));
+  lua_pushlstring(L, hex.data(), hex.size());
+  return 1;
+}
+
+int Option(lua_State* L) {
+  const char* name = luaL_checkstring(L, 1);
+  if (!SetOption(OptionsOf(L), name)) return luaL_error(L, "invalid option '%s'", name);
   return 0;
+}
+
+// hook(type[, fn]) / encode_hook(type[, fn]): the old hook; a second argument (nil too)
+// replaces it.
+int SetHook(lua_State* L, int which) {
+  const int top = lua_gettop(L);
+  lua_settop(L, 2);
+  Context c = PushContext(L);
+  const Type& type = CheckType(L, c, 1);
+  const int table = which == 1 ? c.side.hooks : c.side.encodeHooks;
+  if (top >= 2 && !lua_isnil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
+  lua_pushlstring(L, type.fullName.data(), type.fullName.size());
+  lua_rawget(L, table);
+  if (top >= 2) {
+    lua_pushlstring(L, type.fullName.data(), type.fullName.size());
+    lua_pushvalue(L, 2);
+    lua_rawset(L, table);
+  }
+  return 1;
+}
+int Hook(lua_State* L) { return SetHook(L, 1); }
+int EncodeHook(lua_State* L) { return SetHook(L, 2); }
+
+// state() → the current state; state(nil) → a fresh one takes over; state(s) → s does. The
+// old one is returned either way.
+int StateFunction(lua_State* L) {
+  const int top = lua_gettop(L);
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &currentStateKey);
+  if (top == 0) return 1;
+  if (lua_isnil(L, 1))
+    NewState(L);
+  else {
+    luaL_checkudata(L, 1, kStateType);
+    lua_pushvalue(L, 1);
+  }
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &currentStateKey);
+  return 1;
 }
 
 }  // namespace
 
+namespace Pb {
+
+Context PushContext(lua_State* L) {
+  lua_rawgetp(L, LUA_REGISTRYINDEX, &currentStateKey);
+  auto* state = static_cast<Pb::State*>(lua_touserdata(L, -1));
+  const int at = lua_gettop(L);
+  for (int i = 1; i <= 3; ++i) lua_getiuservalue(L, at, i);
+  return Context{state, &OptionsOf(L), LuaSide{at + 1, at + 2, at + 3}};
+}
+
+}  // namespace Pb
+
 int OpenPb(lua_State* L) {
-  // The pool lives in a userdata that the module's functions hold; its finalizer ends it.
-  new (lua_newuserdatauv(L, sizeof(Pool), 0)) Pool();
-  if (luaL_newmetatable(L, kPoolName)) {
-    lua_pushcfunction(L, CollectPool);
+  // One state and one set of switches per Lua state, made by the first require.
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &optionsKey) == LUA_TNIL) {
+    auto* options = static_cast<Options*>(lua_newuserdatauv(L, sizeof(Options), 0));
+    new (options) Options();
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &optionsKey);
+    luaL_newmetatable(L, kStateType);
+    lua_pushcfunction(L, CollectState);
     lua_setfield(L, -2, "__gc");
+    lua_pop(L, 1);
+    NewState(L);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &currentStateKey);
   }
-  lua_setmetatable(L, -2);
+  lua_pop(L, 1);
   const luaL_Reg functions[] = {
-      {"load", Load}, {"encode", Encode}, {"decode", Decode}, {"type", Type}, {nullptr, nullptr}};
-  luaL_newlibtable(L, functions);
-  lua_pushvalue(L, -2);
-  luaL_setfuncs(L, functions, 1);
+      {"load", Load},          {"loadfile", LoadFile},   {"clear", Clear},       {"encode", Encode},
+      {"decode", Decode},      {"pack", Pack},           {"unpack", Unpack},     {"types", Types},
+      {"type", TypeInfo},      {"fields", Fields},       {"field", FieldInfo},   {"enum", EnumInfo},
+      {"defaults", Defaults},  {"typefmt", TypeFmt},     {"tohex", ToHex},       {"option", Option},
+      {"hook", Hook},          {"encode_hook", EncodeHook}, {"state", StateFunction},
+      {nullptr, nullptr},
+  };
+  luaL_newlib(L, functions);
   return 1;
 }
 

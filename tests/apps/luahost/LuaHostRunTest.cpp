@@ -35,6 +35,7 @@ TEST(LuaHostRunTest, RunsAFileWithArgAndTheBuiltInModules) {
     local json, lpeg, re, pb = require("rapidjson"), require("lpeg"), require("re"), require("pb")
     assert(json.encode({ 1, 2 }) == "[1,2]" and lpeg.match(lpeg.R("09")^1, "42") == 3)
     assert(re.match("abc", "{%a}") == "a" and type(pb.load) == "function")
+    for _, name in ipairs({ "pb.io", "pb.buffer", "pb.slice", "pb.conv" }) do assert(require(name)) end
     print("args", arg[0]:match("modules.lua$") ~= nil, arg[1], arg[2], #arg, select("#", ...), ...)
     print("host", arg[-1] == ")" + kHost + R"(")
   )");

@@ -1,0 +1,120 @@
+#pragma once
+// The protobuf types a "pb" state knows: messages, enums and their fields, read from
+// descriptor sets (FileDescriptorSet bytes) with no help from a protobuf library, so sets
+// from any compiler load, in any order, dependencies or not.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace Stage::Lua::Pb {
+
+// Field types by their descriptor numbers.
+enum class FieldType : int {
+  None = 0, Double = 1, Float = 2, Int64 = 3, UInt64 = 4, Int32 = 5, Fixed64 = 6, Fixed32 = 7, Bool = 8,
+  String = 9, Group = 10, Message = 11, Bytes = 12, UInt32 = 13, Enum = 14, SFixed32 = 15, SFixed64 = 16,
+  SInt32 = 17, SInt64 = 18,
+};
+enum class Label : int { Optional = 1, Required = 2, Repeated = 3 };
+
+[[nodiscard]] std::string_view FieldTypeName(FieldType type);
+[[nodiscard]] std::optional<FieldType> FieldTypeNamed(std::string_view name);
+// Types whose repeated values may be packed.
+[[nodiscard]] bool IsPackable(FieldType type);
+
+struct Type;
+
+struct Field {
+  std::string name;
+  std::int32_t number = 0;
+  FieldType type = FieldType::None;
+  Label label = Label::Optional;
+  std::string typeName;  // of a message or enum field, as the descriptor wrote it
+  std::string scope;     // the full name the field was declared in, to resolve relative names
+  std::optional<std::string> defaultText;
+  bool packed = false;
+  bool packedSet = false;  // [packed=…] written: otherwise proto3 packs by default
+  bool proto3Optional = false;
+  int oneofIndex = -1;
+  std::string oneofName;
+  Type* owner = nullptr;
+  bool extension = false;  // added to its message by an extension declaration
+  mutable int index = 0;  // 1-based place in its type's names table (see Type::luaNames)
+  mutable Type* resolved = nullptr;  // the message or enum type, found on first use
+  mutable std::uint64_t resolvedGeneration = 0;
+
+  [[nodiscard]] bool repeated() const { return label == Label::Repeated; }
+};
+
+struct EnumValue {
+  std::string name;
+  std::int32_t number = 0;
+};
+
+struct Type {
+  std::string fullName;  // with the leading dot
+  std::string name;      // the last part
+  bool isEnum = false;
+  bool isMap = false;    // a map entry message
+  bool proto3 = false;
+  // Fields in declaration order; look-ups by name and number.
+  std::vector<std::unique_ptr<Field>> fields;
+  std::unordered_map<std::string, Field*> fieldsByName;
+  std::map<std::int32_t, Field*> fieldsByNumber;
+  std::vector<std::string> oneofs;
+  // Enums: values in declaration order; a number declared twice (an alias) decodes to the
+  // name declared last.
+  std::vector<EnumValue> values;
+  std::unordered_map<std::string, std::int32_t> valuesByName;
+  std::unordered_map<std::int32_t, std::string> namesByNumber;
+
+  [[nodiscard]] const Field* FieldNamed(std::string_view n) const;
+  [[nodiscard]] const Field* FieldNumbered(std::int32_t n) const;
+  // The kind pb.type reports: "message", "enum" or "map".
+  [[nodiscard]] const char* kind() const { return isEnum ? "enum" : isMap ? "map" : "message"; }
+  Field& AddField(std::unique_ptr<Field> field);
+
+  // A Lua registry reference to the field names as Lua strings, in field order, made by the
+  // codec on first use; 0 when the fields changed since (the old table is left to the state).
+  mutable int luaNames = 0;
+  // Fields by number for the small numbers most types use, made with the names table.
+  mutable std::vector<Field*> numbered;
+  [[nodiscard]] const Field* FastFieldNumbered(std::uint32_t n) const {
+    return n < numbered.size() ? numbered[n] : FieldNumbered(static_cast<std::int32_t>(n));
+  }
+};
+
+class Schema {
+ public:
+  // Reads a descriptor set. On malformed bytes returns false with the offset reached;
+  // the types read before stay.
+  bool Load(std::string_view bytes, std::size_t& failedAt);
+
+  // By name with or without the leading dot.
+  [[nodiscard]] Type* Find(std::string_view name) const;
+  // The message or enum type a field names (relative names resolved outward from the
+  // field's scope); null when no such type is loaded.
+  [[nodiscard]] Type* Resolve(const Field& field) const;
+  // The field's type with a missing descriptor type filled in from the named type.
+  [[nodiscard]] FieldType TypeOf(const Field& field) const;
+
+  void Clear() { types_.clear(); order_.clear(); ++generation_; }
+  void Remove(std::string_view name);
+  [[nodiscard]] const std::vector<Type*>& types() const { return order_; }
+  // Changes whenever types go, so cached look-ups know to start again.
+  [[nodiscard]] std::uint64_t generation() const { return generation_; }
+
+ private:
+  Type& Declare(const std::string& fullName);
+
+  std::unordered_map<std::string, std::unique_ptr<Type>> types_;
+  std::vector<Type*> order_;
+  std::uint64_t generation_ = 0;
+  friend class DescriptorReader;
+};
+
+}  // namespace Stage::Lua::Pb

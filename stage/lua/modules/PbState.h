@@ -1,0 +1,41 @@
+#pragma once
+// What the "pb" module keeps per Lua state: the current schema state (a userdata holding
+// the loaded types, with its hook and defaults tables as user values) and the switches.
+#include <string>
+#include <string_view>
+
+#include "stage/lua/LuaApi.h"
+#include "stage/lua/modules/PbCodec.h"
+#include "stage/lua/modules/PbSchema.h"
+
+namespace Stage::Lua::Pb {
+
+struct State {
+  Schema schema;
+};
+
+// The current state and its Lua side, pushed as four stack slots (state, hooks, encode
+// hooks, defaults) that stay until the caller pops them.
+struct Context {
+  State* state;
+  Options* options;
+  LuaSide side;
+};
+Context PushContext(lua_State* L);
+
+// The bytes of a string, a pb.buffer or a pb.slice's current view at `index`; raises for
+// anything else.
+std::string_view CheckBytes(lua_State* L, int index);
+
+// The buffer of a pb.buffer at `index`, or null.
+std::string* TestBuffer(lua_State* L, int index);
+
+int OpenPbBuffer(lua_State* L);
+int OpenPbSlice(lua_State* L);
+int OpenPbConv(lua_State* L);
+int OpenPbIo(lua_State* L);
+
+// Hex text of bytes, two upper-case digits per byte separated by spaces.
+std::string HexOf(std::string_view bytes);
+
+}  // namespace Stage::Lua::Pb

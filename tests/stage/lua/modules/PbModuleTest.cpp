@@ -1,0 +1,401 @@
+// The "pb" module, grouped as it is documented: loading, encoding and decoding (checked
+// against the protobuf library's own reading and writing of the same types), introspection,
+// switches, hooks, states, and the companions pb.buffer, pb.slice, pb.conv and pb.io.
+#include <gtest/gtest.h>
+
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/descriptor.pb.h>
+#include <google/protobuf/dynamic_message.h>
+#include <google/protobuf/text_format.h>
+
+#include <memory>
+#include <string>
+
+#include "ModuleTest.h"
+#include "tests/support/Files.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+namespace gpb = google::protobuf;
+
+// The test types as the protobuf library sees them, to cross-check the wire bytes.
+class Reference {
+ public:
+  Reference() {
+    gpb::FileDescriptorSet set;
+    EXPECT_TRUE(set.ParseFromString(Testing::ReadFile(KORROW_PB_TEST_SET)));
+    for (const auto& file : set.file()) EXPECT_NE(pool_.BuildFile(file), nullptr) << file.name();
+  }
+  // Text format → wire bytes.
+  std::string Encode(const std::string& type, const std::string& text) {
+    auto message = New(type);
+    EXPECT_TRUE(gpb::TextFormat::ParseFromString(text, message.get())) << text;
+    return message->SerializeAsString();
+  }
+  // Wire bytes → text format (one line); "(invalid)" when the library rejects them.
+  std::string Decode(const std::string& type, const std::string& bytes) {
+    auto message = New(type);
+    if (!message->ParseFromString(bytes)) return "(invalid)";
+    return message->ShortDebugString();
+  }
+
+ private:
+  std::unique_ptr<gpb::Message> New(const std::string& type) {
+    const gpb::Descriptor* d = pool_.FindMessageTypeByName(type);
+    EXPECT_NE(d, nullptr) << type;
+    return std::unique_ptr<gpb::Message>(factory_.GetPrototype(d)->New());
+  }
+  gpb::DescriptorPool pool_;
+  gpb::DynamicMessageFactory factory_{&pool_};
+};
+
+struct PbModuleTest : LuaTest::ModuleTest {
+  PbModuleTest() {
+    lua.SetGlobal("descriptors", Testing::ReadFile(KORROW_PB_TEST_SET));
+    lua.SetGlobal("descriptorTypes", Testing::ReadFile(KORROW_PB_DESCRIPTOR_SET));
+    EXPECT_TRUE(Run("pb = require('pb'); assert(pb.load(descriptors))"));
+  }
+  std::string Global(const std::string& name) { return lua.GetGlobal<std::string>(name).value_or("(none)"); }
+  Reference reference;
+};
+
+TEST_F(PbModuleTest, LoadReportsWhereABrokenSetStops) {
+  ASSERT_TRUE(Run(R"lua(
+    local ok, offset = pb.load("\10\200")   -- a file whose length runs past the end
+    assert(ok == false and math.type(offset) == "integer", tostring(offset))
+    ok, offset = pb.load(descriptors:sub(1, 40))
+    assert(ok == false and offset > 0 and offset <= 40, tostring(offset))
+    assert(pb.load(descriptors) == true)    -- again: nothing changes
+    assert(pb.load("") == true)
+    assert(not pcall(pb.load, {}))
+  )lua"));
+}
+
+TEST_F(PbModuleTest, LoadFileAndClear) {
+  Testing::TempDir dir;
+  Testing::WriteFile(dir / "set.pb", Testing::ReadFile(KORROW_PB_TEST_SET));
+  lua.SetGlobal("file", (dir / "set.pb").string());
+  lua.SetGlobal("missing", (dir / "none.pb").string());
+  ASSERT_TRUE(Run(R"lua(
+    pb.clear("korrow.modern.Item")
+    assert(pb.type(".korrow.modern.Item") == nil and pb.type("korrow.modern.Bag") ~= nil)
+    pb.clear()
+    assert(pb.type("korrow.modern.Bag") == nil)
+    local ok, err = pb.loadfile(missing)
+    assert(ok == nil and err:find("none.pb", 1, true))
+    assert(pb.loadfile(file) == true and pb.type("korrow.modern.Item"))
+  )lua"));
+}
+
+TEST_F(PbModuleTest, EncodedBytesReadByTheProtobufLibrary) {
+  ASSERT_TRUE(Run(R"lua(
+    limits = pb.encode("korrow.legacy.Limits", {
+      i32 = -1, i64 = math.mininteger, u32 = 4294967295, u64 = -1, s32 = -2147483648, s64 = math.mininteger,
+      f32 = 4294967295, f64 = -1, sf32 = -2147483648, sf64 = math.maxinteger, fl = 1.5, db = -0.25, ok = true,
+    })
+    save = pb.encode(".korrow.legacy.Save", {
+      name = "ada", mode = "SIMPLE", scores = { 1, 2, 300 }, plain = { 4, 5 }, bonus = 9,
+      friends = { { name = "bo", level = 2 } }, unknown_key = "ignored",
+    })
+    bag = pb.encode("korrow.modern.Bag", {
+      coins = 0, owner = "", color = "GREEN", numbers = { 1, -1 }, named = { a = { id = "x", count = 1 } },
+      labels = { [3] = "three" }, gift = { id = "g" }, lives = 0, flag = false, big = "#9007199254740993",
+      unpacked = { 7, 8 },
+    })
+  )lua"));
+  EXPECT_EQ(reference.Decode("korrow.legacy.Limits", Global("limits")),
+            "i32: -1 i64: -9223372036854775808 u32: 4294967295 u64: 18446744073709551615 s32: -2147483648 "
+            "s64: -9223372036854775808 f32: 4294967295 f64: 18446744073709551615 sf32: -2147483648 "
+            "sf64: 9223372036854775807 fl: 1.5 db: -0.25 ok: true");
+  EXPECT_EQ(reference.Decode("korrow.legacy.Save", Global("save")),
+            "name: \"ada\" mode: EASY scores: 1 scores: 2 scores: 300 plain: 4 plain: 5 "
+            "friends { name: \"bo\" level: 2 } [korrow.legacy.bonus]: 9");
+  // proto3: fields holding their defaults are left out, presence fields are kept.
+  EXPECT_EQ(reference.Decode("korrow.modern.Bag", Global("bag")),
+            "color: GREEN numbers: 1 numbers: -1 named { key: \"a\" value { id: \"x\" count: 1 } } "
+            "labels { key: 3 value: \"three\" } gift { id: \"g\" } lives: 0 big: 9007199254740993 "
+            "unpacked: 7 unpacked: 8");
+  // Packed where packing applies: [packed=true] in proto2, the default in proto3.
+  EXPECT_NE(Global("save").find(std::string("\x2a\x04\x01\x02\xac\x02", 6)), std::string::npos);
+  EXPECT_NE(Global("bag").find(std::string("\x22\x0b\x01\xff", 4)), std::string::npos);
+  EXPECT_NE(Global("bag").find(std::string("\x80\x01\x07\x80\x01\x08", 6)), std::string::npos);
+}
+
+TEST_F(PbModuleTest, DecodesWhatTheProtobufLibraryWrote) {
+  lua.SetGlobal("limits", reference.Encode("korrow.legacy.Limits",
+                                           "i32: -5 i64: -9223372036854775808 u32: 4294967295 "
+                                           "u64: 18446744073709551615 s32: -3 s64: 9223372036854775807 "
+                                           "f32: 7 f64: 8 sf32: -9 sf64: -10 fl: 0.5 db: 1e300 ok: false"));
+  lua.SetGlobal("save", reference.Encode("korrow.legacy.Save",
+                                         "name: 'ada' mode: SIMPLE scores: [1, 2] plain: [3] "
+                                         "friends { name: 'bo' } [korrow.legacy.bonus]: 4"));
+  lua.SetGlobal("bag", reference.Encode("korrow.modern.Bag",
+                                        "color: 5 numbers: [1, 2] items { id: 'a' } named { key: 'k' value { count: 2 } } "
+                                        "labels { key: 1 value: 'one' } gems: 4 big: -2"));
+  ASSERT_TRUE(Run(R"lua(
+    local l = pb.decode("korrow.legacy.Limits", limits)
+    assert(l.i32 == -5 and l.i64 == math.mininteger and l.u32 == 4294967295 and l.u64 == -1)
+    assert(l.s32 == -3 and l.s64 == math.maxinteger and l.f32 == 7 and l.f64 == 8 and l.sf32 == -9 and l.sf64 == -10)
+    assert(l.fl == 0.5 and l.db == 1e300 and l.ok == false)
+
+    local s = pb.decode(".korrow.legacy.Save", save)
+    assert(s.name == "ada" and s.mode == "SIMPLE", s.mode)   -- an alias decodes to the name declared last
+    assert(#s.scores == 2 and s.scores[2] == 2 and s.plain[1] == 3 and s.bonus == 4)
+    assert(s.friends[1].name == "bo" and s.friends[1].level == nil)   -- proto2: no defaults filled in
+    assert(s.level == nil and s.limits == nil)
+
+    local b = pb.decode("korrow.modern.Bag", bag)
+    assert(b.color == 5)                                   -- open enum: an unknown number stays a number
+    assert(b.numbers[2] == 2 and b.items[1].id == "a" and b.items[1].count == 0)
+    assert(b.named.k.count == 2 and b.named.k.id == "" and b.labels[1] == "one")
+    assert(b.gems == 4 and b.prize == "gems" and b.gift == nil)   -- the oneof names its member
+    assert(b.big == -2 and b.coins == 0 and b.owner == "" and b.flag == false and b.ratio == 0.0)
+    assert(b.lives == nil and b.main == nil)               -- presence fields and messages only when set
+    assert(b.unpacked == nil)                              -- repeated fields only when set
+  )lua"));
+}
+
+TEST_F(PbModuleTest, MalformedInputRaisesWithTheOffset) {
+  ASSERT_TRUE(Run(R"lua(
+    local cases = {
+      { "korrow.modern.Bag", "\8", "offset 1" },               -- a varint cut short
+      { "korrow.modern.Bag", "\18\5ab", "offset 1" },          -- a string past the end
+      { "korrow.modern.Bag", "\8\1\0", "offset 2" },           -- field number 0
+      { "korrow.modern.Bag", "\13\1\2\3\4", "type mismatch for field 'coins'" },
+      { "korrow.modern.Bag", "\42\3\8\1", "offset" },           -- an item cut short inside
+    }
+    for i, c in ipairs(cases) do
+      local ok, err = pcall(pb.decode, c[1], c[2])
+      assert(not ok and err:find(c[3], 1, true), i .. ": " .. tostring(err))
+    end
+    local encodeCases = {
+      { { coins = "many" }, "field 'coins'" },
+      { { items = { 5 } }, "table expected at field 'items'" },
+      { { color = "BLUE" }, "unknown enum 'BLUE'" },
+      { { owner = {} }, "string expected for field 'owner'" },
+      { { ratio = "x" }, "number expected for field 'ratio'" },
+    }
+    for i, c in ipairs(encodeCases) do
+      local ok, err = pcall(pb.encode, "korrow.modern.Bag", c[1])
+      assert(not ok and err:find(c[2], 1, true), i .. ": " .. tostring(err))
+    end
+    assert(not pcall(pb.encode, "korrow.Missing", {}))
+    assert(not pcall(pb.decode, "korrow.modern.Color", ""))
+    assert(not pcall(pb.encode, "korrow.modern.Bag", 5))
+    local cyclic = { name = "x" }; cyclic.friends = { cyclic }
+    local ok, err = pcall(pb.encode, "korrow.legacy.Save", cyclic)
+    assert(not ok and err:find("nested too deeply", 1, true), err)
+  )lua"));
+}
+
+TEST_F(PbModuleTest, PackUnpackAndIntrospection) {
+  ASSERT_TRUE(Run(R"lua(
+    local bytes = pb.pack("korrow.modern.Item", "sword", 3)
+    assert(bytes == pb.encode("korrow.modern.Item", { id = "sword", count = 3 }))
+    local id, count = pb.unpack(bytes, "korrow.modern.Item")
+    assert(id == "sword" and count == 3)
+    assert(select(2, pb.unpack(bytes, "korrow.modern.Item", "count", 1)) == "sword")
+
+    assert(select("#", pb.type("korrow.modern.Bag")) == 3)
+    local name, base, kind = pb.type("korrow.modern.Bag")
+    assert(name == ".korrow.modern.Bag" and base == "Bag" and kind == "message")
+    assert(select(3, pb.type(".korrow.modern.Color")) == "enum")
+    assert(select(3, pb.type("korrow.modern.Bag.NamedEntry")) == "map")
+    local seen = {}
+    for n, b, k in pb.types() do seen[n] = k end
+    assert(seen[".korrow.legacy.Save"] == "message" and seen[".korrow.legacy.Mode"] == "enum")
+
+    local fname, number, ftype, default, label = pb.field("korrow.legacy.Save", "level")
+    assert(fname == "level" and number == 2 and ftype == "int32" and default == 7 and label == "optional")
+    assert(select(3, pb.field("korrow.legacy.Save", 3)) == ".korrow.legacy.Mode")
+    assert(select(5, pb.field("korrow.legacy.Save", "scores")) == "packed")
+    assert(select(5, pb.field("korrow.legacy.Save", "plain")) == "repeated")
+    assert(select(5, pb.field("korrow.legacy.Save", "name")) == "required")
+    local oneof = { select(6, pb.field("korrow.modern.Bag", "gift")) }
+    assert(oneof[1] == "prize" and oneof[2] == 1)
+    assert(pb.field("korrow.modern.Bag", "nothing") == nil)
+    local names = {}
+    for n, num in pb.fields("korrow.modern.Item") do names[#names + 1] = n .. num end
+    assert(table.concat(names, ",") == "id1,count2")
+
+    assert(pb.enum("korrow.legacy.Mode", "NORMAL") == 2 and pb.enum("korrow.legacy.Mode", 1) == "SIMPLE")
+    assert(pb.enum("korrow.legacy.Mode", 9) == nil)
+    local d = pb.defaults("korrow.legacy.Save")
+    assert(d.level == 7 and d.mode == "NORMAL" and d.motto == "go")
+    assert(pb.defaults("korrow.legacy.Save") == d)
+
+    assert(pb.typefmt("int32") == "i" and pb.typefmt("i") == "int32" and pb.typefmt("sint64") == "J")
+    assert(pb.tohex("\1\171\255") == "01 AB FF" and pb.tohex("\1\2\3", 2) == "02 03")
+  )lua"));
+}
+
+TEST_F(PbModuleTest, Options) {
+  ASSERT_TRUE(Run(R"lua(
+    local big = pb.encode("korrow.modern.Bag", { big = "#-9007199254740993", color = 1 })
+    pb.option("enum_as_value")
+    assert(pb.decode("korrow.modern.Bag", big).color == 1)
+    pb.option("enum_as_name")
+    assert(pb.decode("korrow.modern.Bag", big).color == "GREEN")
+
+    pb.option("int64_as_string")
+    assert(pb.decode("korrow.modern.Bag", big).big == "#-9007199254740993")
+    assert(pb.decode("korrow.modern.Bag", pb.encode("korrow.modern.Bag", { big = 5 })).big == 5)   -- small stays a number
+    pb.option("int64_as_hexstring")
+    assert(pb.decode("korrow.modern.Bag", big).big == "#0xFFDFFFFFFFFFFFFF")
+    assert(pb.decode("korrow.modern.Bag", pb.encode("korrow.modern.Bag", { big = "#0x20000000000001" })).big == "#0x20000000000001")
+    pb.option("int64_as_number")
+    assert(pb.decode("korrow.modern.Bag", big).big == -9007199254740993)
+
+    -- Default values: proto3 gets them by default, proto2 only when asked.
+    local empty = pb.decode("korrow.legacy.Save", "")
+    assert(empty.level == nil)
+    pb.option("use_default_values")
+    empty = pb.decode("korrow.legacy.Save", "")
+    assert(empty.level == 7 and empty.mode == "NORMAL" and empty.motto == "go" and empty.name == "")
+    pb.option("no_default_values")
+    assert(pb.decode("korrow.modern.Bag", "").coins == nil)
+    pb.option("use_default_metatable")
+    local m = pb.decode("korrow.legacy.Save", "")
+    assert(rawget(m, "level") == nil and m.level == 7)
+    pb.option("auto_default_values")
+    assert(pb.decode("korrow.modern.Bag", "").coins == 0)
+
+    pb.option("decode_default_array")
+    pb.option("decode_default_message")
+    local b = pb.decode("korrow.modern.Bag", "")
+    assert(type(b.numbers) == "table" and #b.numbers == 0 and b.main and b.main.count == 0 and b.gift == nil)
+    pb.option("no_decode_default_array")
+    pb.option("no_decode_default_message")
+
+    assert(pb.encode("korrow.modern.Item", { count = 0 }) == "")
+    pb.option("encode_default_values")
+    assert(pb.encode("korrow.modern.Item", { count = 0 }) == "\16\0")
+    pb.option("no_encode_default_values")
+    assert(not pcall(pb.option, "no_such_option"))
+  )lua"));
+}
+
+TEST_F(PbModuleTest, HooksOnDecodeAndEncode) {
+  ASSERT_TRUE(Run(R"lua(
+    local bytes = pb.encode("korrow.modern.Item", { id = "a", count = 2 })
+    assert(pb.hook("korrow.modern.Item", function(t) t.seen = true end) == nil)
+    assert(pb.decode("korrow.modern.Item", bytes).seen == nil)   -- hooks run only when enabled
+    pb.option("enable_hooks")
+    assert(pb.decode("korrow.modern.Item", bytes).seen == true)
+    pb.hook("korrow.modern.Item", function(t) return t.id .. t.count end)
+    local bag = pb.decode("korrow.modern.Bag", pb.encode("korrow.modern.Bag", { items = { { id = "z", count = 1 } } }))
+    assert(bag.items[1] == "z1")                                 -- nested messages too, replaced by the result
+    local old = pb.hook("korrow.modern.Item", nil)
+    assert(type(old) == "function" and pb.hook("korrow.modern.Item") == nil)
+    pb.option("disable_hooks")
+
+    pb.encode_hook("korrow.modern.Item", function(v) return { id = v.id:upper(), count = v.count } end)
+    assert(pb.encode("korrow.modern.Item", { id = "a", count = 2 }) == bytes)   -- off by default
+    pb.option("enable_enchooks")
+    assert(pb.decode("korrow.modern.Item", pb.encode("korrow.modern.Item", { id = "a" })).id == "A")
+    pb.encode_hook("korrow.modern.Item", function() error("refused") end)
+    local ok, err = pcall(pb.encode, "korrow.modern.Item", {})
+    assert(not ok and err:find("refused", 1, true), err)
+    pb.option("disable_enchooks")
+  )lua"));
+}
+
+TEST_F(PbModuleTest, StatesHoldTheirOwnTypes) {
+  ASSERT_TRUE(Run(R"lua(
+    local loaded = pb.state(nil)          -- a fresh state takes over
+    assert(pb.type("korrow.modern.Bag") == nil)
+    assert(pb.load(descriptors))
+    local second = pb.state(loaded)       -- back to the first
+    assert(pb.type("korrow.modern.Bag") and pb.state() == loaded)
+    pb.clear()
+    assert(pb.state(second) == loaded and pb.type("korrow.modern.Bag"))
+    assert(not pcall(pb.state, 5))
+  )lua"));
+}
+
+TEST_F(PbModuleTest, SetsFromOtherCompilersAndLoadOrder) {
+  // The descriptor set re-made through pb itself: dependencies missing at first, and the
+  // default text "nil" one compiler gives fields written with an inline option.
+  ASSERT_TRUE(Run(R"lua(
+    assert(pb.load(descriptorTypes))
+    local set = pb.decode(".google.protobuf.FileDescriptorSet", descriptors)
+    local legacy = set.file[1]
+    assert(legacy.name == "legacy.proto")
+    for _, message in ipairs(legacy.message_type) do
+      for _, field in ipairs(message.field) do
+        if field.options then field.default_value = "nil" end
+      end
+    end
+    -- Relative type names, as a compiler that resolves nothing writes them.
+    for _, field in ipairs(legacy.message_type[2].field) do
+      if field.type_name then field.type_name = field.type_name:match("[^.]+$") end
+    end
+    local bytes = pb.encode(".google.protobuf.FileDescriptorSet", set)
+    pb.state(nil)
+    assert(pb.load(bytes))
+    local save = pb.decode("korrow.legacy.Save", pb.encode("korrow.legacy.Save", { name = "n", scores = { 1, 2 }, mode = "NORMAL", limits = { ok = true } }))
+    assert(save.scores[2] == 2 and save.mode == "NORMAL" and save.limits.ok == true)
+    pb.option("use_default_values")
+    assert(pb.decode("korrow.legacy.Save", "").level == 7)
+    pb.option("auto_default_values")
+  )lua"));
+}
+
+TEST_F(PbModuleTest, BufferSliceAndConv) {
+  ASSERT_TRUE(Run(R"lua(
+    local buffer, slice, conv = require("pb.buffer"), require("pb.slice"), require("pb.conv")
+    local b = buffer.new()
+    b:pack("v", 150):pack("s", "hi"):pack("d q", 1, -1):pack("f F b", 0.5, 0.25, true):pack("j J", -1, -2)
+    assert(b:tohex() == "96 01 02 68 69 01 00 00 00 FF FF FF FF FF FF FF FF 00 00 00 3F 00 00 00 00 00 00 D0 3F 01 01 03")
+    assert(#b == 32 and b:len() == 32 and b:result(1, 2) == "\150\1")
+    -- Nested pieces get their length in front.
+    local nested = buffer():pack("v(vs)", 10, 8, "ab"):result()
+    assert(nested == "\10\4\8\2ab", pb.tohex(nested))
+    -- A message encoded into a buffer is appended.
+    local m = buffer("\1")
+    assert(pb.encode("korrow.modern.Item", { count = 1 }, m) == m and m:result() == "\1\16\1")
+    assert(not pcall(b.pack, b, "z", 1))
+    assert(b:reset():len() == 0)
+
+    local s = slice.new(buffer():pack("v s v", 300, "abc", 7):result())
+    assert(s:unpack("v") == 300 and s:unpack("s") == "abc" and s:unpack("v") == 7)
+    assert(s:unpack("v") == nil)                                -- past the end
+    s = slice.new(nested)
+    assert(s:unpack("v") == 10)
+    s:enter()                                                   -- into the length-delimited piece
+    assert(s:level() == 2 and s:unpack("v") == 8 and s:unpack("s") == "ab")
+    assert(select(2, s:leave()) == 1 and #s == 0)
+    assert(s:unpack("@v", 1) == 10)                             -- back to the start
+    assert(pb.decode("korrow.modern.Item", slice.new("\16\5")).count == 5)
+    local short = slice.new("\5")
+    assert(not pcall(short.enter, short))
+
+    assert(conv.encode_sint32(-1) == 1 and conv.decode_sint32(3) == -2)
+    assert(conv.encode_sint64(math.mininteger) == -1 and conv.decode_sint64(-1) == math.mininteger)
+    assert(conv.encode_int32(2^32 + 5) == 5 and conv.encode_uint32(-1) == 4294967295 and conv.decode_int32(4294967295) == -1)
+    assert(conv.encode_float(1.0) == 0x3F800000 and conv.decode_float(0x3F800000) == 1.0)
+    assert(conv.decode_double(conv.encode_double(-2.5)) == -2.5)
+  )lua"));
+}
+
+TEST_F(PbModuleTest, IoReadsAndWritesFiles) {
+  Testing::TempDir dir;
+  lua.SetGlobal("dir", dir.path().string());
+  ASSERT_TRUE(Run(R"lua(
+    local io_ = require("pb.io")
+    local file = dir .. "/bag.bin"
+    local bytes = pb.encode("korrow.modern.Bag", { coins = 3, blob = "\0\255" })
+    assert(io_.dump(file, bytes, "\8\4") == true)
+    local back = io_.read(file)
+    assert(back == bytes .. "\8\4" and pb.decode("korrow.modern.Bag", back).coins == 4)   -- the last value wins
+    local none, err = io_.read(dir .. "/none.bin")
+    assert(none == nil and err:find("none.bin", 1, true))
+    local ok, why = io_.dump(dir .. "/no/folder/x.bin", "x")
+    assert(ok == nil and why:find("x.bin", 1, true))
+    assert(not pcall(io_.dump, file, {}))
+    assert(io_.read(file) == back)   -- a failed dump left the file as it was
+  )lua"));
+}
+
+}  // namespace
