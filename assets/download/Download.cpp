@@ -7,7 +7,6 @@
 #include "assets/download/DownloadHandler.h"
 #include "assets/download/TempFiles.h"
 #include "assets/download/Utility.h"
-#include "assets/service/Assets.h"
 #include "stage/log/Log.h"
 #include "stage/paths/Paths.h"
 #include "stage/prefs/Prefs.h"
@@ -111,7 +110,7 @@ bool Download::IsValid() {
     error = Format("文件长度校验不通过，期望值:{0}，实际值:{1}", len, failed ? std::uintmax_t{0} : actual);
     return false;
   }
-  if (Assets::verifyBy() == VerifyBy::CRC) {
+  if (verifyBy == VerifyBy::CRC) {
     const std::string crc = Utility::GetFileCRC32Hash(path);
     if (!Utility::VerifyCrc32Hash(crc, hash)) {
       error = Format("文件hash校验不通过，期望值:{0}，实际值:{1}", hash, crc);

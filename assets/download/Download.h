@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "assets/manifest/ManifestRecords.h"
 #include "stage/net/WebRequest.h"
 
 namespace hoard {
@@ -30,6 +31,8 @@ class Download {
   std::string error;          // of the last attempt; empty when there is none
   bool isFinished = false;
   bool canceled = false;
+  // Size only, or size and CRC; the batch sets it from its asset service.
+  VerifyBy verifyBy = VerifyBy::CRC;
 
   // The temporary cache folder + "/" + hash; makes that folder when missing.
   [[nodiscard]] std::string tempPath() const;
@@ -46,7 +49,7 @@ class Download {
   bool Write(std::span<const std::uint8_t> buffer, std::size_t index, std::size_t length);
   // Records a transfer error, closes the file, ends the GET.
   void Finish();
-  // Length, then (when the asset service verifies by CRC) the CRC of the temporary file.
+  // Length, then (when `verifyBy` says CRC) the CRC of the temporary file.
   [[nodiscard]] bool IsValid();
   // Copies the verified file over `filename` and stores its CRC text in the preference store
   // under `filename`; the temporary file goes once no other download still needs it.

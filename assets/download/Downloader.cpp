@@ -18,6 +18,7 @@ void Downloader::AddDownload(const std::string& url, const std::string& filename
     return;
   }
   auto download = std::make_shared<Download>(url, filename, hash, len);
+  download->verifyBy = verifyBy;
   std::error_code missing;
   const auto held = std::filesystem::file_size(download->tempPath(), missing);
   size += len - (missing ? 0 : static_cast<std::int64_t>(held));

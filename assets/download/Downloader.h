@@ -22,6 +22,8 @@ class Downloader {
 
   std::int32_t maxDownloads = 3;
   std::int32_t retryCount = 3;
+  // How the downloads added from now on are verified (the asset service's setting).
+  VerifyBy verifyBy = VerifyBy::CRC;
   // Verification has failed three times in this batch (all its downloads counted together).
   bool HasDownloadError = false;
 

@@ -93,6 +93,7 @@ std::vector<BundleRef> Assets::GetNewFiles(std::string_view patchName) {
 
 std::shared_ptr<Downloader> Assets::MakeBatch(const std::vector<BundleRef>& bundles) {
   auto batch = std::make_shared<Downloader>();
+  batch->verifyBy = Service().verifyBy;
   for (const auto& bundle : bundles)
     if (NameStaysInside(bundle))
       batch->AddDownload(GetDownloadURL(bundle.name), updatePath() + bundle.name, bundle.crc, bundle.len);

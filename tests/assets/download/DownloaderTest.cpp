@@ -147,10 +147,10 @@ TEST_F(DownloaderTest, SizeVerificationTakesWrongBytesOfTheRightLengthAndCrcDoes
   for (const VerifyBy by : {VerifyBy::Size, VerifyBy::CRC}) {
     const bool crc = by == VerifyBy::CRC;
     SCOPED_TRACE(crc ? "CRC" : "Size");
-    Assets::verifyBy() = by;
     fs::remove(Temp(body));
     const std::string path = crc ? "/crc" : "/size";
     Downloader batch;
+    batch.verifyBy = by;
     batch.AddDownload(Serve(path, body, {Fault::WrongBytes()}), Target(path.substr(1)).string(), CrcOf(body), 4000);
     batch.Start();
     ASSERT_TRUE(Run(batch));

@@ -183,6 +183,19 @@ TEST_F(HotUpdateTest, BatchOfEveryNewBundleIsAdvancedAndPlacedByTheService) {
   EXPECT_EQ(log.Count("RemoveDownloader:0"), 0) << "LogFormat is quiet unless loggable";
 }
 
+TEST_F(HotUpdateTest, EveryDownloadOfABatchIsVerifiedAsTheServiceSays) {
+  PrepareChangedLevels();
+  ASSERT_EQ(DownloadVersions(), "");
+  for (const VerifyBy by : {VerifyBy::Size, VerifyBy::CRC}) {
+    SCOPED_TRACE(by == VerifyBy::CRC ? "CRC" : "Size");
+    Assets::verifyBy() = by;
+    std::shared_ptr<Downloader> handler;
+    ASSERT_TRUE(Assets::DownloadAll(handler));
+    EXPECT_EQ(handler->verifyBy, by);
+    for (const auto& download : handler->downloads()) EXPECT_EQ(download->verifyBy, by) << download->filename;
+  }
+}
+
 TEST_F(HotUpdateTest, PatchesSharingABundleDownloadItOnceAndAreMarkedDone) {
   PrepareChangedLevels();
   ASSERT_EQ(DownloadVersions(), "");

@@ -1,0 +1,3 @@
+#pragma once
+#include "base/a/A.h"
+#include "base/d/D.h"

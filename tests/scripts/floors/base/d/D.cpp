@@ -1,0 +1,3 @@
+#include "base/c/C.h"
+
+int D() { return 0; }

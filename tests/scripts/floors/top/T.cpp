@@ -1,0 +1,3 @@
+#include "top/T.h"
+#include "T.h"
+#include "outside/Library.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "base/c/C.h"
