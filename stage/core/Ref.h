@@ -9,6 +9,9 @@
 
 namespace Stage {
 
+// Logs the broken invariant and aborts: a handle was read through with its object gone.
+[[noreturn]] void RefDereferencedDead();
+
 template <class T>
 class Ref {
  public:
@@ -23,8 +26,9 @@ class Ref {
 
   // The object, or null when there is none or it was destroyed.
   [[nodiscard]] T* get() const { return life_ && life_->object ? object_ : nullptr; }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  // Reading through a handle requires a live object: test the handle first.
+  T* operator->() const { return Live(); }
+  T& operator*() const { return *Live(); }
   explicit operator bool() const { return get() != nullptr; }
 
   // A handle of another type when the object is one (else null).
@@ -49,6 +53,12 @@ class Ref {
  private:
   template <class U>
   friend class Ref;
+  [[nodiscard]] T* Live() const {
+    T* object = get();
+    if (!object) [[unlikely]]
+      RefDereferencedDead();
+    return object;
+  }
   std::shared_ptr<Life> life_;
   T* object_ = nullptr;
 };
