@@ -9,7 +9,7 @@
 #include "stage/files/ReadFile.h"
 #include "stage/reflect/ValueJson.h"
 #include "storage/files/FileUtility.h"
-#include "update/config/DottedVersion.h"
+#include "assets/service/DottedVersion.h"
 #include "update/config/UpdateConfig.h"
 
 namespace Content {
@@ -34,7 +34,7 @@ std::string WriteLocalConfig(const fs::path& file, const LocalConfig& config) {
   for (const auto& [name, value] : {std::pair{"update URL", &config.updateUrl}, std::pair{"app id", &config.appId},
                                     std::pair{"version", &config.version}})
     if (!Tools::IsUtf8(*value)) return std::string("the ") + name + " is not UTF-8: " + Tools::Printable(*value);
-  if (!Game::Config::DottedVersion::Parse(config.version))
+  if (!hoard::DottedVersion::Parse(config.version))
     return "the version must be two to four dotted numbers: " + config.version;
   const nlohmann::json json = {{"update_url", config.updateUrl}, {"appId", config.appId}, {"version", config.version}};
   const std::string text = json.dump(2);

@@ -4,27 +4,15 @@
 #include <set>
 #include <sstream>
 
+#include "assets/service/DottedVersion.h"
 #include "stage/assets/AssetKinds.h"
 #include "stage/reflect/ValueJson.h"
 
 namespace Content {
 namespace {
 
-bool IsDottedVersion(std::string_view text) {
-  int parts = 0;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t end = std::min(text.find('.', start), text.size());
-    const auto part = text.substr(start, end - start);
-    if (part.empty() || part.find_first_not_of("0123456789") != std::string_view::npos) return false;
-    ++parts;
-    start = end + 1;
-  }
-  return parts >= 2 && parts <= 4;
-}
-
 std::string Check(const Recipe& recipe) {
-  if (!IsDottedVersion(recipe.version)) return "version \"" + recipe.version + "\" is not two to four dotted numbers";
+  if (!hoard::DottedVersion::Parse(recipe.version)) return "version \"" + recipe.version + "\" is not two to four dotted numbers";
   std::set<std::string> names;
   for (const auto& bundle : recipe.bundles) {
     if (auto why = Stage::CheckAssetName(bundle.name); !why.empty()) return "bundle \"" + bundle.name + "\": " + why;

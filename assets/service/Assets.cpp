@@ -206,7 +206,8 @@ void Assets::ReloadVersions(const ::hoard::Versions& versions) {
 bool Assets::OverlayInstallation(std::string_view version) {
   const std::string stored = Stage::Prefs::Shared().GetString(KVersions);
   if (stored.empty()) return true;
-  return CompareDottedVersions(version, stored) > 0;
+  // A version that does not parse ranks below every one that does.
+  return DottedVersion::Parse(version) > DottedVersion::Parse(stored);
 }
 
 std::unique_ptr<Stage::WebRequest> Assets::Download(const std::string& url, const std::string& filename) {

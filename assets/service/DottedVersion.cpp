@@ -1,33 +1,36 @@
 #include "assets/service/DottedVersion.h"
 
-#include <array>
 #include <charconv>
+#include <vector>
 
 namespace hoard {
-namespace {
 
-// Parts as numbers; -1 marks a missing part.
-std::array<long long, 4> Parts(std::string_view text) {
-  std::array<long long, 4> parts{-1, -1, -1, -1};
-  for (std::size_t i = 0; i < parts.size() && !text.empty(); ++i) {
+std::optional<DottedVersion> DottedVersion::Parse(std::string_view text) {
+  std::vector<int> parts;
+  while (true) {
     const auto dot = text.find('.');
-    const auto part = text.substr(0, dot);
-    long long value = 0;
-    auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-    if (ec == std::errc{} && end == part.data() + part.size() && value >= 0) parts[i] = value;
-    text = dot == std::string_view::npos ? std::string_view{} : text.substr(dot + 1);
+    const std::string_view part = text.substr(0, dot);
+    int value = 0;
+    const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+    if (part.empty() || error != std::errc{} || end != part.data() + part.size() || value < 0) return std::nullopt;
+    parts.push_back(value);
+    if (dot == std::string_view::npos) break;
+    text.remove_prefix(dot + 1);
   }
-  return parts;
+  if (parts.size() < 2 || parts.size() > 4) return std::nullopt;
+  DottedVersion v;
+  v.major = parts[0];
+  v.minor = parts[1];
+  if (parts.size() > 2) v.build = parts[2];
+  if (parts.size() > 3) v.revision = parts[3];
+  return v;
 }
 
-}  // namespace
-
-int CompareDottedVersions(std::string_view a, std::string_view b) {
-  const auto pa = Parts(a);
-  const auto pb = Parts(b);
-  for (std::size_t i = 0; i < pa.size(); ++i)
-    if (pa[i] != pb[i]) return pa[i] < pb[i] ? -1 : 1;
-  return 0;
+std::string DottedVersion::ToString() const {
+  std::string text = std::to_string(major) + "." + std::to_string(minor);
+  if (build >= 0) text += "." + std::to_string(build);
+  if (build >= 0 && revision >= 0) text += "." + std::to_string(revision);
+  return text;
 }
 
 }  // namespace hoard

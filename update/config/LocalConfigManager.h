@@ -7,9 +7,11 @@
 #include <string_view>
 
 #include "framework/pattern/Singleton.h"
-#include "update/config/DottedVersion.h"
+#include "assets/service/DottedVersion.h"
 
 namespace Game::Config {
+
+using hoard::DottedVersion;
 
 class LocalConfigManager final : public Framework::Pattern::Singleton::Singleton<LocalConfigManager> {
  public:

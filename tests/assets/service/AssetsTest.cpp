@@ -10,7 +10,6 @@
 #include "assets/requests/BundleAssetRequests.h"
 #include "assets/service/AssetService.h"
 #include "assets/service/Assets.h"
-#include "assets/service/DottedVersion.h"
 #include "stage/assets/AssetSystem.h"
 #include "stage/assets/TextAsset.h"
 #include "stage/core/Destroy.h"
@@ -109,6 +108,21 @@ TEST_F(AssetsTest, InstalledNewerContentStaysWhenTheShippedOneIsNotNewer) {
   ASSERT_EQ(Initialize(), "");
   EXPECT_EQ(Assets::currentVersions()->ver, "1.10.0");
   EXPECT_EQ(Stage::Prefs::Shared().GetString("version"), "1.10.0");
+}
+
+TEST_F(AssetsTest, OverlayInstallationTakesOnlyAStrictlyHigherVersion) {
+  struct Case {
+    const char* stored;
+    const char* shipped;
+    bool install;
+  };
+  for (const Case c : {Case{"", "1.0", true}, Case{"1.2", "1.2.0", true}, Case{"1.2.0", "1.2", false},
+                       Case{"1.2.0", "1.2.0", false}, Case{"1.10.0", "1.9.9", false}, Case{"1.9.9", "1.10.0", true},
+                       Case{"not a version", "1.0", true}, Case{"1.0", "not a version", false}}) {
+    SCOPED_TRACE(std::string(c.stored) + " -> " + c.shipped);
+    Stage::Prefs::Shared().SetString("version", c.stored);
+    EXPECT_EQ(Assets::OverlayInstallation(c.shipped), c.install);
+  }
 }
 
 TEST_F(AssetsTest, SamePathSharesOneRequestAndIsSweptOnlyAfterRemoveUnusedAssets) {
@@ -342,13 +356,6 @@ TEST(ProgressTest, WaitingForBundlesIsThreeTenthsOfTheirMean) {
   EXPECT_FLOAT_EQ(BundlesProgress(bundle, children), 0.225f);
   EXPECT_FLOAT_EQ(BundlesProgress(bundle, {}), 0.15f);
   EXPECT_FLOAT_EQ(BundlesProgress(nullptr, {}), 1.0f);
-}
-
-TEST(DottedVersionTest, MissingPartsRankLowest) {
-  EXPECT_GT(CompareDottedVersions("1.10.0", "1.2.0"), 0);
-  EXPECT_LT(CompareDottedVersions("1.2", "1.2.0"), 0);
-  EXPECT_EQ(CompareDottedVersions("1.2.3.4", "1.2.3.4"), 0);
-  EXPECT_GT(CompareDottedVersions("2.0", "1.9.9.9"), 0);
 }
 
 }  // namespace

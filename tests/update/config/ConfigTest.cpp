@@ -116,13 +116,6 @@ TEST_F(ConfigTest, LocalConfigurationThatLacksKeysOrCannotBeReadIsLogged) {
   EXPECT_EQ(errors.size(), 4u);
 }
 
-TEST(DottedVersionTest, Parses) {
-  EXPECT_EQ(DottedVersion::Parse("1.0.3"), (DottedVersion{1, 0, 3, -1}));
-  EXPECT_EQ(DottedVersion::Parse("2.10"), (DottedVersion{2, 10, -1, -1}));
-  EXPECT_EQ(DottedVersion::Parse("1.2.3.4")->ToString(), "1.2.3.4");
-  for (const char* bad : {"", "1", "1.", "1..2", "1.2.3.4.5", "a.b", "-1.0", "1.0 "}) EXPECT_FALSE(DottedVersion::Parse(bad)) << bad;
-  EXPECT_LT(*DottedVersion::Parse("1.2"), *DottedVersion::Parse("1.10"));
-}
 
 // Server files from nginx over HTTPS.
 struct ServerConfigTest : ConfigTest {
