@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "stage/lua/Modules.h"
 #include "stage/lua/State.h"
 #include "tests/support/Files.h"
@@ -16,7 +16,7 @@ namespace {
 
 struct ModulesTest : ::testing::Test {
   ModulesTest() { RegisterBuiltinModules(lua); }
-  LuaTest::LogCapture log;
+  Testing::LogCapture log{Testing::LogCapture::Echo::Quiet};
   State lua;
   bool Run(const std::string& code) {
     const bool ok = lua.Run(code, "test");

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "stage/core/Behaviour.h"
 #include "stage/core/Destroy.h"
 #include "stage/core/RectTransform.h"
@@ -12,7 +12,7 @@
 
 using namespace Stage;
 using namespace Stage::Lua;
-using LuaTest::LogCapture;
+using Testing::LogCapture;
 using ::testing::HasSubstr;
 
 namespace {
@@ -96,7 +96,7 @@ struct ObjectsTest : ::testing::Test {
     TypeOf<Runner>();
     lua = std::make_unique<State>();
   }
-  LogCapture log;
+  LogCapture log{LogCapture::Echo::Quiet};
   App app;
   std::unique_ptr<State> lua;
 

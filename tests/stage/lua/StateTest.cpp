@@ -3,19 +3,19 @@
 
 #include <map>
 
-#include "LogCapture.h"
+#include "tests/support/LogCapture.h"
 #include "stage/lua/State.h"
 
 using namespace Stage;
 using namespace Stage::Lua;
-using LuaTest::LogCapture;
+using Testing::LogCapture;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 namespace {
 
 struct StateTest : ::testing::Test {
-  LogCapture log;
+  LogCapture log{LogCapture::Echo::Quiet};
   State lua;
 };
 
@@ -99,7 +99,7 @@ TEST_F(StateTest, CallbackOutlivingTheStateDoesNothing) {
   EXPECT_FALSE(kept(2));
   EXPECT_FALSE(table);
   EXPECT_FALSE(table.Set("x", 1));
-  EXPECT_TRUE(log.lines.empty());
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST_F(StateTest, TableFieldsByKeyIndexAndDottedPath) {

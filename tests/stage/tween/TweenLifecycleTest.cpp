@@ -6,6 +6,7 @@
 #include "TweenFixture.h"
 #include "stage/core/Destroy.h"
 #include "stage/log/Log.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Stage;
 using Stage::Testing::TweenFixture;
@@ -112,27 +113,16 @@ TEST_F(TweenEnding, KillTweensOfEndsOnlyThatTargetsTweens) {
   EXPECT_TRUE(untouched.IsActive());
 }
 
-struct LogCapture {
-  std::vector<std::string> exceptions;
-  Log::Token token = Log::Subscribe([this](std::string_view text, std::string_view, LogLevel level) {
-    if (level == LogLevel::Exception) exceptions.emplace_back(text);
-  });
-  LogCapture() { Log::SetEchoToStandardError(false); }
-  ~LogCapture() {
-    Log::Unsubscribe(token);
-    Log::SetEchoToStandardError(true);
-  }
-};
-
 TEST_F(TweenEnding, ThrowingCallbackIsLoggedAndEndsOnlyItsTween) {
-  LogCapture log;
+  ::Testing::LogCapture log{::Testing::LogCapture::Echo::Quiet};
   SceneObject& other = SceneObject::Create("Other");
   Tween faulty = Watched().OnUpdate([] { throw std::runtime_error("boom"); });
   Tween healthy = Tweens::LocalPosition(other.transform(), {1, 0, 0}, 0.5f).OnComplete(Record("healthy"));
   app.RunFor(1);
-  ASSERT_EQ(log.exceptions.size(), 1u);
-  EXPECT_NE(log.exceptions[0].find("boom"), std::string::npos);
-  EXPECT_NE(log.exceptions[0].find("Tile"), std::string::npos);
+  const auto exceptions = log.AtLevel(LogLevel::Exception);
+  ASSERT_EQ(exceptions.size(), 1u);
+  EXPECT_NE(exceptions[0].text.find("boom"), std::string::npos);
+  EXPECT_NE(exceptions[0].text.find("Tile"), std::string::npos);
   EXPECT_FALSE(faulty.IsActive());
   EXPECT_EQ(events, (std::vector<std::string>{"start", "healthy"}));
   EXPECT_FLOAT_EQ(other.transform().localPosition().x, 1);

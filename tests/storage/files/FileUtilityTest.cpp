@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <mutex>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -12,6 +11,8 @@
 #include "stage/paths/Paths.h"
 #include "storage/files/FileStream.h"
 #include "storage/files/RedirectNameUtil.h"
+#include "tests/support/Files.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "stage/time/App.h"
 #include "tests/support/Nginx.h"
@@ -19,46 +20,14 @@
 namespace Framework::Utility {
 namespace {
 
-Bytes ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
-  std::filesystem::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
-}
+using Testing::ReadBytes;
+using Testing::WriteFile;
 
 Bytes Sample(std::size_t size) {
   Bytes bytes(size);
   std::iota(bytes.begin(), bytes.end(), std::uint8_t{7});
   return bytes;
 }
-
-// Engine error lines seen while alive; standard error stays quiet.
-class ErrorLines {
- public:
-  ErrorLines() : token_(Stage::Log::Subscribe([this](std::string_view text, std::string_view, Stage::LogLevel level) {
-                   const std::scoped_lock lock(mutex_);
-                   if (level == Stage::LogLevel::Error) lines_.emplace_back(text);
-                 })) {
-    Stage::Log::SetEchoToStandardError(false);
-  }
-  ~ErrorLines() {
-    Stage::Log::Unsubscribe(token_);
-    Stage::Log::SetEchoToStandardError(true);
-  }
-  std::vector<std::string> lines() const {
-    const std::scoped_lock lock(mutex_);
-    return lines_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> lines_;
-  Stage::Log::Token token_;
-};
 
 class FileUtilityTest : public ::testing::Test {
  protected:
@@ -86,7 +55,7 @@ TEST_F(FileUtilityTest, ContentFilesRoundTripWithTheirHeader) {
     WriteFile(dir / "plain.lua", plain);
     FileUtility::EncryptFile((dir / "plain.lua").string(), (dir / "plain.bytes").string());
 
-    const Bytes scrambled = ReadFile(dir / "plain.bytes");
+    const Bytes scrambled = ReadBytes(dir / "plain.bytes");
     ASSERT_EQ(scrambled.size(), size + 4);
     EXPECT_TRUE(std::equal(FileUtility::head.begin(), FileUtility::head.end(), scrambled.begin()));
     if (size >= 16) {
@@ -98,7 +67,7 @@ TEST_F(FileUtilityTest, ContentFilesRoundTripWithTheirHeader) {
     EXPECT_EQ(body->Position(), 0u);
     EXPECT_EQ(body->bytes(), plain) << size;
     FileUtility::DecryptFile((dir / "plain.bytes").string(), (dir / "again.lua").string());
-    EXPECT_EQ(ReadFile(dir / "again.lua"), plain);
+    EXPECT_EQ(ReadBytes(dir / "again.lua"), plain);
   }
 }
 
@@ -106,7 +75,7 @@ TEST_F(FileUtilityTest, TheBodyIsThePlainTextXorTheRepeatingFileKey) {
   const Bytes plain = Sample(40);
   WriteFile(dir / "a", plain);
   FileUtility::EncryptFile((dir / "a").string(), (dir / "b").string());
-  const Bytes scrambled = ReadFile(dir / "b");
+  const Bytes scrambled = ReadBytes(dir / "b");
   for (std::size_t i = 0; i < plain.size(); ++i) {
     EXPECT_EQ(scrambled[i + 4], plain[i] ^ static_cast<std::uint8_t>(FileUtility::FILE_ENCRYPT_KEY[i % 16])) << i;
   }
@@ -117,7 +86,7 @@ TEST_F(FileUtilityTest, ScrambledTextRoundTripsWithTheTextHeader) {
   const auto path = (dir / "save.txt").string();
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   ASSERT_TRUE(FileUtility::SaveBytesToPath(std::span(bytes, text.size()), path, true));
-  const Bytes stored = ReadFile(path);
+  const Bytes stored = ReadBytes(path);
   ASSERT_EQ(stored.size(), text.size() + 4);
   EXPECT_TRUE(std::equal(FileUtility::fileHead.begin(), FileUtility::fileHead.end(), stored.begin()));
   EXPECT_EQ(FileUtility::GetStrFromPath(path, true), text);
@@ -163,17 +132,17 @@ TEST_F(FileUtilityTest, SettingTheRealRootMovesLookUps) {
 TEST_F(FileUtilityTest, SavedTextGoesToTheWritableFolderAndReadsBack) {
   WriteFile(dir / "content" / "data" / "cfg", {'o', 'l', 'd'});
   ASSERT_TRUE(FileUtility::SaveStrToFile("new", "data/cfg", true));
-  EXPECT_EQ(ReadFile(dir / "content" / "data" / "cfg"), (Bytes{'o', 'l', 'd'}));  // shipped content untouched
+  EXPECT_EQ(ReadBytes(dir / "content" / "data" / "cfg"), (Bytes{'o', 'l', 'd'}));  // shipped content untouched
   EXPECT_EQ(FileUtility::GetStrFromFile("data/cfg", true, true), "new");
 }
 
 TEST_F(FileUtilityTest, AFailedSaveIsLoggedAndLeavesNoPartialFile) {
-  const ErrorLines errors;
+  const Testing::LogCapture log{Testing::LogCapture::Echo::Quiet};
   EXPECT_FALSE(FileUtility::SaveBytesToPath(Sample(3), std::nullopt, false));
   const auto blocked = (dir / "no-such-folder" / "f").string();
   EXPECT_FALSE(FileUtility::SaveBytesToPath(Sample(3), blocked, false));
-  ASSERT_EQ(errors.lines().size(), 1u);
-  EXPECT_EQ(errors.lines()[0].rfind("SaveBytesToPath " + blocked + " err:", 0), 0u) << errors.lines()[0];
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_EQ(log.Errors()[0].text.rfind("SaveBytesToPath " + blocked + " err:", 0), 0u) << log.Errors()[0].text;
 
   // A folder in the way of the file: the save fails and the folder is left as it was.
   std::filesystem::create_directories(dir / "taken" / "inside");
@@ -185,10 +154,10 @@ TEST_F(FileUtilityTest, AFailedSaveIsLoggedAndLeavesNoPartialFile) {
 }
 
 TEST_F(FileUtilityTest, ReadingAMissingOrUnreadableFileGivesNone) {
-  const ErrorLines errors;
+  const Testing::LogCapture log{Testing::LogCapture::Echo::Quiet};
   EXPECT_EQ(FileUtility::GetStrFromPath(std::nullopt, false), std::nullopt);
   EXPECT_EQ(FileUtility::GetStrFromPath((dir / "missing").string(), false), std::nullopt);
-  EXPECT_TRUE(errors.lines().empty());
+  EXPECT_TRUE(log.Errors().empty());
   EXPECT_THROW((void)FileUtility::DecryptFile((dir / "missing").string()), FileError);
 }
 
@@ -265,12 +234,12 @@ TEST_F(FileUtilityTest, ACopyThatFailsIsLoggedAndStops) {
     [[nodiscard]] std::uint64_t Position() const override { return 0; }
     [[nodiscard]] std::uint64_t Length() const override { return 0; }
   };
-  const ErrorLines errors;
+  const Testing::LogCapture log{Testing::LogCapture::Echo::Quiet};
   Broken input;
   MemoryStream output;
   FileUtility::CopyStream(input, output, false);
-  ASSERT_EQ(errors.lines().size(), 1u);
-  EXPECT_EQ(errors.lines()[0], "fail to copy stream: disk gone");
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_EQ(log.Errors()[0].text, "fail to copy stream: disk gone");
 }
 
 TEST_F(FileUtilityTest, XorCoversOnlyTheGivenLengthAndIsItsOwnInverse) {
@@ -297,7 +266,7 @@ TEST_F(FileUtilityTest, CallerTransformsWriteNoHeader) {
   };
   WriteFile(dir / "in", {1, 2, 3});
   FileUtility::EncryptRsaFile((dir / "in").string(), (dir / "out").string(), reverse, "k");
-  EXPECT_EQ(ReadFile(dir / "out"), (Bytes{3, 2, 1, 'k'}));
+  EXPECT_EQ(ReadBytes(dir / "out"), (Bytes{3, 2, 1, 'k'}));
   const auto back = FileUtility::DecryptRsaFile((dir / "out").string(), reverse, "");
   EXPECT_EQ(back->bytes(), (Bytes{'k', 1, 2, 3}));
   EXPECT_EQ(back->Position(), 0u);
@@ -309,7 +278,7 @@ TEST_F(FileUtilityTest, CreateDirectoryMakesTheFolderPartOnly) {
   EXPECT_TRUE(std::filesystem::is_directory(dir / "a" / "b"));
   EXPECT_FALSE(std::filesystem::exists(dir / "a" / "b" / "file.txt"));
   FileUtility::CreatFile((dir / "a" / "b" / "file.txt").string(), Bytes{9});
-  EXPECT_EQ(ReadFile(dir / "a" / "b" / "file.txt"), Bytes{9});
+  EXPECT_EQ(ReadBytes(dir / "a" / "b" / "file.txt"), Bytes{9});
 }
 
 TEST(RedirectNameUtil, NamesAreStoredAsTheyAre) {

@@ -13,6 +13,7 @@
 #include "util/general/RectFitUtility.h"
 #include "util/general/StageUtility.h"
 #include "stage/ui/Image.h"
+#include "tests/support/LogCapture.h"
 
 namespace Framework::Utility {
 namespace {
@@ -45,35 +46,24 @@ class OpenedUrls {
  public:
   OpenedUrls() {
     Stage::Url::SetOpener([this](std::string_view url) { urls.emplace_back(url); });
-    Stage::Log::SetEchoToStandardError(false);
-    token_ = Stage::Log::Subscribe([this](std::string_view text, std::string_view, Stage::LogLevel) {
-      lines.emplace_back(text);
-    });
   }
-  ~OpenedUrls() {
-    Stage::Log::Unsubscribe(token_);
-    Stage::Log::SetEchoToStandardError(true);
-    Stage::Url::SetOpener({});
-  }
+  ~OpenedUrls() { Stage::Url::SetOpener({}); }
   std::vector<std::string> urls;
-  std::vector<std::string> lines;
-
- private:
-  Stage::Log::Token token_ = 0;
+  Testing::LogCapture log{Testing::LogCapture::Echo::Quiet};
 };
 
 TEST(Utils, OpenAppStoreOpensTheStorePageAndSaysSo) {
   const OpenedUrls opened;
   Utils::OpenAppStore("com.example.tiles");
   EXPECT_EQ(opened.urls, std::vector<std::string>{"market://details?id=com.example.tiles"});
-  EXPECT_EQ(opened.lines, std::vector<std::string>{"open store:market://details?id=com.example.tiles"});
+  EXPECT_EQ(opened.log.lines(), std::vector<std::string>{"open store:market://details?id=com.example.tiles"});
 }
 
 TEST(Utils, OpenAppStoreWithNoneOpensAndLogsNothing) {
   const OpenedUrls opened;
   Utils::OpenAppStore(std::nullopt);
   EXPECT_TRUE(opened.urls.empty());
-  EXPECT_TRUE(opened.lines.empty());
+  EXPECT_TRUE(opened.log.lines().empty());
 }
 
 struct UtilsSceneTest : ::testing::Test {

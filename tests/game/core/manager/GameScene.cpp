@@ -47,16 +47,6 @@ constexpr const char* kRecipe = R"({"version": "1.0.0", "bundles": [
 
 }  // namespace
 
-LogCapture::LogCapture()
-    : token(Stage::Log::Subscribe([this](std::string_view text, std::string_view, Stage::LogLevel) {
-        lines.emplace_back(text);
-      })) {}
-LogCapture::~LogCapture() { Stage::Log::Unsubscribe(token); }
-int LogCapture::Count(std::string_view part) const {
-  return static_cast<int>(
-      std::count_if(lines.begin(), lines.end(), [&](const auto& l) { return l.find(part) != std::string::npos; }));
-}
-
 LevelData FixtureLevel(std::string_view name) {
   std::string error;
   auto level = LevelData::LoadFromJson(Testing::ReadFile(kSource / "tests/game/core/manager/fixtures" / name), error);

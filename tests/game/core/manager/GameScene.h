@@ -17,22 +17,14 @@
 #include "stage/log/Log.h"
 #include "stage/paths/Paths.h"
 #include "stage/time/App.h"
+#include "tests/support/LogCapture.h"
 
 namespace GameTest {
 
 // Frames of 1/64 s: exact in binary, so timings add up without rounding.
 inline constexpr double kFrame = 1.0 / 64;
 
-struct LogCapture {
-  std::vector<std::string> lines;
-  Stage::Log::Token token;
-  LogCapture();
-  ~LogCapture();
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-  [[nodiscard]] int Count(std::string_view part) const;
-  [[nodiscard]] bool Has(std::string_view part) const { return Count(part) > 0; }
-};
+using Testing::LogCapture;
 
 // A level file of the test fixtures.
 [[nodiscard]] Game::Korrow::LevelData FixtureLevel(std::string_view name);

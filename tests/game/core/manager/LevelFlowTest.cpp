@@ -350,7 +350,7 @@ TEST_P(BrokenLevelTest, SetUpRefusesNamingTheTileAndTheRuleAndTakesNoTile) {
   EXPECT_TRUE(manager.BlockDic().empty());
   for (const auto& layer : manager.LayerList()) EXPECT_EQ(layer.GetBlockCount(), 0);
   bool named = false;
-  for (const auto& line : log.lines)
+  for (const auto& line : log.lines())
     named = named || (line.find(GetParam().rule) != std::string::npos && line.find(GetParam().tile) != std::string::npos);
   EXPECT_TRUE(named) << GetParam().name;
 }
