@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "HostFixture.h"
+#include "tests/support/Files.h"
 #include "script/ConsoleManager.h"
 #include "script/GameManager.h"
 #include "script/LuaManager.h"
@@ -22,10 +23,7 @@ namespace {
 
 using scriptExt::LuaManager;
 
-std::vector<std::uint8_t> ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using Testing::ReadBytes;
 
 class LuaHostTest : public HostFixture {
  protected:

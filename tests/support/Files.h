@@ -13,6 +13,9 @@ inline void WriteFile(const std::filesystem::path& file, std::string_view bytes)
   if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
 }
+inline void WriteFile(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+  WriteFile(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
 
 // Empty when the file cannot be read.
 inline std::string ReadFile(const std::filesystem::path& file) {

@@ -5,15 +5,10 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/support/Files.h"
+
 namespace Testing {
 namespace {
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string Config(const std::filesystem::path& work, const std::filesystem::path& root, int port,
                    const std::optional<TlsFiles>& tls) {
@@ -61,8 +56,8 @@ bool NginxServer::TryStart(int port) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   process_.Stop();
-  error_ = "nginx did not start on port " + std::to_string(port) + ":\n" + ReadAll(work_ / "error.log") +
-           ReadAll(work_ / "nginx.out");
+  error_ = "nginx did not start on port " + std::to_string(port) + ":\n" + ReadFile(work_ / "error.log") +
+           ReadFile(work_ / "nginx.out");
   return false;
 }
 
