@@ -18,9 +18,7 @@
 
 namespace Framework::Debugger {
 
-template <class... Args>
-concept FormatArgs = sizeof...(Args) >= 1 && (!std::same_as<std::decay_t<Args>, std::span<const Utility::FormatArg>> && ...);
-
+// A value logged alone is formatted as "{0}".
 template <class T>
 concept LoggableObject = !std::is_convertible_v<const T&, std::string_view> &&
                          requires(const T& value) { Utility::FormatArg(value); };
@@ -32,43 +30,22 @@ class Debugger {
   static constexpr std::string_view appLogSeparator = " ||...";
   static constexpr std::string_view PREFIX_FORMAT = "{0:yyyy/MM/dd HH:mm:ss:fff}:[{1}]{2}{3}";
 
-  // Information, no stack. The formatted forms format first ("{0}" items).
-  static void Log(std::string_view str) { Write(Stage::LogLevel::Info, str, false); }
-  template <LoggableObject T>
-  static void Log(const T& message) { Write(Stage::LogLevel::Info, Utility::Format("{0}", message), false); }
+  // Each level takes a text, a value alone, or a format with its items ("{0}" items, or one
+  // span of them). Information has no stack; warnings and errors carry the calling code's.
   template <class... Args>
-    requires FormatArgs<Args...>
-  static void Log(std::string_view format, const Args&... args) {
-    if (HasLogger()) Log(format, std::span<const Utility::FormatArg>(List(args...)));
+    requires(sizeof...(Args) >= 1)
+  static void Log(const Args&... args) {
+    Emit(Stage::LogLevel::Info, false, args...);
   }
-  static void Log(std::string_view format, std::span<const Utility::FormatArg> param) {
-    WriteFormatted(Stage::LogLevel::Info, format, param, false);
-  }
-
-  // Warnings carry the stack text of the calling code.
-  static void LogWarning(std::string_view str) { Write(Stage::LogLevel::Warning, str, true); }
-  template <LoggableObject T>
-  static void LogWarning(const T& message) { Write(Stage::LogLevel::Warning, Utility::Format("{0}", message), true); }
   template <class... Args>
-    requires FormatArgs<Args...>
-  static void LogWarning(std::string_view format, const Args&... args) {
-    if (HasLogger()) LogWarning(format, std::span<const Utility::FormatArg>(List(args...)));
+    requires(sizeof...(Args) >= 1)
+  static void LogWarning(const Args&... args) {
+    Emit(Stage::LogLevel::Warning, true, args...);
   }
-  static void LogWarning(std::string_view format, std::span<const Utility::FormatArg> param) {
-    WriteFormatted(Stage::LogLevel::Warning, format, param, true);
-  }
-
-  // Errors carry the stack text of the calling code.
-  static void LogError(std::string_view str) { Write(Stage::LogLevel::Error, str, true); }
-  template <LoggableObject T>
-  static void LogError(const T& message) { Write(Stage::LogLevel::Error, Utility::Format("{0}", message), true); }
   template <class... Args>
-    requires FormatArgs<Args...>
-  static void LogError(std::string_view format, const Args&... args) {
-    if (HasLogger()) LogError(format, std::span<const Utility::FormatArg>(List(args...)));
-  }
-  static void LogError(std::string_view format, std::span<const Utility::FormatArg> param) {
-    WriteFormatted(Stage::LogLevel::Error, format, param, true);
+    requires(sizeof...(Args) >= 1)
+  static void LogError(const Args&... args) {
+    Emit(Stage::LogLevel::Error, true, args...);
   }
 
   // The exception's message; its stack is the one where it is logged (C++ exceptions carry none).
@@ -87,6 +64,23 @@ class Debugger {
   static void Write(Stage::LogLevel level, std::string_view text, bool withStack);
   static void WriteFormatted(Stage::LogLevel level, std::string_view format, std::span<const Utility::FormatArg> args,
                              bool withStack);
+  template <class First, class... Items>
+  static void Emit(Stage::LogLevel level, bool withStack, const First& first, const Items&... items) {
+    constexpr bool text = std::is_convertible_v<const First&, std::string_view>;
+    if constexpr (sizeof...(Items) == 0 && text) {
+      Write(level, first, withStack);
+    } else if constexpr (sizeof...(Items) == 0) {
+      static_assert(LoggableObject<First>, "a value logged alone must be formattable");
+      Write(level, Utility::Format("{0}", first), withStack);
+    } else if constexpr (sizeof...(Items) == 1 && (std::same_as<Items, std::span<const Utility::FormatArg>> && ...)) {
+      static_assert(text, "the first of several items is the format");
+      WriteFormatted(level, first, items..., withStack);
+    } else {
+      static_assert(text, "the first of several items is the format");
+      // Nothing is formatted when no logger would take the line.
+      if (HasLogger()) WriteFormatted(level, first, std::span<const Utility::FormatArg>(List(items...)), withStack);
+    }
+  }
   template <class... Args>
   static auto List(const Args&... args) {
     return std::array<Utility::FormatArg, sizeof...(Args)>{Utility::FormatArg(args)...};

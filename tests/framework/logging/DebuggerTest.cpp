@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
+#include <span>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -99,6 +101,51 @@ TEST_F(DebuggerTest, WarningsAndErrorsWriteTheLineThenTheStackText) {
   ASSERT_LT(i, lines.size());
   EXPECT_GT(i, 1u);
   EXPECT_LT(i + 1, lines.size());  // the error's stack
+}
+
+// What the facade hands its logger, line by line.
+struct Recorder final : ILogger {
+  struct Line {
+    std::string text;
+    bool stack;
+    Stage::LogLevel level;
+  };
+  void Log(std::string msg, std::string stack, Stage::LogLevel type) override {
+    lines.push_back({std::move(msg), !stack.empty(), type});
+  }
+  std::vector<Line> lines;
+};
+
+TEST_F(DebuggerTest, EveryLevelTakesATextAValueItemsOrASpanOfThem) {
+  using Stage::LogLevel;
+  const Utility::FormatArg items[] = {"two", 1};
+  const std::span<const Utility::FormatArg> span(items);
+  struct Level {
+    LogLevel level;
+    bool stack;
+    std::function<void()> text, value, listed, spanned;
+  };
+  const Level levels[] = {
+      {LogLevel::Info, false, [] { Debugger::Log("text {0}"); }, [] { Debugger::Log(2.5); },
+       [] { Debugger::Log("{1}-{0}", "two", 1); }, [&] { Debugger::Log("{1}-{0}", span); }},
+      {LogLevel::Warning, true, [] { Debugger::LogWarning("text {0}"); }, [] { Debugger::LogWarning(2.5); },
+       [] { Debugger::LogWarning("{1}-{0}", "two", 1); }, [&] { Debugger::LogWarning("{1}-{0}", span); }},
+      {LogLevel::Error, true, [] { Debugger::LogError("text {0}"); }, [] { Debugger::LogError(2.5); },
+       [] { Debugger::LogError("{1}-{0}", "two", 1); }, [&] { Debugger::LogError("{1}-{0}", span); }},
+  };
+  for (const Level& l : levels) {
+    SCOPED_TRACE(std::string(Stage::LogLevelName(l.level)));
+    auto recorder = std::make_shared<Recorder>();
+    Debugger::logger = recorder;
+    for (const auto& form : {l.text, l.value, l.listed, l.spanned}) form();
+    ASSERT_EQ(recorder->lines.size(), 4u);
+    const char* expected[] = {"text {0}", "2.5", "1-two", "1-two"};
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(recorder->lines[i].text, expected[i]) << i;
+      EXPECT_EQ(recorder->lines[i].stack, l.stack) << i;
+      EXPECT_EQ(recorder->lines[i].level, l.level) << i;
+    }
+  }
 }
 
 TEST_F(DebuggerTest, ExceptionsWriteTheirMessageAndAStack) {
