@@ -38,8 +38,12 @@ App::~App() {
   // Scenes first: their behaviours' OnDestroy may still use the modules.
   scenes_->UnloadAll();
   destroyer_->Flush();
-  while (!moduleOrder_.empty()) moduleOrder_.pop_back();
-  modules_.clear();
+  // Newest first; a module leaves the list before it goes, so none finds a dying one.
+  while (!modules_.empty()) {
+    auto last = std::move(modules_.back().module);
+    modules_.pop_back();
+    last.reset();
+  }
   scenes_.reset();
   CurrentSlot() = previous_;
 }

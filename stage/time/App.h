@@ -57,15 +57,15 @@ class App {
   M& Module() {
     // Looked up often (every graphic asks for the default material): a handful of modules
     // compared by type identity, without hashing type names.
-    for (const auto& [type, module] : modules_)
-      if (type == &typeid(M)) return static_cast<M&>(*module);
-    for (const auto& [type, module] : modules_)  // the same type known through another library
-      if (*type == typeid(M)) return static_cast<M&>(*module);
+    for (const auto& slot : modules_)
+      if (slot.type == &typeid(M)) return static_cast<M&>(*slot.module);
+    for (const auto& slot : modules_)  // the same type known through another library
+      if (*slot.type == typeid(M)) return static_cast<M&>(*slot.module);
+    // Made before it joins the list: modules it makes on the way join first and go last.
     auto module = std::make_unique<M>(*this);
-    M& ref = *module;
-    modules_.emplace_back(&typeid(M), &ref);
-    moduleOrder_.push_back(std::move(module));
-    return ref;
+    M& made = *module;
+    modules_.push_back({&typeid(M), std::move(module)});
+    return made;
   }
 
   using HookId = std::uint64_t;
@@ -99,8 +99,11 @@ class App {
   std::unique_ptr<RoutineScheduler> routines_;
   std::unique_ptr<Invoker> invokes_;
   std::unique_ptr<Destroyer> destroyer_;
-  std::vector<std::pair<const std::type_info*, AppModule*>> modules_;
-  std::vector<std::unique_ptr<AppModule>> moduleOrder_;
+  struct ModuleSlot {
+    const std::type_info* type;
+    std::unique_ptr<AppModule> module;
+  };
+  std::vector<ModuleSlot> modules_;  // in the order they were made; torn down in reverse
   struct Hook {
     HookId id;
     std::function<void()> run;
