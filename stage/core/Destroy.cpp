@@ -69,15 +69,17 @@ void Destroyer::DestroySceneObject(SceneObject& object) {
 
 void Destroyer::TearDown(SceneObject& object) {
   for (std::size_t i = 0; i < object.components_.size(); ++i) {
-    if (auto* b = dynamic_cast<Behaviour*>(object.components_[i].get())) {
-      b->CancelInvoke();
-      if (b->awakened_) {
-        b->awakened_ = false;
-        b->OnDestroy();
-      }
-    }
+    if (auto* b = dynamic_cast<Behaviour*>(object.components_[i].get())) EndBehaviour(*b);
   }
   for (std::size_t i = 0; i < object.children_.size(); ++i) TearDown(*object.children_[i]);
+}
+
+void Destroyer::EndBehaviour(Behaviour& behaviour) {
+  behaviour.CancelInvoke();
+  if (behaviour.awakened_) {
+    behaviour.awakened_ = false;
+    behaviour.OnDestroy();
+  }
 }
 
 void Destroyer::MarkTreeDead(SceneObject& object) {
@@ -95,11 +97,7 @@ void Destroyer::DestroyComponent(Component& component) {
   Ref<Component> alive(component);
   if (auto* b = dynamic_cast<Behaviour*>(&component)) {
     SceneObject::GoDormant(*b);
-    b->CancelInvoke();
-    if (b->awakened_) {
-      b->awakened_ = false;
-      b->OnDestroy();
-    }
+    EndBehaviour(*b);
   }
   if (!alive) return;
   component.MarkDead();

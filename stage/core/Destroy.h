@@ -8,6 +8,7 @@ namespace Stage {
 
 class SceneObject;
 class Component;
+class Behaviour;
 
 // Runs OnDisable and OnDestroy, ends routines, then frees the object.
 void Destroy(Object& object);
@@ -26,6 +27,8 @@ class Destroyer {
   static void DestroySceneObject(SceneObject& object);
   static void DestroyComponent(Component& component);
   static void TearDown(SceneObject& object);
+  // Cancels its delayed calls and, once awake, runs its OnDestroy (only once).
+  static void EndBehaviour(Behaviour& behaviour);
   static void MarkTreeDead(SceneObject& object);
   static void MarkTearingDown(SceneObject& object);
   std::vector<Ref<Object>> queue_;
