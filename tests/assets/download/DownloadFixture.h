@@ -23,21 +23,11 @@
 #include "stage/time/App.h"
 #include "tests/support/ContentAppFixture.h"
 #include "tests/support/Files.h"
+#include "tests/support/SomeBytes.h"
 #include "tests/support/TempDir.h"
 
 namespace Testing {
 
-inline std::string SomeBytes(std::size_t n, unsigned seed) {
-  std::string s(n, '\0');
-  std::uint32_t x = seed * 2654435761u + 1;
-  for (auto& c : s) {
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    c = static_cast<char>(x);
-  }
-  return s;
-}
 
 inline std::string CrcOf(std::string_view bytes) { return hoard::Utility::GetCRC32Hash(bytes); }
 

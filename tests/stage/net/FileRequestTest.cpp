@@ -11,17 +11,13 @@
 #include "tests/stage/net/Pump.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/SomeBytes.h"
 
 using namespace Stage;
+using Testing::SomeBytes;
 using Testing::PumpUntilDone;
 
 namespace {
-
-std::string Bytes(std::size_t n) {
-  std::string s(n, '\0');
-  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
-  return s;
-}
 
 // Fetches in a frame routine, as game code does.
 class FetchHost : public Behaviour {
@@ -43,7 +39,7 @@ struct FileRequestTest : ::testing::Test {
 };
 
 TEST_F(FileRequestTest, ReadsAFileIntoMemoryBytesAndText) {
-  const auto body = Bytes(300000);  // several chunks, zero bytes included
+  const auto body = SomeBytes(300000);  // several chunks, zero bytes included
   Testing::WriteFile(dir / "blob.bin", body);
   auto request = WebRequest::Get(WebRequest::FileUrl(dir / "blob.bin"));
   auto operation = request.Send();
@@ -171,7 +167,7 @@ TEST_F(FileRequestTest, FileHandlerThatCannotWriteFailsTheRequest) {
 }
 
 TEST_F(FileRequestTest, ScriptHandlerGetsEveryChunkThenCompleteOnce) {
-  const auto body = Bytes(1 << 20);
+  const auto body = SomeBytes(1 << 20);
   Testing::WriteFile(dir / "big.bin", body);
   std::string received;
   int chunks = 0, completed = 0;
@@ -201,7 +197,7 @@ TEST_F(FileRequestTest, ScriptHandlerGetsEveryChunkThenCompleteOnce) {
 }
 
 TEST_F(FileRequestTest, HandlerThatRefusesDataStopsTheTransfer) {
-  Testing::WriteFile(dir / "big.bin", Bytes(1 << 20));
+  Testing::WriteFile(dir / "big.bin", SomeBytes(1 << 20));
   int chunks = 0, completed = 0;
   WebRequest request(WebRequest::FileUrl(dir / "big.bin"), "GET",
                      std::make_unique<DownloadHandlerScript>(

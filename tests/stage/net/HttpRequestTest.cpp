@@ -11,19 +11,15 @@
 #include "tests/support/FaultServer.h"
 #include "tests/support/Files.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/SomeBytes.h"
 
 using namespace Stage;
+using Testing::SomeBytes;
 using Testing::Fault;
 using Testing::PumpUntilDone;
 using Testing::Route;
 
 namespace {
-
-std::string Bytes(std::size_t n) {
-  std::string s(n, '\0');
-  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
-  return s;
-}
 
 std::vector<std::uint8_t> AsVector(std::string_view s) { return {s.begin(), s.end()}; }
 
@@ -54,7 +50,7 @@ TEST_F(HttpRequestTest, GetReadsBodyStatusAndResponseHeaders) {
 
 TEST_F(HttpRequestTest, RawUploadWithAnyVerbReachesTheServerUnchanged) {
   server.Serve("/echo", {.echo = true});
-  const std::string big = Bytes(200000);
+  const std::string big = SomeBytes(200000);
   struct Case {
     const char* method;
     std::string body;
@@ -102,7 +98,7 @@ TEST_F(HttpRequestTest, RequestHeadersAreSentAsSet) {
 TEST_F(HttpRequestTest, FailuresEndWithTheirKindAndAClearText) {
   server.Serve("/500", {.body = "x", .then = Fault::WithStatus(500)});
   server.Serve("/503", {.body = "x", .then = Fault::WithStatus(503)});
-  server.Serve("/cut", {.body = Bytes(5000), .then = Fault::CutAfter(1000)});
+  server.Serve("/cut", {.body = SomeBytes(5000), .then = Fault::CutAfter(1000)});
   const int closedPort = Testing::FaultServer().port();  // listened a moment ago, closed now
   struct Case {
     std::string url;
@@ -155,7 +151,7 @@ TEST_F(HttpRequestTest, ServerThatFailsTwiceAnswersTheThirdRequest) {
 }
 
 TEST_F(HttpRequestTest, ByteRangeResumesAPartialFile) {
-  const auto body = Bytes(10000);
+  const auto body = SomeBytes(10000);
   server.Serve("/bundle", {.body = body});
   std::ofstream(dir / "bundle.tmp", std::ios::binary) << body.substr(0, 100);
   WebRequest request(server.Url("/bundle"), "GET", std::make_unique<DownloadHandlerFile>(dir / "bundle.tmp", true));
@@ -171,7 +167,7 @@ TEST_F(HttpRequestTest, ByteRangeResumesAPartialFile) {
 
 // What each scripted behaviour looks like from the client's side.
 TEST_F(HttpRequestTest, FaultBehavioursAsTheClientSeesThem) {
-  const auto body = Bytes(4000);
+  const auto body = SomeBytes(4000);
   struct Case {
     const char* name;
     Fault fault;
@@ -201,7 +197,7 @@ TEST_F(HttpRequestTest, FaultBehavioursAsTheClientSeesThem) {
 }
 
 TEST_F(HttpRequestTest, ProgressFollowsTheAnnouncedLength) {
-  server.Serve("/slow", {.body = Bytes(100000), .then = Fault::StallAfter(25000)});
+  server.Serve("/slow", {.body = SomeBytes(100000), .then = Fault::StallAfter(25000)});
   auto request = WebRequest::Get(server.Url("/slow"));
   auto operation = request.Send();
   EXPECT_FLOAT_EQ(request.downloadProgress(), 0.0f);

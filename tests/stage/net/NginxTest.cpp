@@ -10,17 +10,13 @@
 #include "tests/stage/net/Pump.h"
 #include "tests/support/Nginx.h"
 #include "tests/support/Files.h"
+#include "tests/support/SomeBytes.h"
 
 using namespace Stage;
+using Testing::SomeBytes;
 using Testing::PumpUntilDone;
 
 namespace {
-
-std::string Bytes(std::size_t n) {
-  std::string s(n, '\0');
-  for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>((i * 7919 + i / 3) & 0xFF);
-  return s;
-}
 
 // One content folder, one certificate set and two servers (http, https) for the suite.
 struct NginxTest : ::testing::Test {
@@ -34,7 +30,7 @@ struct NginxTest : ::testing::Test {
     shared = std::make_unique<Testing::TempDir>();
     const auto root = *shared / "www";
     std::filesystem::create_directories(root / "bundles");
-    big = Bytes(3 << 20);
+    big = SomeBytes(3 << 20);
     std::ofstream(root / "bundles" / "big.bundle", std::ios::binary) << big;
     std::ofstream(root / "hello.txt") << "hello from nginx";
     certificates = Testing::TestCertificates::Make(*shared / "tls");
