@@ -15,6 +15,7 @@
 
 #include "framework/logging/LogExecutor.h"
 #include "stage/paths/Paths.h"
+#include "tests/support/LogCapture.h"
 #include "storage/files/FileUtility.h"
 #include "tests/support/TempDir.h"
 
@@ -237,13 +238,11 @@ TEST_F(DebuggerTest, EightThreadsOfAHundredThousandLinesAllArriveInTheirOrder) {
 
 TEST_F(DebuggerTest, AnUnwritableLogFolderIsReportedAndLoggingGoesOn) {
   std::ofstream(dir / "Logs") << "a file where the folder should be";
-  std::vector<std::string> errors;
-  const auto token = Stage::Log::Subscribe([&](std::string_view text, std::string_view, Stage::LogLevel level) {
-    if (level == Stage::LogLevel::Error) errors.emplace_back(text);
-  });
-  Install();
-  Stage::Log::Unsubscribe(token);
-  EXPECT_FALSE(errors.empty());
+  {
+    const ::Testing::LogCapture log;
+    Install();
+    EXPECT_FALSE(log.Errors().empty());
+  }
   EXPECT_NO_THROW(Debugger::Log("into the void"));
   executor->Flush();
 }

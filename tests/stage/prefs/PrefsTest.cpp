@@ -8,6 +8,7 @@
 
 #include "stage/log/Log.h"
 #include "stage/paths/Paths.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace Stage {
@@ -104,18 +105,16 @@ TEST_F(PrefsTest, TheSharedStoreLivesInTheDataFolderAndMovesADamagedFileAsideWit
   std::filesystem::create_directories(shared.parent_path());
   std::ofstream(shared, std::ios::binary) << std::string(4096, 'z');
 
-  std::vector<std::string> errors;
-  Log::SetEchoToStandardError(false);
-  const auto token = Log::Subscribe([&](std::string_view text, std::string_view, LogLevel level) {
-    if (level == LogLevel::Error) errors.emplace_back(text);
-  });
-  Prefs::CloseShared();
-  EXPECT_TRUE(Prefs::Shared().SetInt("fresh", 1));
-  Log::Unsubscribe(token);
-  Log::SetEchoToStandardError(true);
+  std::vector<::Testing::LogLine> errors;
+  {
+    const ::Testing::LogCapture log{::Testing::LogCapture::Echo::Quiet};
+    Prefs::CloseShared();
+    EXPECT_TRUE(Prefs::Shared().SetInt("fresh", 1));
+    errors = log.Errors();
+  }
 
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("kept it as"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].text.find("kept it as"), std::string::npos) << errors[0].text;
   int keptFiles = 0;
   for (const auto& entry : std::filesystem::directory_iterator(shared.parent_path())) {
     keptFiles += entry.path().filename().string().find(".damaged-") != std::string::npos ? 1 : 0;

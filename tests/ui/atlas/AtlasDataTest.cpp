@@ -8,6 +8,7 @@
 #include "stage/ui/Image.h"
 #include "ui/atlas/AtlasData.h"
 #include "ui/atlas/UIMatReplacer.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Framework;
 
@@ -21,17 +22,14 @@ std::shared_ptr<Stage::Sprite> Picture(const char* name) {
 TEST(AtlasDataTest, ASecondSpriteOfOneNameIsLoggedAndWins) {
   UI::Atlas::AtlasData atlas;
   atlas.name = "block02";
-  std::vector<std::string> lines;
-  const auto token = Stage::Log::Subscribe([&](std::string_view text, std::string_view, Stage::LogLevel) {
-    lines.emplace_back(text);
-  });
+  const ::Testing::LogCapture log;
   const auto first = Picture("a");
   const auto second = Picture("b");
   atlas.AddSprite("0", first);
   atlas.AddSprite("1", Picture("c"));
-  EXPECT_TRUE(lines.empty());
+  EXPECT_TRUE(log.lines().empty());
   atlas.AddSprite("0", second);
-  Stage::Log::Unsubscribe(token);
+  const auto lines = log.lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "block02已经拥有了该0图片,"), 1);
   EXPECT_EQ(atlas.GetSprite("0"), second);
   EXPECT_EQ(atlas.AtlasObjDic.Count(), 2u);

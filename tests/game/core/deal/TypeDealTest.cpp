@@ -6,6 +6,7 @@
 #include "game/core/deal/TypeDeal.h"
 #include "stage/log/Log.h"
 #include "stage/random/Random.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Game::Korrow;
 
@@ -78,10 +79,7 @@ TEST(TypeDeal, TheTopLayerUsesFewTypes) {
 }
 
 TEST(TypeDeal, DifficultyOutsideThePicturesIsBroughtToTheNearestEnd) {
-  std::vector<std::string> warnings;
-  const auto token = Stage::Log::Subscribe([&](std::string_view text, std::string_view, Stage::LogLevel level) {
-    if (level == Stage::LogLevel::Warning) warnings.emplace_back(text);
-  });
+  const ::Testing::LogCapture log;
   TypePool pool;
   const DealResult none = DealLayers(pool, std::vector<std::int32_t>{6, 6}, 0, 0, DealKind::PlayTime);
   EXPECT_EQ(CountLabels(none), (std::map<std::int32_t, int>{{0, 12}}));
@@ -89,10 +87,10 @@ TEST(TypeDeal, DifficultyOutsideThePicturesIsBroughtToTheNearestEnd) {
   const auto counts = CountLabels(many);
   EXPECT_EQ(counts.size(), 27u);
   EXPECT_EQ(counts.rbegin()->first, 26);
-  Stage::Log::Unsubscribe(token);
+  const auto warnings = log.AtLevel(Stage::LogLevel::Warning);
   ASSERT_EQ(warnings.size(), 2u);
-  EXPECT_NE(warnings[0].find("difficulty 0"), std::string::npos);
-  EXPECT_NE(warnings[1].find("difficulty 40"), std::string::npos);
+  EXPECT_NE(warnings[0].text.find("difficulty 0"), std::string::npos);
+  EXPECT_NE(warnings[1].text.find("difficulty 40"), std::string::npos);
 }
 
 TEST(TypeDeal, ALevelOfOneLayerIsNotDealt) {

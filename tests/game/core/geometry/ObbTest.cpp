@@ -5,6 +5,7 @@
 #include "stage/core/Transform.h"
 #include "stage/log/Log.h"
 #include "stage/time/App.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Stage;
 using Framework::Obb;
@@ -65,13 +66,15 @@ TEST_F(ObbTest, CornersFollowTheParentsScaleAndPlace) {
 
 TEST_F(ObbTest, DebuggingLogsTheChosenAxisOnly) {
   std::vector<std::string> lines;
-  const auto token = Log::Subscribe([&](std::string_view text, std::string_view, LogLevel) { lines.emplace_back(text); });
   Obb& a = Box({0, 0, 0});
   Obb& b = Box({100, 0, 0});
   a.enableDebug = true;
   a.debug_axisIndex = 0;
-  EXPECT_FALSE(a.Intersects(b));
-  Log::Unsubscribe(token);
+  {
+    const ::Testing::LogCapture log;
+    EXPECT_FALSE(a.Intersects(b));
+    lines = log.lines();
+  }
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0].rfind("(yMin >= xMin && yMin <= xMax): False frame count: ", 0), 0u) << lines[0];
   EXPECT_EQ(lines[3].rfind("(xMax >= yMin && xMax <= yMax): False", 0), 0u) << lines[3];
