@@ -1,11 +1,10 @@
 #include "apps/content/Recipe.h"
 
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "assets/service/DottedVersion.h"
 #include "stage/assets/AssetKinds.h"
+#include "stage/files/ReadFile.h"
 #include "stage/reflect/ValueJson.h"
 
 namespace Content {
@@ -33,18 +32,16 @@ std::string Check(const Recipe& recipe) {
 }  // namespace
 
 std::string ReadRecipe(const std::filesystem::path& file, Recipe& out) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return file.string() + ": cannot open the recipe";
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string error;
+  const auto text = Stage::Files::ReadWholeText(file, error);
+  if (!text) return error + " (the recipe)";
   Stage::Json json;
   try {
-    json = Stage::Json::parse(text.str());
+    json = Stage::Json::parse(*text);
   } catch (const Stage::Json::parse_error& e) {
     return file.string() + ": not valid JSON (" + e.what() + ")";
   }
   Recipe recipe;
-  std::string error;
   if (!Stage::FromJson(json, recipe, error, {.ignoreUnknownMembers = false})) return file.string() + ": " + error;
   if (auto problem = Check(recipe); !problem.empty()) return file.string() + ": " + problem;
   out = std::move(recipe);

@@ -191,6 +191,7 @@ TEST(ContentOutputsTest, OutputsThatAreNotRegularFilesAreRefused) {
 TEST(ContentCommandTest, ErrorsNameTheRealProblem) {
   Testing::TempDir dir;
   fs::create_directories(dir / "folder");
+  fs::create_directories(dir / "src/recipe.json");
   const struct {
     std::string arguments;
     std::string error;
@@ -201,6 +202,9 @@ TEST(ContentCommandTest, ErrorsNameTheRealProblem) {
       {"config " + (dir / "config").string() + " --update-url https://example.com/ --app-id $(printf 'a\\377') --version 1.0",
        "content: the app id is not UTF-8: a\\xFF\n"},
       {"build " + (dir / "folder").string() + " /dev/null", "content: /dev/null: is a device, not a folder\n"},
+      {"build " + (dir / "src").string() + " " + (dir / "out").string(),
+       "content: cannot read " + (dir / "src/recipe.json").string() +
+           ": it is a folder, not a regular file (the recipe)\n"},
   };
   for (const auto& c : cases) {
     const auto run = Command(c.arguments);
