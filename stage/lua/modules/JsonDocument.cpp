@@ -1,7 +1,6 @@
 #include "stage/lua/modules/JsonDocument.h"
 
 #include <memory>
-#include <new>
 #include <string>
 
 #include <rapidjson/pointer.h>
@@ -12,6 +11,7 @@
 
 #include "stage/lua/modules/JsonText.h"
 #include "stage/lua/modules/ModuleFiles.h"
+#include "stage/lua/modules/ModuleTypes.h"
 
 namespace Stage::Lua::Json {
 namespace {
@@ -32,20 +32,6 @@ struct SchemaBox {
 struct ValidatorBox {
   std::unique_ptr<rapidjson::SchemaValidator> validator;
 };
-
-template <class Box>
-Box* NewBox(lua_State* L, const char* type) {
-  void* memory = lua_newuserdatauv(L, sizeof(Box), 1);
-  Box* box = new (memory) Box();
-  luaL_setmetatable(L, type);
-  return box;
-}
-
-template <class Box>
-int Collect(lua_State* L) {
-  static_cast<Box*>(lua_touserdata(L, 1))->~Box();
-  return 0;
-}
 
 DocumentBox& CheckDocument(lua_State* L, int index) {
   return *static_cast<DocumentBox*>(luaL_checkudata(L, index, kDocument));
@@ -81,7 +67,7 @@ void FillDocument(lua_State* L, int index, rapidjson::Document& document) {
 int NewDocument(lua_State* L) {
   const bool hasValue = !lua_isnoneornil(L, 1);
   lua_settop(L, 1);
-  DocumentBox* box = NewBox<DocumentBox>(L, kDocument);
+  DocumentBox* box = &NewBox<DocumentBox>(L, kDocument, 1);
   if (lua_type(L, 1) == LUA_TSTRING) {
     std::size_t size = 0;
     const char* text = lua_tolstring(L, 1, &size);
@@ -200,7 +186,7 @@ int DocumentSet(lua_State* L) {
 int NewSchemaDocument(lua_State* L) {
   luaL_checkany(L, 1);
   lua_settop(L, 1);
-  SchemaBox* box = NewBox<SchemaBox>(L, kSchemaDocument);
+  SchemaBox* box = &NewBox<SchemaBox>(L, kSchemaDocument, 1);
   if (auto* document = static_cast<DocumentBox*>(luaL_testudata(L, 1, kDocument))) {
     box->source.CopyFrom(document->document, box->source.GetAllocator());
   } else if (lua_type(L, 1) == LUA_TSTRING) {
@@ -221,7 +207,7 @@ int NewSchemaDocument(lua_State* L) {
 
 int NewSchemaValidator(lua_State* L) {
   auto& schema = *static_cast<SchemaBox*>(luaL_checkudata(L, 1, kSchemaDocument));
-  ValidatorBox* box = NewBox<ValidatorBox>(L, kSchemaValidator);
+  ValidatorBox* box = &NewBox<ValidatorBox>(L, kSchemaValidator, 1);
   box->validator = std::make_unique<rapidjson::SchemaValidator>(*schema.schema);
   lua_pushvalue(L, 1);
   lua_setiuservalue(L, -2, 1);  // the validator refers into its schema
@@ -270,16 +256,6 @@ int ValidatorValidate(lua_State* L) {
   return 2;
 }
 
-void MakeType(lua_State* L, const char* name, const luaL_Reg* methods, lua_CFunction collect) {
-  luaL_newmetatable(L, name);
-  lua_pushcfunction(L, collect);
-  lua_setfield(L, -2, "__gc");
-  lua_newtable(L);
-  luaL_setfuncs(L, methods, 0);
-  lua_setfield(L, -2, "__index");
-  lua_pop(L, 1);
-}
-
 }  // namespace
 
 void AddDocumentTypes(lua_State* L, int module) {
@@ -290,9 +266,9 @@ void AddDocumentTypes(lua_State* L, int module) {
   };
   const luaL_Reg noMethods[] = {{nullptr, nullptr}};
   const luaL_Reg validatorMethods[] = {{"validate", ValidatorValidate}, {nullptr, nullptr}};
-  MakeType(L, kDocument, documentMethods, Collect<DocumentBox>);
-  MakeType(L, kSchemaDocument, noMethods, Collect<SchemaBox>);
-  MakeType(L, kSchemaValidator, validatorMethods, Collect<ValidatorBox>);
+  DefineBoxType<DocumentBox>(L, kDocument, documentMethods);
+  DefineBoxType<SchemaBox>(L, kSchemaDocument, noMethods);
+  DefineBoxType<ValidatorBox>(L, kSchemaValidator, validatorMethods);
   lua_pushcfunction(L, NewDocument);
   lua_setfield(L, module, "Document");
   lua_pushcfunction(L, NewSchemaDocument);

@@ -91,6 +91,8 @@ bool SetOption(Options& o, std::string_view name) {
   else if (name == "disable_hooks") o.hooks = false;
   else if (name == "enable_enchooks") o.encodeHooks = true;
   else if (name == "disable_enchooks") o.encodeHooks = false;
+  else if (name == "encode_order") o.encodeOrder = true;
+  else if (name == "no_encode_order") o.encodeOrder = false;
   else return false;
   return true;
 }
@@ -368,21 +370,26 @@ bool Codec::EncodeMessage(const Type& type, int index, std::string& out, int dep
   }
   PushNames(type);
   const int names = lua_gettop(L_);
-  for (const auto& f : type.fields) {
-    lua_rawgeti(L_, names, f->index);
+  const auto encode = [&](const Field& f) {
+    lua_rawgeti(L_, names, f.index);
     if (lua_rawget(L_, index) == LUA_TNIL) {
       lua_pop(L_, 1);
-      continue;
+      return true;
     }
-    const bool ok = EncodeField(*f, schema_.TypeOf(*f), lua_gettop(L_), out, depth);
+    const bool ok = EncodeField(f, schema_.TypeOf(f), lua_gettop(L_), out, depth);
     lua_pop(L_, 1);
-    if (!ok) {
-      lua_pop(L_, 1 + popHook);
-      return false;
-    }
+    return ok;
+  };
+  bool ok = true;
+  if (options_.encodeOrder) {
+    for (const auto& [number, f] : type.fieldsByNumber)
+      if (!(ok = encode(*f))) break;
+  } else {
+    for (const auto& f : type.fields)
+      if (!(ok = encode(*f))) break;
   }
   lua_pop(L_, 1 + popHook);
-  return true;
+  return ok;
 }
 
 bool Codec::Encode(const Type& type, int index, std::string& out) {

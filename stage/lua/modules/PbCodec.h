@@ -21,6 +21,7 @@ struct Options {
   bool decodeDefaultMessage = false;  // absent message fields decode as default messages
   bool hooks = false;                 // decode hooks run
   bool encodeHooks = false;           // encode hooks run
+  bool encodeOrder = false;           // fields written by number instead of declaration order
 };
 
 // "#123", "#-5", "#0x1F" (the "#" optional): a 64-bit integer in text, its bits in `out`.

@@ -2,11 +2,11 @@
 // with nested views), pb.conv (zig-zag and float bit conversions), pb.io (binary files and
 // standard streams).
 #include <cstdio>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "stage/lua/modules/ModuleFiles.h"
+#include "stage/lua/modules/ModuleTypes.h"
 #include "stage/lua/modules/PbState.h"
 #include "stage/lua/modules/PbWire.h"
 
@@ -34,12 +34,6 @@ struct SliceBox {
 SliceBox* TestSlice(lua_State* L, int index) { return static_cast<SliceBox*>(luaL_testudata(L, index, kSliceType)); }
 SliceBox& CheckSlice(lua_State* L, int index) { return *static_cast<SliceBox*>(luaL_checkudata(L, index, kSliceType)); }
 BufferBox& CheckBuffer(lua_State* L, int index) { return *static_cast<BufferBox*>(luaL_checkudata(L, index, kBufferType)); }
-
-template <class Box>
-int Collect(lua_State* L) {
-  static_cast<Box*>(lua_touserdata(L, 1))->~Box();
-  return 0;
-}
 
 // 1-based, negative from the end, clamped: the Lua string.sub convention.
 std::string_view Range(lua_State* L, std::string_view bytes, int first) {
@@ -105,8 +99,7 @@ void PackInto(lua_State* L, std::string& out, const char* format, int arg) {
 
 int BufferNew(lua_State* L) {
   const int top = lua_gettop(L);
-  auto* box = new (lua_newuserdatauv(L, sizeof(BufferBox), 0)) BufferBox();
-  luaL_setmetatable(L, kBufferType);
+  BufferBox* box = &NewBox<BufferBox>(L, kBufferType);
   for (int i = 1; i <= top; ++i) box->bytes.append(CheckBytes(L, i));
   return 1;
 }
@@ -182,8 +175,7 @@ void SetSource(lua_State* L, SliceBox& s, int arg) {
 
 int SliceNew(lua_State* L) {
   lua_settop(L, 3);
-  auto* box = new (lua_newuserdatauv(L, sizeof(SliceBox), 0)) SliceBox();
-  luaL_setmetatable(L, kSliceType);
+  SliceBox* box = &NewBox<SliceBox>(L, kSliceType);
   if (!lua_isnoneornil(L, 1)) {
     SetSource(L, *box, 1);
   } else {
@@ -441,24 +433,6 @@ int IoDump(lua_State* L) {
   return 1;
 }
 
-void MakeType(lua_State* L, const char* name, const luaL_Reg* methods, lua_CFunction collect, lua_CFunction len,
-              lua_CFunction toString) {
-  if (!luaL_newmetatable(L, name)) {
-    lua_pop(L, 1);
-    return;
-  }
-  lua_pushcfunction(L, collect);
-  lua_setfield(L, -2, "__gc");
-  lua_pushcfunction(L, len);
-  lua_setfield(L, -2, "__len");
-  lua_pushcfunction(L, toString);
-  lua_setfield(L, -2, "__tostring");
-  lua_newtable(L);
-  luaL_setfuncs(L, methods, 0);
-  lua_setfield(L, -2, "__index");
-  lua_pop(L, 1);
-}
-
 void MakeCallable(lua_State* L, lua_CFunction call) {
   lua_createtable(L, 0, 1);
   lua_pushcfunction(L, call);
@@ -509,14 +483,14 @@ std::string_view CheckBytes(lua_State* L, int index) {
 }
 
 int OpenPbBuffer(lua_State* L) {
-  MakeType(L, kBufferType, kBufferFunctions, Collect<BufferBox>, BufferLen, BufferToString);
+  DefineBoxType<BufferBox>(L, kBufferType, kBufferFunctions, {BufferLen, BufferToString});
   luaL_newlib(L, kBufferFunctions);
   MakeCallable(L, BufferCall);
   return 1;
 }
 
 int OpenPbSlice(lua_State* L) {
-  MakeType(L, kSliceType, kSliceFunctions, Collect<SliceBox>, SliceLen, SliceToString);
+  DefineBoxType<SliceBox>(L, kSliceType, kSliceFunctions, {SliceLen, SliceToString});
   luaL_newlib(L, kSliceFunctions);
   MakeCallable(L, SliceCall);
   return 1;

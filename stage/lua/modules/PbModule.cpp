@@ -5,6 +5,7 @@
 
 #include "stage/lua/Modules.h"
 #include "stage/lua/modules/ModuleFiles.h"
+#include "stage/lua/modules/ModuleTypes.h"
 #include "stage/lua/modules/PbState.h"
 
 namespace Stage::Lua {
@@ -18,20 +19,14 @@ char optionsKey;
 
 // ---- states
 
+// Its user values: the decode hooks, the encode hooks and the defaults tables, by type name.
 Pb::State& NewState(lua_State* L) {
-  void* memory = lua_newuserdatauv(L, sizeof(Pb::State), 3);
-  auto* state = new (memory) Pb::State();
-  luaL_setmetatable(L, kStateType);
+  Pb::State& state = NewBox<Pb::State>(L, kStateType, 3);
   for (int i = 1; i <= 3; ++i) {
     lua_newtable(L);
     lua_setiuservalue(L, -2, i);
   }
-  return *state;
-}
-
-int CollectState(lua_State* L) {
-  static_cast<Pb::State*>(lua_touserdata(L, 1))->~State();
-  return 0;
+  return state;
 }
 
 Options& OptionsOf(lua_State* L) {
@@ -469,10 +464,8 @@ int OpenPb(lua_State* L) {
     auto* options = static_cast<Options*>(lua_newuserdatauv(L, sizeof(Options), 0));
     new (options) Options();
     lua_rawsetp(L, LUA_REGISTRYINDEX, &optionsKey);
-    luaL_newmetatable(L, kStateType);
-    lua_pushcfunction(L, CollectState);
-    lua_setfield(L, -2, "__gc");
-    lua_pop(L, 1);
+    const luaL_Reg noMethods[] = {{nullptr, nullptr}};
+    DefineBoxType<Pb::State>(L, kStateType, noMethods);
     NewState(L);
     lua_rawsetp(L, LUA_REGISTRYINDEX, &currentStateKey);
   }

@@ -272,6 +272,11 @@ TEST_F(PbModuleTest, Options) {
     pb.option("encode_default_values")
     assert(pb.encode("korrow.modern.Item", { count = 0 }) == "\16\0")
     pb.option("no_encode_default_values")
+
+    assert(pb.encode("korrow.modern.Shuffled", { a = 1, b = 2 }) == "\16\2\8\1")   -- declaration order
+    pb.option("encode_order")
+    assert(pb.encode("korrow.modern.Shuffled", { a = 1, b = 2 }) == "\8\1\16\2")
+    pb.option("no_encode_order")
     assert(not pcall(pb.option, "no_such_option"))
   )lua"));
 }
@@ -327,15 +332,20 @@ TEST_F(PbModuleTest, SetsFromOtherCompilersAndLoadOrder) {
         if field.options then field.default_value = "nil" end
       end
     end
-    -- Relative type names, as a compiler that resolves nothing writes them.
+    -- Relative type names and no field type beside them, as a compiler that resolves
+    -- nothing writes them.
     for _, field in ipairs(legacy.message_type[2].field) do
-      if field.type_name then field.type_name = field.type_name:match("[^.]+$") end
+      if field.type_name then
+        field.type_name = field.type_name:match("[^.]+$")
+        field.type = nil
+      end
     end
     local bytes = pb.encode(".google.protobuf.FileDescriptorSet", set)
     pb.state(nil)
     assert(pb.load(bytes))
     local save = pb.decode("korrow.legacy.Save", pb.encode("korrow.legacy.Save", { name = "n", scores = { 1, 2 }, mode = "NORMAL", limits = { ok = true } }))
     assert(save.scores[2] == 2 and save.mode == "NORMAL" and save.limits.ok == true)
+    assert(select(3, pb.field("korrow.legacy.Save", "limits")) == ".korrow.legacy.Limits")
     pb.option("use_default_values")
     assert(pb.decode("korrow.legacy.Save", "").level == 7)
     pb.option("auto_default_values")
