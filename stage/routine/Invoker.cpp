@@ -61,4 +61,14 @@ void Invoker::Run() {
   std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
 }
 
+std::optional<double> Invoker::NextCallIn() const {
+  std::optional<double> next;
+  for (const Call& call : calls_) {
+    if (call.cancelled || !call.target) continue;
+    const double in = std::max(0.0, call.due - time_.time);
+    next = next ? std::min(*next, in) : in;
+  }
+  return next;
+}
+
 }  // namespace Stage

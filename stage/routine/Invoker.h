@@ -1,5 +1,6 @@
 #pragma once
 // Delayed calls of registered methods by name.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@ class Invoker {
   [[nodiscard]] bool IsScheduled(const Behaviour& target, std::string_view method) const;
   // Makes every call that is due; the frame loop runs it after the routines.
   void Run();
+  // Seconds until the next delayed call is due; none when no call waits.
+  [[nodiscard]] std::optional<double> NextCallIn() const;
 
  private:
   struct Call {

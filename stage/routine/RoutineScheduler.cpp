@@ -120,6 +120,19 @@ std::size_t RoutineScheduler::runningCount() const {
       std::count_if(entries_.begin(), entries_.end(), [](const auto& e) { return e && e->frame; }));
 }
 
+std::optional<double> RoutineScheduler::NextResumeIn() const {
+  std::optional<double> next;
+  for (const auto& e : entries_) {
+    if (!e || !e->frame || !e->owner) continue;
+    const WaitState& w = e->frame.promise().wait;
+    double in = 0;
+    if (w.kind == WaitState::Kind::Seconds) in = std::max(0.0, e->deadline - time_.time);
+    if (w.kind == WaitState::Kind::RealSeconds) in = std::max(0.0, e->deadline - time_.unscaledTime);
+    next = next ? std::min(*next, in) : in;
+  }
+  return next;
+}
+
 void RoutineScheduler::Pass(bool (*wants)(const WaitState&)) {
   ++passing_;
   const std::size_t count = entries_.size();

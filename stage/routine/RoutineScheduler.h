@@ -4,6 +4,7 @@
 #include <coroutine>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "stage/core/Ref.h"
@@ -28,6 +29,9 @@ class RoutineScheduler {
   void StopNamed(const Behaviour& owner, std::string_view name);
   void StopAll(const Behaviour& owner);
   [[nodiscard]] std::size_t runningCount() const;
+  // Seconds until the next routine waiting on time may resume; 0 when one waits for a frame,
+  // the end of a frame, a fixed step or a condition. None when no routine runs.
+  [[nodiscard]] std::optional<double> NextResumeIn() const;
 
   void ResumeFrame();       // after Update
   void ResumeEndOfFrame();  // after LateUpdate

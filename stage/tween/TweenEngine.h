@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -49,6 +50,11 @@ class TweenEngine final : public AppModule {
   int KillTweensOf(const Object& target, bool complete = false);
   int KillAll(bool complete = false);
   [[nodiscard]] bool IsTweening(const Object& target) const;
+  // Seconds until the next running tween or sequence ends, or a sequence reaches the next
+  // start or end on its timeline; 0 for one that has not had its first frame (a speed-based
+  // tween knows its length only then). None when nothing that ends is running. A clock that
+  // jumps from event to event steps by this.
+  [[nodiscard]] std::optional<double> NextEventIn() const;
 
   // One frame of every running tween; the frame loop calls it.
   void Tick();

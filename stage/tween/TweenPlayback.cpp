@@ -112,6 +112,38 @@ void TweenEngine::Tick() {
   FlushEnded();
 }
 
+std::optional<double> TweenEngine::NextEventIn() const {
+  std::optional<double> next;
+  auto consider = [&next](double in) { next = next ? std::min(*next, std::max(0.0, in)) : std::max(0.0, in); };
+  for (const std::uint32_t slot : running_) {
+    if (slot == kNoSlot) continue;
+    const Item& item = At(slot);
+    if (item.paused || !item.live()) continue;
+    if (!item.delayDone) {
+      consider(item.delay - item.delayElapsed);
+      continue;
+    }
+    if (!item.started) {
+      consider(0);
+      continue;
+    }
+    if (!item.infinite()) consider(item.total() - item.elapsed);
+    if (item.kind != ItemKind::Sequence || item.duration <= 0) continue;
+    // The next start or end of an entry in the loop the playhead is in, either way it runs.
+    const auto loop = static_cast<std::int64_t>(item.elapsed / item.duration);
+    const double inLoop = item.elapsed - static_cast<double>(loop) * item.duration;
+    consider(item.duration - inLoop);
+    const bool backward = Reversed(item, loop);
+    const double local = InLoop(item, loop, inLoop);
+    for (const auto& entry : item.timeline)
+      for (const double mark : {entry.start, entry.end()}) {
+        const double in = backward ? local - mark : mark - local;
+        if (in > kTimeEpsilon) consider(in);
+      }
+  }
+  return next;
+}
+
 void TweenEngine::Advance(Item& root, double dt) {
   const Run run{root, root.generation};
   try {

@@ -3,6 +3,7 @@
 #include "stage/core/Behaviour.h"
 #include "stage/core/Destroy.h"
 #include "stage/core/SceneObject.h"
+#include "stage/routine/Invoker.h"
 #include "stage/routine/RoutineScheduler.h"
 #include "stage/time/App.h"
 #include "stage/time/Time.h"
@@ -240,6 +241,38 @@ TEST_F(RoutineTest, ExceptionInARoutineEndsOnlyThatRoutine) {
   app.RunFor(0.2);
   EXPECT_TRUE(handle.isDone());
   EXPECT_EQ(host.countdownSteps, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A clock that jumps by the scheduler's own answer reaches each wait in one step (steps
+// shorter than the longest frame the clock allows, a third of a second).
+TEST_F(RoutineTest, NextResumeNamesTheTimeLeftOnTheNearestWait) {
+  EXPECT_FALSE(app.routines().NextResumeIn().has_value());
+  host.StartRoutine(host.WaitThenMark(0.3));
+  host.StartRoutine(host.WaitThenMark(0.5));
+  ASSERT_TRUE(app.routines().NextResumeIn().has_value());
+  EXPECT_DOUBLE_EQ(*app.routines().NextResumeIn(), 0.3);
+  app.Step(0.1);
+  EXPECT_NEAR(*app.routines().NextResumeIn(), 0.2, 1e-12);
+  app.Step(*app.routines().NextResumeIn());
+  EXPECT_EQ(host.resumedAtFrame, (std::vector<std::int64_t>{2}));
+  EXPECT_NEAR(*app.routines().NextResumeIn(), 0.2, 1e-12);
+  host.StartRoutine(host.Countdown());
+  EXPECT_EQ(app.routines().NextResumeIn(), 0.0);  // a frame wait: the next frame, whatever its length
+}
+
+TEST_F(RoutineTest, NextCallNamesTheTimeLeftOnTheNearestDelayedCall) {
+  EXPECT_FALSE(app.invokes().NextCallIn().has_value());
+  host.Invoke("Ping", 0.3);
+  app.Step(0.1);
+  ASSERT_TRUE(app.invokes().NextCallIn().has_value());
+  EXPECT_NEAR(*app.invokes().NextCallIn(), 0.2, 1e-12);
+  app.Step(*app.invokes().NextCallIn());
+  EXPECT_EQ(host.pings, 1);
+  EXPECT_FALSE(app.invokes().NextCallIn().has_value());
 }
 
 }  // namespace
