@@ -58,12 +58,20 @@ bool Dealable(const std::string& path, const LevelData& level, std::ostream& err
   return ok;
 }
 
-std::optional<Options> ParseOptions(std::span<const std::string> args, std::initializer_list<std::string_view> known,
-                                    std::ostream& err, int& status) {
-  Options options;
+std::optional<Arguments> ParseArguments(std::span<const std::string> args, std::initializer_list<std::string_view> numbers,
+                                        std::initializer_list<std::string_view> texts, std::ostream& err, int& status) {
+  auto listed = [](std::initializer_list<std::string_view> names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+  };
+  Arguments parsed;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& name = args[i];
-    if (std::find(known.begin(), known.end(), name) == known.end()) {
+    if (!name.starts_with("--")) {
+      parsed.positional.push_back(name);
+      continue;
+    }
+    const bool number = listed(numbers, name);
+    if (!number && !listed(texts, name)) {
       status = Usage(err, "unknown option \"" + name + "\"");
       return std::nullopt;
     }
@@ -71,14 +79,30 @@ std::optional<Options> ParseOptions(std::span<const std::string> args, std::init
       status = Usage(err, name + " needs a value");
       return std::nullopt;
     }
-    const auto value = ParseInt(args[++i]);
+    const std::string& text = args[++i];
+    if (!number) {
+      parsed.texts[name] = text;
+      continue;
+    }
+    const auto value = ParseInt(text);
     if (!value) {
-      status = Usage(err, name + ": \"" + args[i] + "\" is not a whole number");
+      status = Usage(err, name + ": \"" + text + "\" is not a whole number");
       return std::nullopt;
     }
-    options.values[name] = *value;
+    parsed.numbers[name] = *value;
   }
-  return options;
+  return parsed;
+}
+
+std::optional<Options> ParseOptions(std::span<const std::string> args, std::initializer_list<std::string_view> known,
+                                    std::ostream& err, int& status) {
+  auto parsed = ParseArguments(args, known, {}, err, status);
+  if (!parsed) return std::nullopt;
+  if (!parsed->positional.empty()) {
+    status = Usage(err, "unknown option \"" + parsed->positional.front() + "\"");
+    return std::nullopt;
+  }
+  return Options{std::move(parsed->numbers)};
 }
 
 }  // namespace Levels

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/core/level/LevelData.h"
 
@@ -36,6 +37,17 @@ struct Options {
   std::map<std::string, std::int64_t, std::less<>> values;
 };
 
+// Positional arguments among options of whole numbers ("--runs 200") and of text ("--json OUT").
+struct Arguments {
+  std::vector<std::string> positional;
+  std::map<std::string, std::int64_t, std::less<>> numbers;
+  std::map<std::string, std::string, std::less<>> texts;
+};
+
+std::optional<Arguments> ParseArguments(std::span<const std::string> args, std::initializer_list<std::string_view> numbers,
+                                        std::initializer_list<std::string_view> texts, std::ostream& err, int& status);
+
+// Options only.
 std::optional<Options> ParseOptions(std::span<const std::string> args, std::initializer_list<std::string_view> known,
                                     std::ostream& err, int& status);
 

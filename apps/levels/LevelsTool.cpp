@@ -7,7 +7,9 @@
 
 #include "apps/levels/AuthoringScene.h"
 #include "apps/levels/CommandLine.h"
+#include "apps/levels/PlayCommands.h"
 #include "apps/levels/Preview.h"
+#include "apps/levels/TrialDeal.h"
 #include "apps/support/ProgressLine.h"
 #include "game/core/analysis/LayerHelper.h"
 #include "game/core/deal/TypeDeal.h"
@@ -166,33 +168,20 @@ int Deal(std::span<const std::string> args, std::ostream& out, std::ostream& err
   int status = kOk;
   auto options = ParseOptions(args.subspan(1), {"--difficulty", "--sec", "--seed"}, err, status);
   if (!options) return status;
-  const auto& v = options->values;
-  if (!v.contains("--difficulty")) return Usage(err, "deal needs --difficulty T");
-  const std::int64_t difficulty = v.at("--difficulty");
-  if (difficulty < 1 || difficulty > Game::Korrow::MAX_TYPE_COUNT)
-    return Usage(err, "--difficulty " + std::to_string(difficulty) + " is outside 1.." +
-                          std::to_string(Game::Korrow::MAX_TYPE_COUNT) + " (there are " +
-                          std::to_string(Game::Korrow::MAX_TYPE_COUNT) + " tile pictures)");
-  const std::int64_t sec = v.contains("--sec") ? v.at("--sec") : 0;
-  if (sec < INT32_MIN || sec > INT32_MAX) return Usage(err, "--sec is out of range");
-  const std::int64_t seed = v.contains("--seed") ? v.at("--seed") : 0;
+  const auto dealt = ReadDealOptions(options->values, "deal", err, status);
+  if (!dealt) return status;
 
   auto level = LoadLevel(args[0], err);
   if (!level) return kFailed;
   if (!Dealable(args[0], *level, err)) return kFailed;
-  AuthoringScene scene;
-  auto& tool = scene.tool();
-  if (!tool.LoadData(*level)) return Failed(err, args[0] + ": the authoring scene could not be built");
-  tool.levelData.difficulty = static_cast<std::int32_t>(difficulty);
-  Stage::Random::Seed(static_cast<std::uint64_t>(seed));
-  const auto deal = tool.TrialDeal(static_cast<std::int32_t>(sec));
-  if (!deal.error.empty()) return Failed(err, args[0] + ": " + deal.error);
+  const auto deal = TrialDeal(args[0], *level, *dealt, err);
+  if (!deal) return kFailed;
 
-  out << "difficulty " << difficulty << ", secondary " << sec << ", seed " << seed << "\n";
+  out << "difficulty " << dealt->difficulty << ", secondary " << dealt->sec << ", seed " << dealt->seed << "\n";
   std::map<std::int32_t, int> counts;
-  for (std::size_t layer = 0; layer < deal.labels.size(); ++layer) {
+  for (std::size_t layer = 0; layer < deal->labels.size(); ++layer) {
     out << "layer " << layer << ":";
-    for (auto label : deal.labels[layer]) {
+    for (auto label : deal->labels[layer]) {
       out << " " << label;
       ++counts[label];
     }
@@ -241,6 +230,15 @@ constexpr Command kCommands[] = {
      "trial deal of T types (1 to 27): labels per layer, count per label", Deal},
     {"secdifficulty", "FILE [--seed N]", "the lowest usable secondary difficulty for the file's difficulty",
      SecDifficulty},
+    {"simulate", "LEVEL... --difficulty T [--sec S] [--runs N] [--seed N] [--policy P] [--jobs J] [--json OUT] [--chart OUT.png]",
+     "play each level N times (200) with simulated players through the real game:\n"
+     "win rate, taps, how lost runs ended, continues needed; P is random, greedy,\n"
+     "lookahead:K or solver, or several joined by commas; --content DIR: the game's content",
+     Simulate},
+    {"solve", "LEVEL --difficulty T [--sec S] [--seed N] [--max-states M]",
+     "whether the deal that \"levels deal\" prints can be won without aids: \"winnable N\"\n"
+     "and the tile ids in tap order, \"unwinnable\", or \"unknown\" after M states",
+     Solve},
 };
 
 constexpr std::size_t kSummaryColumn = 31;
