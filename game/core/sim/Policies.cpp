@@ -1,7 +1,6 @@
 #include "game/core/sim/Policies.h"
 
 #include <charconv>
-#include <limits>
 #include <vector>
 
 namespace Game::Korrow::Sim {
@@ -22,57 +21,13 @@ class GreedyPolicy final : public Policy {
   int Choose(PlayModel& model, Random64&) override { return PromisingTaps(model).front(); }
 };
 
-// The tap whose best continuation K taps deep ends best: a win, then the emptiest bar, then
-// the most free tiles; a loss as late as possible.
+// The tap whose best continuation K taps deep ends best.
 class LookaheadPolicy final : public Policy {
  public:
   explicit LookaheadPolicy(int depth) : depth_(depth) {}
-
-  int Choose(PlayModel& model, Random64&) override {
-    int best = -1;
-    long bestScore = std::numeric_limits<long>::min();
-    for (const int tile : PromisingTaps(model)) {
-      const long score = Value(model, tile, depth_);
-      if (score > bestScore) {
-        bestScore = score;
-        best = tile;
-      }
-    }
-    return best;
-  }
+  int Choose(PlayModel& model, Random64&) override { return BestTapAhead(model, depth_); }
 
  private:
-  static constexpr long kWin = 1'000'000'000;
-
-  static long Leaf(const PlayModel& model) {
-    int free = 0;
-    model.ForEachFree([&](int) {
-      ++free;
-      return true;
-    });
-    return -100L * model.BarCount() + free;
-  }
-
-  long Value(PlayModel& model, int tile, int depth) {
-    const TapOutcome outcome = model.Tap(tile);
-    long score = 0;
-    if (outcome == TapOutcome::Won) {
-      score = kWin + depth;
-    } else if (outcome == TapOutcome::Lost) {
-      score = -kWin - depth;
-    } else if (depth <= 1) {
-      score = Leaf(model);
-    } else {
-      score = std::numeric_limits<long>::min();
-      model.ForEachFree([&](int next) {
-        score = std::max(score, Value(model, next, depth - 1));
-        return score < kWin;  // a sure win needs no more looking
-      });
-    }
-    model.Undo();
-    return score;
-  }
-
   int depth_;
 };
 

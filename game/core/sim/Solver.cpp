@@ -1,6 +1,7 @@
 #include "game/core/sim/Solver.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace Game::Korrow::Sim {
@@ -46,6 +47,37 @@ class StateSet {
   std::uint64_t size_ = 0;
 };
 
+constexpr long kWin = 1'000'000'000;
+
+long Leaf(const PlayModel& model) {
+  int free = 0;
+  model.ForEachFree([&](int) {
+    ++free;
+    return true;
+  });
+  return -100L * model.BarCount() + free;
+}
+
+long ValueAhead(PlayModel& model, int tile, int depth) {
+  const TapOutcome outcome = model.Tap(tile);
+  long score = 0;
+  if (outcome == TapOutcome::Won) {
+    score = kWin + depth;
+  } else if (outcome == TapOutcome::Lost) {
+    score = -kWin - depth;
+  } else if (depth <= 1) {
+    score = Leaf(model);
+  } else {
+    score = std::numeric_limits<long>::min();
+    model.ForEachFree([&](int next) {
+      score = std::max(score, ValueAhead(model, next, depth - 1));
+      return score < kWin;  // a sure win needs no more looking
+    });
+  }
+  model.Undo();
+  return score;
+}
+
 class Search {
  public:
   Search(PlayModel& model, std::uint64_t maxStates) : model_(model), maxStates_(maxStates) {}
@@ -53,7 +85,9 @@ class Search {
   SolveResult Run() {
     SolveResult result;
     seen_.Insert(model_.Key(), model_.Check());
-    if (model_.Won()) {
+    if (!model_.Won() && !model_.Lost() && Probe(result.taps)) {
+      result.answer = SolveAnswer::Winnable;
+    } else if (model_.Won()) {
       result.answer = SolveAnswer::Winnable;
     } else if (!model_.Lost() && Explore()) {
       result.answer = SolveAnswer::Winnable;
@@ -61,11 +95,25 @@ class Search {
     } else {
       result.answer = stopped_ ? SolveAnswer::Unknown : SolveAnswer::Unwinnable;
     }
-    result.statesVisited = seen_.size();
+    result.statesVisited = seen_.size() + probed_;
     return result;
   }
 
  private:
+  // One line of the two-tap lookahead; true, with its taps, when it clears the board.
+  bool Probe(std::vector<int>& taps) {
+    TapOutcome outcome = TapOutcome::Playing;
+    while (outcome == TapOutcome::Playing) {
+      taps.push_back(BestTapAhead(model_, 2));
+      outcome = model_.Tap(taps.back());
+    }
+    probed_ = taps.size();
+    for (std::size_t i = 0; i < taps.size(); ++i) model_.Undo();
+    if (outcome == TapOutcome::Won) return true;
+    taps.clear();
+    return false;
+  }
+
   // True when a win was found; `path_` then holds its taps, last first.
   bool Explore() {
     for (const int tile : PromisingTaps(model_)) {
@@ -94,6 +142,7 @@ class Search {
   std::uint64_t maxStates_;
   StateSet seen_;
   std::vector<int> path_;
+  std::uint64_t probed_ = 0;
   bool stopped_ = false;
 };
 
@@ -117,6 +166,19 @@ std::vector<int> PromisingTaps(const PlayModel& model) {
   tiles.reserve(candidates.size());
   for (const Candidate& c : candidates) tiles.push_back(c.tile);
   return tiles;
+}
+
+int BestTapAhead(PlayModel& model, int depth) {
+  int best = -1;
+  long bestScore = std::numeric_limits<long>::min();
+  for (const int tile : PromisingTaps(model)) {
+    const long score = ValueAhead(model, tile, depth);
+    if (score > bestScore) {
+      bestScore = score;
+      best = tile;
+    }
+  }
+  return best;
 }
 
 SolveResult Solve(PlayModel& model, std::uint64_t maxStates) { return Search(model, maxStates).Run(); }
