@@ -12,7 +12,8 @@ using Game::Korrow::LevelData;
 using Game::Korrow::LevelRule;
 
 int Usage(std::ostream& err, const std::string& problem) {
-  err << "levels: " << problem << "\n" << "run \"levels --help\" for the commands\n";
+  err << "levels: " << problem << "\n"
+      << "run \"levels --help\" for the commands\n";
   return kUsage;
 }
 
@@ -58,7 +59,8 @@ bool Dealable(const std::string& path, const LevelData& level, std::ostream& err
   return ok;
 }
 
-std::optional<Arguments> ParseArguments(std::span<const std::string> args, std::initializer_list<std::string_view> numbers,
+std::optional<Arguments> ParseArguments(std::span<const std::string> args,
+                                        std::initializer_list<std::string_view> numbers,
                                         std::initializer_list<std::string_view> texts, std::ostream& err, int& status) {
   auto listed = [](std::initializer_list<std::string_view> names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();

@@ -44,7 +44,8 @@ struct Arguments {
   std::map<std::string, std::string, std::less<>> texts;
 };
 
-std::optional<Arguments> ParseArguments(std::span<const std::string> args, std::initializer_list<std::string_view> numbers,
+std::optional<Arguments> ParseArguments(std::span<const std::string> args,
+                                        std::initializer_list<std::string_view> numbers,
                                         std::initializer_list<std::string_view> texts, std::ostream& err, int& status);
 
 // Options only.

@@ -77,7 +77,8 @@ int Simulate(std::span<const std::string> args, std::ostream& out, std::ostream&
   // Outputs are refused before the work, not after it.
   for (const char* output : {"--json", "--chart"})
     if (texts.contains(output))
-      if (auto refused = Stage::Files::CheckReplaceable(texts.at(output)); !refused.empty()) return Failed(err, refused);
+      if (auto refused = Stage::Files::CheckReplaceable(texts.at(output)); !refused.empty())
+        return Failed(err, refused);
   auto progress = Tools::ProgressLine::OnStandardError();
   progress.Show("simulating: building the game's content");
   ScratchFolder scratch;
@@ -86,9 +87,8 @@ int Simulate(std::span<const std::string> args, std::ostream& out, std::ostream&
   const fs::path content = texts.contains("--content") ? fs::path(texts.at("--content")) : DefaultContentFolder();
   if (auto problem = BuildPlayContent(content, batch.content); !problem.empty()) return Failed(err, problem);
 
-  const BatchResult result = RunBatch(batch, [&](std::size_t done, std::size_t total) {
-    progress.Show("simulating", done, total, "runs");
-  });
+  const BatchResult result =
+      RunBatch(batch, [&](std::size_t done, std::size_t total) { progress.Show("simulating", done, total, "runs"); });
   progress.Finish();
   if (!result.error.empty()) return Failed(err, result.error);
 
@@ -146,8 +146,8 @@ int Solve(std::span<const std::string> args, std::ostream& out, std::ostream& er
   const auto deal = TrialDeal(path, *level, *dealt, err);
   if (!deal) return kFailed;
   std::string error;
-  auto model = Game::Korrow::Sim::PlayModel::Build(*level, LabelsByTile(*level, *deal),
-                                                   Game::Korrow::Sim::kBarSlots, error);
+  auto model =
+      Game::Korrow::Sim::PlayModel::Build(*level, LabelsByTile(*level, *deal), Game::Korrow::Sim::kBarSlots, error);
   if (!model) return Failed(err, path + ": " + error);
   const auto result = Game::Korrow::Sim::Solve(*model, static_cast<std::uint64_t>(maxStates));
   switch (result.answer) {

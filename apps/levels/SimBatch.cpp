@@ -37,7 +37,8 @@ std::string PlayJobs(const Batch& batch, std::size_t first, std::size_t stride, 
   const auto runs = static_cast<std::size_t>(batch.runs);
   for (std::size_t job = first; job < JobCount(batch); job += stride) {
     const std::size_t run = job % runs, policy = job / runs % policies.size(), level = job / runs / policies.size();
-    done(job, runner.Play(batch.levels[level], batch.settings, Game::Korrow::Sim::RunSeed(batch.seed, run), *policies[policy]));
+    done(job, runner.Play(batch.levels[level], batch.settings, Game::Korrow::Sim::RunSeed(batch.seed, run),
+                          *policies[policy]));
   }
   seconds = runner.playedSeconds();
   return {};
@@ -168,7 +169,8 @@ BatchResult RunInWorkers(const Batch& batch, const std::function<void(std::size_
       }
     }
   if (result.error.empty() && done != total)
-    result.error = "a worker ended before its runs were done (" + std::to_string(done) + " of " + std::to_string(total) + ")";
+    result.error =
+        "a worker ended before its runs were done (" + std::to_string(done) + " of " + std::to_string(total) + ")";
   return result;
 }
 

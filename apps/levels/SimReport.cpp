@@ -81,7 +81,8 @@ std::string Fixed(double value) {
 
 std::string Histogram(const std::map<int, int>& counts) {
   std::string text;
-  for (const auto& [key, count] : counts) text += (text.empty() ? "" : " ") + std::to_string(key) + ":" + std::to_string(count);
+  for (const auto& [key, count] : counts)
+    text += (text.empty() ? "" : " ") + std::to_string(key) + ":" + std::to_string(count);
   return text.empty() ? "-" : text;
 }
 
@@ -152,7 +153,8 @@ nlohmann::json FiguresJson(const Figures& f) {
 }  // namespace
 
 std::string ToJson(const std::vector<Figures>& levels, const std::vector<Figures>& set, int maxContinues) {
-  nlohmann::json j = {{"maxContinues", maxContinues}, {"levels", nlohmann::json::array()}, {"set", nlohmann::json::array()}};
+  nlohmann::json j = {
+      {"maxContinues", maxContinues}, {"levels", nlohmann::json::array()}, {"set", nlohmann::json::array()}};
   for (const Figures& f : levels) j["levels"].push_back(FiguresJson(f));
   for (const Figures& f : set) j["set"].push_back(FiguresJson(f));
   return j.dump(2) + "\n";
@@ -218,15 +220,16 @@ Stage::RgbaImage DrawChart(const std::vector<Figures>& levels, const std::vector
     Box(list, kLeft, y - 0.5f, kLeft + plotW, y + 0.5f, grid);
     Label(list, std::to_string(p), 0, y - 10, kLeft - 10, y + 10, 16, Stage::TextAnchor::MiddleRight);
   }
-  Label(list, "win rate in percent per level, in file order; bars: the 95 percent interval", kLeft, kChartHeight - 40, kLeft + plotW,
-        kChartHeight - 10, 18, Stage::TextAnchor::MiddleLeft);
+  Label(list, "win rate in percent per level, in file order; bars: the 95 percent interval", kLeft, kChartHeight - 40,
+        kLeft + plotW, kChartHeight - 10, 18, Stage::TextAnchor::MiddleLeft);
 
   std::vector<std::string> names;
   for (const Figures& f : levels)
     if (std::find(names.begin(), names.end(), f.level) == names.end()) names.push_back(f.level);
   const std::size_t count = names.size();
   auto xOf = [&](std::size_t i) {
-    return kLeft + (count <= 1 ? plotW / 2 : plotW * (0.04f + 0.92f * static_cast<float>(i) / static_cast<float>(count - 1)));
+    return kLeft +
+           (count <= 1 ? plotW / 2 : plotW * (0.04f + 0.92f * static_cast<float>(i) / static_cast<float>(count - 1)));
   };
   auto yOf = [&](double share) { return kBottom + plotH * static_cast<float>(share); };
   // Level names under the axis, as many as fit.
@@ -254,9 +257,10 @@ Stage::RgbaImage DrawChart(const std::vector<Figures>& levels, const std::vector
       lastY = y;
       first = false;
     }
-    const float legendY = kChartHeight - 30 - 20 * static_cast<float>(p);
-    Box(list, kLeft + plotW - 150, legendY, kLeft + plotW - 136, legendY + 14, color);
-    Label(list, policies[p], kLeft + plotW - 128, legendY - 3, kLeft + plotW, legendY + 17, 16, Stage::TextAnchor::MiddleLeft);
+    // The legend in a row under the title.
+    const float legendX = kLeft + 170 * static_cast<float>(p), legendY = kChartHeight - 66;
+    Box(list, legendX, legendY, legendX + 14, legendY + 14, color);
+    Label(list, policies[p], legendX + 22, legendY - 3, legendX + 165, legendY + 17, 16, Stage::TextAnchor::MiddleLeft);
   }
   return Stage::Rasterize(list);
 }

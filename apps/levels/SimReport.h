@@ -14,14 +14,14 @@
 namespace Levels {
 
 struct Figures {
-  std::string level;   // the file, or "set" for all of them
+  std::string level;  // the file, or "set" for all of them
   std::string policy;
   int runs = 0;
-  int wins = 0;        // without a continue
+  int wins = 0;  // without a continue
   double winRate = 0;
   double low = 0, high = 0;  // the 95% (Wilson) interval of the win rate
   double meanTaps = 0, sdTaps = 0;
-  std::map<int, int> lostByBarTypes;  // types in the full bar -> lost runs
+  std::map<int, int> lostByBarTypes;   // types in the full bar -> lost runs
   std::map<int, int> winsByContinues;  // continues needed -> runs won with them
   int neverWon = 0;                    // not won within the continues allowed
   bool solved = false;                 // the solver's answers below are known
@@ -33,7 +33,8 @@ struct Figures {
 // The 95% Wilson score interval of `wins` in `runs`.
 void WinInterval(int wins, int runs, double& low, double& high);
 
-[[nodiscard]] Figures Summarise(std::string level, std::string policy, const std::vector<Game::Korrow::Sim::RunRecord>& runs);
+[[nodiscard]] Figures Summarise(std::string level, std::string policy,
+                                const std::vector<Game::Korrow::Sim::RunRecord>& runs);
 
 void PrintTable(std::ostream& out, const std::vector<Figures>& rows, int maxContinues);
 [[nodiscard]] std::string ToJson(const std::vector<Figures>& levels, const std::vector<Figures>& set, int maxContinues);

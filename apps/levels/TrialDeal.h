@@ -22,8 +22,9 @@ struct DealOptions {
 
 // --difficulty T (needed, 1 to 27), --sec S and --seed N from parsed options; none, with the
 // usage status, when one is missing or out of range.
-[[nodiscard]] std::optional<DealOptions> ReadDealOptions(const std::map<std::string, std::int64_t, std::less<>>& numbers,
-                                                         std::string_view command, std::ostream& err, int& status);
+[[nodiscard]] std::optional<DealOptions> ReadDealOptions(
+    const std::map<std::string, std::int64_t, std::less<>>& numbers, std::string_view command, std::ostream& err,
+    int& status);
 
 // The trial deal; none, with the problem on `err`, when the authoring scene cannot deal it.
 [[nodiscard]] std::optional<Game::Korrow::DealResult> TrialDeal(const std::string& path,

@@ -79,8 +79,14 @@ class PlayRunner::Session {
     }
     const bool won = victories_ > victoriesBefore, failed = failures_ > failuresBefore;
     if (won != (outcome == TapOutcome::Won) || failed != (outcome == TapOutcome::Lost)) {
-      Fail(record, "after " + name + " the game " + (won ? "won" : failed ? "failed" : "went on") + " but the model " +
-                       (outcome == TapOutcome::Won ? "won" : outcome == TapOutcome::Lost ? "failed" : "went on"));
+      Fail(record, "after " + name + " the game " +
+                       (won      ? "won"
+                        : failed ? "failed"
+                                 : "went on") +
+                       " but the model " +
+                       (outcome == TapOutcome::Won    ? "won"
+                        : outcome == TapOutcome::Lost ? "failed"
+                                                      : "went on"));
       return std::nullopt;
     }
     if (!Agrees(record, name)) return std::nullopt;

@@ -25,13 +25,13 @@ struct RunSettings {
 };
 
 struct RunRecord {
-  bool won = false;                // cleared without a continue
-  int taps = 0;                    // until victory or the first failure
-  int lostBarTypes = 0;            // first failure: different types in the full bar
-  int continues = -1;              // continues the run needed to win; -1 when it did not within the limit
+  bool won = false;                     // cleared without a continue
+  int taps = 0;                         // until victory or the first failure
+  int lostBarTypes = 0;                 // first failure: different types in the full bar
+  int continues = -1;                   // continues the run needed to win; -1 when it did not within the limit
   std::optional<SolveAnswer> solvable;  // the solver policy's answer for the deal
-  std::vector<std::int32_t> tapped;  // tile ids in tap order, continues included
-  std::string error;               // set-up failed, or the game and the model disagreed
+  std::vector<std::int32_t> tapped;     // tile ids in tap order, continues included
+  std::string error;                    // set-up failed, or the game and the model disagreed
 
   bool operator==(const RunRecord&) const = default;
 };

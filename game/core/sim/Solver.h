@@ -13,13 +13,13 @@ enum class SolveAnswer { Winnable, Unwinnable, Unknown };
 
 struct SolveResult {
   SolveAnswer answer = SolveAnswer::Unknown;
-  std::vector<int> taps;          // winnable: the tiles in tap order, by tile number
+  std::vector<int> taps;  // winnable: the tiles in tap order, by tile number
   std::uint64_t statesVisited = 0;
 };
 
 // Searches from the model's present state, first along one line of the two-tap lookahead
-// (most deals that can be won are won on it), then through every order of taps; `maxStates` bounds the states visited, and the
-// answer is Unknown once it is reached. The model is left as it was given.
+// (most deals that can be won are won on it), then through every order of taps; `maxStates` bounds the states visited,
+// and the answer is Unknown once it is reached. The model is left as it was given.
 [[nodiscard]] SolveResult Solve(PlayModel& model, std::uint64_t maxStates);
 
 // The free tile whose best continuation `depth` taps deep ends best: a win, then the

@@ -108,7 +108,8 @@ TEST(LevelsSolve, SolvesTheDealThatDealPrints) {
         }
       std::vector<std::int32_t> types;
       std::vector<std::size_t> next(layers.size(), 0);
-      for (const auto& tile : level.b) types.push_back(layers.at(static_cast<std::size_t>(tile.l)).at(next[static_cast<std::size_t>(tile.l)]++));
+      for (const auto& tile : level.b)
+        types.push_back(layers.at(static_cast<std::size_t>(tile.l)).at(next[static_cast<std::size_t>(tile.l)]++));
       std::string error;
       auto model = Sim::PlayModel::Build(level, types, Sim::kBarSlots, error);
       ASSERT_TRUE(model) << error;
@@ -128,8 +129,9 @@ TEST(LevelsSimulate, TheSameFiguresWithOneJobOrFour) {
   Testing::TempDir dir;
   auto run = [&](const std::string& jobs) {
     const std::string json = (dir / ("jobs" + jobs + ".json")).string();
-    const Result r = Levels({"simulate", ManagerFixture("level30.txt"), ManagerFixture("level15.txt"), "--difficulty", "5",
-                             "--runs", "12", "--seed", "4", "--policy", "random,greedy", "--jobs", jobs, "--json", json});
+    const Result r =
+        Levels({"simulate", ManagerFixture("level30.txt"), ManagerFixture("level15.txt"), "--difficulty", "5", "--runs",
+                "12", "--seed", "4", "--policy", "random,greedy", "--jobs", jobs, "--json", json});
     EXPECT_EQ(r.status, 0) << r.output;
     std::string error;
     return r.output + ReadTextFile(json, error).value_or(error);
@@ -142,8 +144,8 @@ TEST(LevelsSimulate, TheSameFiguresWithOneJobOrFour) {
 TEST(LevelsSimulate, WritesTheFiguresAsJsonAndAChart) {
   Testing::TempDir dir;
   const std::string json = (dir / "figures.json").string(), chart = (dir / "curve.png").string();
-  const Result r = Levels({"simulate", ManagerFixture("level15.txt"), ManagerFixture("level30.txt"), "--difficulty", "5",
-                           "--runs", "20", "--policy", "greedy,random,solver", "--json", json, "--chart", chart});
+  const Result r = Levels({"simulate", ManagerFixture("level15.txt"), ManagerFixture("level30.txt"), "--difficulty",
+                           "5", "--runs", "20", "--policy", "greedy,random,solver", "--json", json, "--chart", chart});
   ASSERT_EQ(r.status, 0) << r.output;
   const auto lines = Lines(r.output);
   ASSERT_EQ(lines.size(), 1u + 6 + 3);  // the head, a row per level and policy, a row per policy for the set

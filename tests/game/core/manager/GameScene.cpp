@@ -10,6 +10,7 @@
 #include "apps/content/ContentBuild.h"
 #include "assets/service/Assets.h"
 #include "game/core/board/BlockPool.h"
+#include "game/core/sim/GamePlayScene.h"
 #include "stage/prefs/Prefs.h"
 #include "stage/assets/AssetSystem.h"
 #include "stage/render/RenderSystem.h"
@@ -28,16 +29,6 @@ namespace GameTest {
 namespace {
 
 const fs::path kSource = KORROW_SOURCE_DIR;
-
-void RegisterGameTypes() {
-  Stage::RegisterUiTypes();
-  (void)Stage::TypeOf<LevelManager>();
-  (void)Stage::TypeOf<ClearBar>();
-  (void)Stage::TypeOf<Block>();
-  (void)Stage::TypeOf<BlockPool>();
-  (void)Stage::TypeOf<Framework::UIExt::UIMatReplacer>();
-  Framework::UI::Atlas::RegisterAtlasTypes();
-}
 
 // The demo game's scene and tile art, with the level fixtures, in bundles of their own.
 constexpr const char* kRecipe = R"({"version": "1.0.0", "bundles": [
@@ -71,21 +62,7 @@ GameScene::GameScene() : paths_(Stage::Paths::UnderRoot(dir_.path())) {
   EXPECT_EQ(built.error, "");
 
   app_ = std::make_unique<Stage::App>();
-  app_->Module<Stage::RenderSystem>().UseNullBackend({.width = 1080, .height = 1920});
-  (void)app_->Module<Stage::Input>();
-  (void)app_->Module<Stage::EventSystem>();
-  RegisterGameTypes();
-
-  std::optional<std::string> started;
-  hoard::Assets::Initialize([&](const std::string& error) { started = error; });
-  EXPECT_TRUE(RunUntil([&] { return started.has_value(); }, 200000));
-  EXPECT_EQ(started.value_or("never"), "");
-  // The scene's materials are in the tile art's bundle, loaded ahead as the game's preloading does.
-  auto basic = hoard::Assets::LoadBundle("basic");
-  EXPECT_TRUE(basic && basic->error().empty());
-  auto scene = hoard::Assets::LoadSceneAsync("Assets/Scenes/Game.scene.json", false);
-  EXPECT_TRUE(RunUntil([&] { return scene->isDone() && LevelManager::Instance(); }, 200000));
-  EXPECT_EQ(scene->error(), "");
+  EXPECT_EQ(Game::Korrow::Sim::OpenGamePlayScene(*app_), "");
 }
 
 GameScene::~GameScene() {

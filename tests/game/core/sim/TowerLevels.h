@@ -42,9 +42,7 @@ inline TowerLevel Towers(const std::vector<std::vector<std::int32_t>>& towers) {
 }
 
 // Winnable one way only: the whole right tower first, then the left one.
-inline TowerLevel OneWayLevel() {
-  return Towers({{1, 3, 0, 5, 3, 1, 3, 5}, {2, 2, 4, 4, 0, 2, 5, 1, 0, 4}});
-}
+inline TowerLevel OneWayLevel() { return Towers({{1, 3, 0, 5, 3, 1, 3, 5}, {2, 2, 4, 4, 0, 2, 5, 1, 0, 4}}); }
 
 // Never winnable: each type's three tiles lie under each other with six other types between.
 inline TowerLevel HopelessLevel() {
