@@ -8,6 +8,7 @@
 #include "game/core/sim/GamePlayScene.h"
 #include "stage/paths/Paths.h"
 #include "stage/prefs/Prefs.h"
+#include "stage/render/RenderSystem.h"
 
 namespace fs = std::filesystem;
 using Game::Korrow::LevelManager;
@@ -51,6 +52,8 @@ PlayScene::PlayScene(const fs::path& content, const fs::path& data) {
   app_ = std::make_unique<Stage::App>();
   error_ = Game::Korrow::Sim::OpenGamePlayScene(*app_);
   if (!error_.empty()) return;
+  // Nobody watches the runs: the frames are not drawn.
+  app_->Module<Stage::RenderSystem>().drawFrames = false;
   LevelManager* levelManager = manager();
   if (levelManager) levelManager->Prepare();
   if (!levelManager || !levelManager->IsPrepared()) error_ = "the level manager could not be prepared";

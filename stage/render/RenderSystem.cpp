@@ -46,6 +46,7 @@ DrawList RenderSystem::BuildFrame() const {
 }
 
 void RenderSystem::RenderFrame() {
+  if (!drawFrames) return;
   last_ = std::make_shared<const DrawList>(BuildFrame());
   backend_->Present(last_);
 }

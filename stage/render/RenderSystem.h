@@ -26,6 +26,8 @@ class RenderSystem final : public AppModule {
   [[nodiscard]] RenderBackend& backend() const { return *backend_; }
   // Index into QualitySettings::kNames; the highest level unless set.
   int qualityLevel = 2;
+  // Off: frames are not drawn at all (a simulation nobody watches); the last one stays.
+  bool drawFrames = true;
   RenderBackend& SetBackend(std::unique_ptr<RenderBackend> backend);
   // Switches to a fresh null back end with this screen and returns it.
   NullRenderBackend& UseNullBackend(ScreenInfo screen = {});

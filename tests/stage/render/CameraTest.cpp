@@ -113,3 +113,25 @@ TEST_F(CameraTest, MainIsTheFirstEnabledTaggedCameraAndAllAreInDepthOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// A simulation nobody watches switches drawing off: frames run, nothing is drawn, the last
+// drawn frame stays.
+TEST_F(CameraTest, FramesAreNotDrawnWhileDrawingIsOff) {
+  auto& render = app.Module<RenderSystem>();
+  int drawn = 0;
+  const auto source = render.AddDrawSource([&](DrawList&) { ++drawn; });
+  app.Step(0.1);
+  EXPECT_EQ(drawn, 1);
+  render.drawFrames = false;
+  app.Step(0.1);
+  app.Step(0.1);
+  EXPECT_EQ(drawn, 1);
+  render.drawFrames = true;
+  app.Step(0.1);
+  EXPECT_EQ(drawn, 2);
+  render.RemoveDrawSource(source);
+}
+
+}  // namespace
