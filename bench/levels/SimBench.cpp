@@ -106,7 +106,7 @@ void BM_SolverModel_Taps(benchmark::State& state) {
 // The whole tool on one batch: wall seconds.
 double TimeSimulate(int jobs) {
   const std::string command = std::string("'") + LEVELS_EXE + "' simulate '" + kLevelPath + "' --difficulty " +
-                              std::to_string(kDifficulty) + " --runs 96 --policy greedy --jobs " +
+                              std::to_string(kDifficulty) + " --runs 960 --policy greedy --jobs " +
                               std::to_string(jobs) + " > /dev/null 2>&1";
   const auto start = std::chrono::steady_clock::now();
   const int status = std::system(command.c_str());
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
   BenchSupport::Results::PrintAtLeast("solver model taps per second", reporter.Counter("BM_SolverModel_Taps", "taps"),
                                       1, "taps/s", 5e6);
   if (one > 0 && eight > 0) {
-    BenchSupport::Results::PrintSpeedup("levels simulate, 96 greedy runs of 300 tiles, --jobs 8 vs --jobs 1", eight,
+    BenchSupport::Results::PrintSpeedup("levels simulate, 960 greedy runs of 300 tiles, --jobs 8 vs --jobs 1", eight,
                                         one, "s", 5);
     const unsigned cores = std::thread::hardware_concurrency();
     std::printf("  on %u cores with a load average of %.1f before and %.1f after (about %.0f free)\n", cores,
