@@ -52,13 +52,12 @@ bool WriteAll(int fd, ByteSpan bytes) {
   return true;
 }
 
-// Flushes the folder so the rename itself survives a crash.
+}  // namespace
+
 void FlushFolder(const fs::path& folder) {
   UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd) ::fsync(fd.get());
 }
-
-}  // namespace
 
 std::string CheckReplaceable(const fs::path& path) {
   const FileKind kind = KindOf(path);

@@ -34,6 +34,10 @@ using ByteSpan = std::span<const std::uint8_t>;
 // (folders with what they hold, links as links). Errors are ignored: this is tidying.
 void RemoveStaleTemporaries(const std::filesystem::path& folder, std::string_view marker);
 
+// Flushes the folder's entries to disk, so that a rename or removal in it survives a crash.
+// Errors are ignored: the change itself has been made.
+void FlushFolder(const std::filesystem::path& folder);
+
 inline constexpr std::string_view kSavingMarker = "saving";
 
 }  // namespace Stage::Files

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -33,20 +32,24 @@ std::optional<Container> ReadAll(const std::filesystem::path& path, std::string&
     error = NotAFile("read", path, KindBehindLinks(path));
     return std::nullopt;
   }
+  // Straight into the result, sized by the file plus one byte so that a file of the size
+  // reported ends in two reads. The size is a hint only: some files report 0 and still have
+  // content, others grow while read.
   Container bytes;
-  // The size is a hint only: some files report 0 and still have content.
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  std::array<char, 64 * 1024> chunk{};
+  bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
+  std::size_t used = 0;
   for (;;) {
-    const ssize_t n = ::read(fd.get(), chunk.data(), chunk.size());
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2 + 4096);
+    const ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
       error = "cannot read " + path.string() + ": " + std::strerror(errno);
       return std::nullopt;
     }
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
+    used += static_cast<std::size_t>(n);
   }
+  bytes.resize(used);
   return bytes;
 }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "Files.h"
 #include "TempDir.h"
 
@@ -20,6 +23,19 @@ TEST(ReadFileTest, ReadsTheWholeFileThroughLinks) {
   const auto bytes = Stage::Files::ReadWholeFile(dir / "big.bin", error);
   ASSERT_TRUE(bytes) << error;
   EXPECT_EQ(bytes->size(), big.size());
+}
+
+// Files of the system report a size of 0 and still have content.
+TEST(ReadFileTest, ReadsFilesWhoseReportedSizeIsWrong) {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  std::ostringstream read;
+  read << in.rdbuf();
+  const std::string expected = read.str();
+  ASSERT_GT(expected.size(), 1u);
+  std::string error;
+  const auto text = Stage::Files::ReadWholeText("/proc/self/cmdline", error);
+  ASSERT_TRUE(text) << error;
+  EXPECT_EQ(*text, expected);
 }
 
 TEST(ReadFileTest, NamesTheRealProblem) {
