@@ -47,8 +47,20 @@ std::span<std::uint8_t> Prefix(std::span<std::uint8_t> body, std::ptrdiff_t len)
 // register and XORs 32 bytes a step (with wide instructions where the processor has them).
 using Lanes = std::uint8_t __attribute__((vector_size(32)));
 
-__attribute__((target_clones("avx2", "default"))) void XorLanes(std::uint8_t* __restrict p, std::size_t n,
-                                                                const std::uint8_t* __restrict repeatedKey) {
+// ThreadSanitizer instruments the clones' resolver, which runs before its runtime is up.
+#if defined(__SANITIZE_THREAD__)
+#define KORROW_XOR_CLONES
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KORROW_XOR_CLONES
+#endif
+#endif
+#ifndef KORROW_XOR_CLONES
+#define KORROW_XOR_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
+KORROW_XOR_CLONES void XorLanes(std::uint8_t* __restrict p, std::size_t n,
+                                 const std::uint8_t* __restrict repeatedKey) {
   Lanes k;
   std::memcpy(&k, repeatedKey, sizeof k);
   std::size_t i = 0;
