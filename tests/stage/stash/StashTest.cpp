@@ -199,7 +199,8 @@ TEST_F(StashTest, UnsafeNamesAreRefusedByEveryOperation) {
       {"sub/.", "folder"},
       {std::string("a.sav\0x", 7), "NUL"},
   };
-  for (const auto& [name, why] : cases) {
+  for (const auto& [unsafe, why] : cases) {
+    const std::string& name = unsafe;  // the lambdas capture a plain reference: clang 14 takes no bindings
     SCOPED_TRACE(name);
     const auto refused = ::testing::ThrowsMessage<StashError>(HasSubstr(why));
     EXPECT_THAT([&] { stash.WriteText(name, "x"); }, refused);
