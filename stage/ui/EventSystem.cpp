@@ -4,6 +4,8 @@
 
 #include "stage/core/Behaviour.h"
 #include "stage/core/RectTransform.h"
+#include "stage/physics/Collider2D.h"
+#include "stage/physics/Physics2D.h"
 #include "stage/time/Time.h"
 #include "stage/ui/Canvas.h"
 #include "stage/ui/Graphic.h"
@@ -96,7 +98,31 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const {
                     .sortingOrder = entry.canvas->sortingOrder});
   }
   std::reverse(hits.begin(), hits.end());  // topmost first
+  AppendColliderHits(screenPoint, hits);
   return hits;
+}
+
+// The user interface is drawn over the world, so colliders come after every graphic: the
+// cameras drawn last first, and through each camera the nearest collider first.
+void EventSystem::AppendColliderHits(Vector2 screenPoint, std::vector<RaycastResult>& hits) const {
+  const Physics2D& physics = app_.Module<Physics2D>();
+  const std::vector<Camera*> cameras = Camera::allCameras();
+  for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
+    Camera& camera = **it;
+    if (!camera.pixelRect().Contains(screenPoint)) continue;
+    const Ray ray = camera.ScreenPointToRay({screenPoint.x, screenPoint.y, 0});
+    for (const RaycastHit2D& hit : physics.GetRayIntersectionAll(ray, camera.farClipPlane - camera.nearClipPlane,
+                                                                 camera.cullingMask)) {
+      const Collider2D* collider = hit.collider.get();
+      if (!collider) continue;
+      hits.push_back({.object = Ref<SceneObject>(collider->sceneObject()),
+                      .collider = hit.collider,
+                      .camera = Ref<Camera>(camera),
+                      .screenPosition = screenPoint,
+                      .worldPosition = hit.point,
+                      .distance = hit.distance});
+    }
+  }
 }
 
 RaycastResult EventSystem::RaycastTop(Vector2 screenPoint) const {

@@ -1,8 +1,8 @@
 #pragma once
-// Turns pointer input into events on user-interface objects. Once a frame, in the input
-// phase, each pointer event is raycast against the graphics that take pointer events (the
-// topmost first, in drawing order; canvas groups that block no raycasts and inactive objects
-// are skipped), and enter, exit, down, up, click and drag events go to the nearest object,
+// Turns pointer input into events on user-interface objects and colliders. Once a frame, in
+// the input phase, each pointer event is raycast against the graphics that take pointer events
+// (the topmost first, in drawing order; canvas groups that block no raycasts and inactive
+// objects are skipped), then against the colliders the cameras see, and enter, exit, down, up, click and drag events go to the nearest object,
 // from the hit upwards, that receives them. A touch enters on press and exits on release; the
 // mouse enters and exits as it hovers.
 #include <vector>
@@ -28,10 +28,11 @@ class EventSystem final : public AppModule {
   // Presses on one receiver closer together than this count as a multiple click.
   double multiClickSeconds = 0.3;
 
-  // Every graphic taking pointer events under a screen point, topmost first.
+  // Every graphic taking pointer events under a screen point, topmost first, then every
+  // collider under it.
   [[nodiscard]] std::vector<RaycastResult> RaycastAll(Vector2 screenPoint) const;
   [[nodiscard]] RaycastResult RaycastTop(Vector2 screenPoint) const;
-  // Whether a pointer is over a graphic that takes pointer events.
+  // Whether a pointer is over a graphic that takes pointer events, or a collider.
   [[nodiscard]] bool IsPointerOverObject(int pointerId = 0) const;
   [[nodiscard]] const PointerEventData* GetPointerData(int pointerId) const;
 
@@ -39,6 +40,7 @@ class EventSystem final : public AppModule {
   void Process();
 
  private:
+  void AppendColliderHits(Vector2 screenPoint, std::vector<RaycastResult>& hits) const;
   PointerEventData& DataFor(const PointerInput& event);
   PointerEventData* Find(int pointerId);
   void Forget(int pointerId);

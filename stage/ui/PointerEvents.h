@@ -11,17 +11,20 @@
 
 namespace Stage {
 
+class Collider2D;
 class Graphic;
 
-// What a pointer hit: the topmost graphic under it.
+// What a pointer hit: a graphic, or a collider seen through a camera.
 struct RaycastResult {
   Ref<SceneObject> object;
   Ref<Graphic> graphic;
+  Ref<Collider2D> collider;
   Ref<Camera> camera;  // null for overlays
   Vector2 screenPosition;
   Vector3 worldPosition;
-  int depth = -1;        // place in the drawing order; higher is on top
-  int sortingOrder = 0;  // of the canvas
+  int depth = -1;        // of a graphic: its place in the drawing order; higher is on top
+  int sortingOrder = 0;  // of the graphic's canvas
+  float distance = 0;    // of a collider: from the camera's near plane
   [[nodiscard]] bool valid() const { return static_cast<bool>(object); }
 };
 

@@ -1,5 +1,6 @@
 #include "stage/ui/UiTypes.h"
 
+#include "stage/physics/PhysicsTypes.h"
 #include "stage/render/RenderTypes.h"
 #include "stage/ui/Canvas.h"
 #include "stage/ui/CanvasGroup.h"
@@ -13,6 +14,7 @@ namespace Stage {
 
 void RegisterUiTypes() {
   RegisterRenderTypes();
+  RegisterPhysicsTypes();
   (void)TypeOf<Canvas>();
   (void)TypeOf<CanvasScaler>();
   (void)TypeOf<CanvasGroup>();

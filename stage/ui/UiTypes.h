@@ -2,7 +2,7 @@
 
 namespace Stage {
 
-// Makes the user-interface component types (and the drawing ones) known by name, so
+// Makes the user-interface component types (and the drawing and collider ones) known by name, so
 // template and scene files can use them before any code has.
 void RegisterUiTypes();
 

@@ -5,6 +5,7 @@
 #include "stage/core/Component.h"
 #include "stage/core/SceneObject.h"
 #include "stage/core/Transform.h"
+#include "stage/physics/Collider2D.h"
 #include "stage/ui/Graphic.h"
 
 class StageUtility {
@@ -22,6 +23,11 @@ class StageUtility {
   // Every drawn object (a graphic) at or below `sceneObject`, active ones only.
   static void SetRendererLayer(Stage::SceneObject& sceneObject, int layer) {
     SetLayerOfObjectsWith<Stage::Graphic>(sceneObject, layer, false);
+  }
+
+  // Every object with a collider at or below `sceneObject`, inactive ones included.
+  static void SetColliderLayer(Stage::SceneObject& sceneObject, int layer) {
+    SetLayerOfObjectsWith<Stage::Collider2D>(sceneObject, layer, true);
   }
 
   // Activates or deactivates the direct children only.

@@ -1,6 +1,7 @@
 #include "UiFixture.h"
 
 #include "stage/core/Destroy.h"
+#include "stage/physics/BoxCollider2D.h"
 #include "stage/ui/CanvasGroup.h"
 #include "stage/ui/RaycastArea.h"
 
@@ -192,6 +193,53 @@ TEST_F(EventSystemTest, ReceiversMayDestroyTargetsAndTheSystemCanBeSwitchedOff) 
   input.Cancel();  // the system took the touch: no click
   app.Step(1.0 / 30);
   EXPECT_EQ(journal(), (std::vector<std::string>{"Button:enter", "Button:down", "Button:up", "Button:exit"}));
+}
+
+TEST_F(EventSystemTest, CollidersSeenByACameraTakeTapsUnderTheUserInterface) {
+  // One world unit a pixel: the camera sees 1280 units high, centred on the screen.
+  auto& eye = SceneObject::Create("Eye");
+  eye.transform().setPosition({360, 640, -10});
+  auto& camera = eye.AddComponent<Camera>();
+  camera.orthographic = true;
+  camera.orthographicSize = 640;
+  auto world = [](const std::string& name, Vector3 at) -> ClickCounter& {
+    auto& object = SceneObject::Create(name);
+    object.transform().setPosition(at);
+    object.AddComponent<BoxCollider2D>().size = {100, 100};
+    return object.AddComponent<ClickCounter>();
+  };
+  ClickCounter& front = world("Front", {200, 200, 0});
+  ClickCounter& back = world("Back", {230, 200, 5});
+  Canvas& canvas = MakeCanvas("Canvas");
+  auto& overlay = Make("Overlay", canvas.transform(), {0, 0}, {160, 160});
+  overlay.sceneObject().AddComponent<ClickCounter>();
+  app.Step(1.0 / 30);
+
+  EXPECT_EQ(TopAt({200, 200}), "Front");
+  EXPECT_EQ(TopAt({275, 200}), "Back") << "only the one behind reaches here";
+  EXPECT_EQ(TopAt({155, 155}), "Overlay") << "the user interface is over the world";
+  EXPECT_EQ(TopAt({400, 400}), "");
+  const auto all = events().RaycastAll({200, 200});
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1].object->name(), "Back");
+  EXPECT_FLOAT_EQ(all[1].distance, 15 - camera.nearClipPlane);
+  EXPECT_EQ(all[0].collider.get(), front.sceneObject().GetComponent<BoxCollider2D>());
+  EXPECT_EQ(all[0].camera.get(), &camera);
+
+  Tap(200, 200);
+  Tap(275, 200);
+  EXPECT_EQ(front.clicks, 1);
+  EXPECT_EQ(back.clicks, 1);
+
+  // Out of the camera's culling mask, switched off, or with no camera: no hit.
+  front.sceneObject().setLayer(4);
+  camera.cullingMask = ~(1 << 4);
+  EXPECT_EQ(TopAt({200, 200}), "Back");
+  front.sceneObject().GetComponent<BoxCollider2D>()->setEnabled(false);
+  camera.cullingMask = -1;
+  EXPECT_EQ(TopAt({200, 200}), "Back");
+  camera.setEnabled(false);
+  EXPECT_EQ(TopAt({200, 200}), "");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "stage/url/Url.h"
 #include "util/general/RectFitUtility.h"
 #include "util/general/StageUtility.h"
+#include "stage/physics/BoxCollider2D.h"
 #include "stage/ui/Image.h"
 #include "tests/support/LogCapture.h"
 
@@ -146,6 +147,22 @@ TEST_F(UtilsSceneTest, RendererLayerGoesToActiveDrawnObjects) {
   EXPECT_EQ(image.layer(), 12);
   EXPECT_NE(hidden.layer(), 12);
   EXPECT_NE(plain.layer(), 12);
+}
+
+TEST_F(UtilsSceneTest, ColliderLayerGoesToObjectsWithCollidersInactiveOnesToo) {
+  auto& root = Stage::SceneObject::Create("Root");
+  root.AddComponent<Stage::BoxCollider2D>();
+  auto& hidden = Stage::SceneObject::Create("Hidden", root.transform());
+  hidden.SetActive(false);
+  auto& deep = Stage::SceneObject::Create("Deep", hidden.transform());
+  deep.AddComponent<Stage::BoxCollider2D>().setEnabled(false);
+  auto& drawn = Stage::SceneObject::Create("Drawn", root.transform());
+  drawn.AddComponent<Stage::Image>();
+  StageUtility::SetColliderLayer(root, 9);
+  EXPECT_EQ(root.layer(), 9);
+  EXPECT_EQ(deep.layer(), 9) << "below an inactive object, with its collider switched off";
+  EXPECT_NE(hidden.layer(), 9);
+  EXPECT_NE(drawn.layer(), 9);
 }
 
 TEST_F(UtilsSceneTest, GetOrAddComponentAddsOnlyOnce) {
