@@ -1,8 +1,14 @@
 #include "apps/levels/AuthoringScene.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "apps/levels/Preview.h"
 #include "framework/Const.h"
 #include "stage/core/RectTransform.h"
 #include "stage/core/SceneObject.h"
+#include "stage/ui/Image.h"
 
 namespace Levels {
 
@@ -10,6 +16,7 @@ namespace Levels {
 AuthoringScene::AuthoringScene() : app_(std::make_unique<Stage::App>()) {
   auto& tile = Stage::SceneObject::Create("Block");
   tile.AddComponent<Stage::RectTransform>().setSizeDelta({100, 100});
+  tile.AddComponent<Stage::Image>();
   tile.setTag(std::string(Framework::Const::BLOCK));
   tile.SetActive(true);
 
@@ -21,5 +28,26 @@ AuthoringScene::AuthoringScene() : app_(std::make_unique<Stage::App>()) {
 }
 
 AuthoringScene::~AuthoringScene() = default;
+
+Game::Korrow::LevelDataHelper& AuthoringScene::ToolFor(const Game::Korrow::LevelData& level) {
+  std::int32_t highest = -1;
+  for (const auto& b : level.b) highest = std::max(highest, b.l);
+  const int layers = std::min(highest + 1, kMostLayers);
+  // A flat picture per layer colour, shared by every layer of that colour.
+  std::array<std::shared_ptr<Stage::Sprite>, kLayerColors> colours;
+  Game::Korrow::LayerSprites sprites;
+  for (int l = 0; l < layers; ++l) {
+    auto& sprite = colours[static_cast<std::size_t>(l % kLayerColors)];
+    if (!sprite) {
+      const Stage::Color c = LayerColor(l);
+      auto channel = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+      sprite = Stage::Sprite::Covering(std::make_shared<Stage::Texture2D>(
+          "layer colour " + std::to_string(l % kLayerColors), Stage::ImageData{1, 1, {channel(c.r), channel(c.g), channel(c.b), 255}}));
+    }
+    sprites.push_back(sprite);
+  }
+  if (Game::Korrow::LevelDataHelper* helper = tool_.get()) helper->sprites = std::move(sprites);
+  return tool();
+}
 
 }  // namespace Levels

@@ -16,6 +16,11 @@ class AuthoringScene {
   AuthoringScene& operator=(const AuthoringScene&) = delete;
 
   [[nodiscard]] Game::Korrow::LevelDataHelper& tool() { return *tool_.get(); }
+  // The tool with a preview picture for every layer the level uses (up to kMostLayers).
+  [[nodiscard]] Game::Korrow::LevelDataHelper& ToolFor(const Game::Korrow::LevelData& level);
+
+  // Layers beyond this many have no picture: such a level is a broken scene to the tool.
+  static constexpr int kMostLayers = 1024;
 
  private:
   std::unique_ptr<Stage::App> app_;

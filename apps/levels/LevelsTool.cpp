@@ -116,7 +116,7 @@ int Export(std::span<const std::string> args, std::ostream& out, std::ostream& e
   auto progress = Tools::ProgressLine::OnStandardError();
   progress.Show("building " + std::to_string(level->b.size()) + " tiles");
   AuthoringScene scene;
-  auto& tool = scene.tool();
+  auto& tool = scene.ToolFor(*level);
   if (!tool.LoadData(*level)) return Failed(err, args[0] + ": the authoring scene could not be built");
   progress.Show("working out which tiles cover which");
   const std::string name = std::filesystem::path(args[0]).stem().string();
@@ -153,7 +153,7 @@ int PreviewCommand(std::span<const std::string> args, std::ostream& out, std::os
   auto level = LoadLevel(args[0], err);
   if (!level) return kFailed;
   AuthoringScene scene;
-  auto& tool = scene.tool();
+  auto& tool = scene.ToolFor(*level);
   if (!tool.LoadData(*level)) return Failed(err, args[0] + ": the authoring scene could not be built");
   const Preview preview = DrawPreview(tool);
   if (preview.image.empty()) return Failed(err, args[0] + ": nothing to draw");
@@ -204,7 +204,7 @@ int SecDifficulty(std::span<const std::string> args, std::ostream& out, std::ost
                            std::to_string(Game::Korrow::MAX_TYPE_COUNT));
   if (!Dealable(args[0], *level, err)) return kFailed;
   AuthoringScene scene;
-  auto& tool = scene.tool();
+  auto& tool = scene.ToolFor(*level);
   if (!tool.LoadData(*level)) return Failed(err, args[0] + ": the authoring scene could not be built");
   Stage::Random::Seed(static_cast<std::uint64_t>(seed));
   out << "secDifficulty " << tool.CalculateSecDifficulty() << "\n";

@@ -16,7 +16,7 @@ constexpr float kLargestSide = 1024;  // pixels; small levels are drawn at one p
 }  // namespace
 
 Stage::Color LayerColor(int layer) {
-  static constexpr std::array<Stage::Color, 8> palette{{{0.90f, 0.30f, 0.25f, 1},
+  static constexpr std::array<Stage::Color, kLayerColors> palette{{{0.90f, 0.30f, 0.25f, 1},
                                                         {0.95f, 0.65f, 0.15f, 1},
                                                         {0.95f, 0.90f, 0.30f, 1},
                                                         {0.35f, 0.80f, 0.35f, 1},
@@ -40,7 +40,8 @@ Preview DrawPreview(Game::Korrow::LevelDataHelper& tool) {
     Game::Korrow::BlockHelper* helper = ref.get();
     if (!helper) continue;
     Tile tile{helper->Obb().Corners(), LayerColor(helper->Data().l)};
-    const Stage::Color tint = helper->previewColor;
+    const Stage::Graphic* graphic = helper->graphic();
+    const Stage::Color tint = graphic ? graphic->color : Stage::Color::white();
     tile.color = {tile.color.r * tint.r, tile.color.g * tint.g, tile.color.b * tint.b, 1};
     for (const auto& p : tile.corners.p) {
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;

@@ -17,7 +17,8 @@ struct Preview {
   [[nodiscard]] Stage::Vector2 ToPixel(Stage::Vector2 world) const { return (world - origin) * pixelsPerUnit; }
 };
 
-// The colour of layer `layer` before greying.
+// The colour of layer `layer` before greying; the colours repeat every kLayerColors layers.
+inline constexpr int kLayerColors = 8;
 [[nodiscard]] Stage::Color LayerColor(int layer);
 
 // Runs the grey preview of the tool's tree and draws it; an empty image (logged) on failure.

@@ -37,7 +37,7 @@ std::optional<DealOptions> ReadDealOptions(const std::map<std::string, std::int6
 std::optional<Game::Korrow::DealResult> TrialDeal(const std::string& path, const Game::Korrow::LevelData& level,
                                                   const DealOptions& options, std::ostream& err) {
   AuthoringScene scene;
-  auto& tool = scene.tool();
+  auto& tool = scene.ToolFor(level);
   if (!tool.LoadData(level)) {
     Failed(err, path + ": the authoring scene could not be built");
     return std::nullopt;

@@ -26,20 +26,47 @@ void BlockHelper::Reflect(Stage::TypeBuilder<BlockHelper>& t) {
       .Field("sprites", &BlockHelper::sprites)
       .Field("childern", &BlockHelper::childern)
       .Field("id", &BlockHelper::id)
-      .Field("weight", &BlockHelper::weight)
-      .Field("shownSprite", &BlockHelper::shownSprite)
-      .Field("previewColor", &BlockHelper::previewColor);
+      .Field("weight", &BlockHelper::weight);
+}
+
+std::string BlockHelper::Describe(std::int32_t layer) const {
+  return "tile \"" + sceneObject().name() + "\" (id " + std::to_string(blockData.id) + ") on layer " +
+         std::to_string(layer);
 }
 
 bool BlockHelper::ShowSprite(std::int32_t layer) {
-  if (!sprites.empty() && (layer < 0 || static_cast<std::size_t>(layer) >= sprites.size())) {
-    Stage::Log::Error("tile \"" + sceneObject().name() + "\" (id " + std::to_string(blockData.id) + ") is on layer " +
-                      std::to_string(layer) + ", which has no preview picture (" + std::to_string(sprites.size()) +
+  if (layer < 0 || static_cast<std::size_t>(layer) >= sprites.size()) {
+    Stage::Log::Error(Describe(layer) + ": the layer has no preview picture (" + std::to_string(sprites.size()) +
                       " set)");
     return false;
   }
-  shownSprite = layer;
+  Stage::Image* shown = image();
+  if (!shown) {
+    Stage::Log::Error(Describe(layer) + ": the tile has no image to show its layer's picture on");
+    return false;
+  }
+  shown->sprite = sprites[static_cast<std::size_t>(layer)];
   return true;
+}
+
+bool BlockHelper::SetGrey(bool gray) {
+  Stage::Graphic* shown = graphic();
+  if (!shown) {
+    Stage::Log::Error(Describe(blockData.l) + ": the tile has no graphic to grey");
+    return false;
+  }
+  shown->color = gray ? Stage::Color::grey() : Stage::Color::white();
+  return true;
+}
+
+Stage::Graphic* BlockHelper::graphic() {
+  if (!_graphic) _graphic = Stage::Ref<Stage::Graphic>(sceneObject().GetComponentInChildren<Stage::Graphic>(true));
+  return _graphic.get();
+}
+
+Stage::Image* BlockHelper::image() {
+  if (!_image) _image = Stage::Ref<Stage::Image>(sceneObject().GetComponentInChildren<Stage::Image>(true));
+  return _image.get();
 }
 
 bool BlockHelper::SetData(const BlockData& data) {

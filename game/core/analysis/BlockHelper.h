@@ -1,6 +1,7 @@
 #pragma once
 // The authoring tool's part of a tile: its record, the tiles it covers and how many cover it.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,14 @@
 #include "stage/core/Behaviour.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/core/Ref.h"
-#include "stage/math/Color.h"
+#include "stage/assets/Sprite.h"
+#include "stage/ui/Graphic.h"
+#include "stage/ui/Image.h"
 
 namespace Game::Korrow {
+
+// One preview picture per layer index; layers are told apart by colour.
+using LayerSprites = std::vector<std::shared_ptr<Stage::Sprite>>;
 
 class BlockHelper : public Stage::Behaviour {
  public:
@@ -22,15 +28,11 @@ class BlockHelper : public Stage::Behaviour {
   static constexpr float OBB_SIZE = 98;
 
   BlockData blockData;
-  // The names of the preview pictures, one per layer; empty when the preview tells layers
-  // apart by index alone.
-  std::vector<std::string> sprites;
+  // The tile shows sprites[l]: a layer without an entry is a broken scene.
+  LayerSprites sprites;
   std::vector<Stage::Ref<BlockHelper>> childern;
   std::int32_t id = 0;
   std::int32_t weight = 0;
-  // What the preview shows: the layer's picture, tinted grey while covered.
-  std::int32_t shownSprite = 0;
-  Stage::Color previewColor = Stage::Color::white();
 
   [[nodiscard]] BlockData& Data() { return blockData; }
   [[nodiscard]] const BlockData& Data() const { return blockData; }
@@ -38,19 +40,28 @@ class BlockHelper : public Stage::Behaviour {
   void SetId(std::int32_t value) { id = value; }
   void AddWeight() { ++weight; }
   void ClearWeight() { weight = 0; }
-  // Stores the record and shows its layer's picture; false (logged) when there is none.
+  // Stores the record and shows its layer's picture on the tile's image; false (logged) when
+  // the layer has no picture or the tile no image.
   bool SetData(const BlockData& data);
   bool SetLayer(std::int32_t layer);
-  void SetGrey(bool gray) { previewColor = gray ? Stage::Color::grey() : Stage::Color::white(); }
+  // Tints the tile's graphic grey (covered) or white; false (logged) when it has none.
+  bool SetGrey(bool gray);
   // Writes the tile's place, angle, id, weight and children into its record and returns it.
   const BlockData& Export();
   void ClearChildren() { childern.clear(); }
   void AddChild(BlockHelper& helper);
   // The tile's overlap box, added (98 x 98) the first time it is asked for.
   [[nodiscard]] Framework::Obb& Obb();
+  // The first graphic and the first image at or below the tile object; null when there is none.
+  [[nodiscard]] Stage::Graphic* graphic();
+  [[nodiscard]] Stage::Image* image();
 
  private:
   bool ShowSprite(std::int32_t layer);
+  // "tile "block" (id 4) on layer 2" for the error lines of a broken scene.
+  [[nodiscard]] std::string Describe(std::int32_t layer) const;
+  Stage::Ref<Stage::Graphic> _graphic;
+  Stage::Ref<Stage::Image> _image;
   Stage::Ref<Framework::Obb> _obb;
 };
 

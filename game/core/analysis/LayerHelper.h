@@ -27,7 +27,7 @@ class LayerHelper : public Stage::Behaviour {
   // What new tiles are copied from (the scene object tagged "Block" when unset).
   Stage::Ref<Stage::SceneObject> blockTemplate;
   // Preview pictures handed to new tiles.
-  std::vector<std::string> sprites;
+  LayerSprites sprites;
 
   [[nodiscard]] Stage::Transform& Root();
   [[nodiscard]] int BlockCount() { return Root().childCount(); }

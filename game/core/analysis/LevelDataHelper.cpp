@@ -186,7 +186,7 @@ bool LevelDataHelper::CalculateMask(CoverageMethod method) {
   ResetBlockInfo();
   CollectChildren(method);
   for (const auto& ref : _allBlocks)
-    if (BlockHelper* tile = ref.get()) tile->SetGrey(tile->weight > 0);
+    if (BlockHelper* tile = ref.get(); tile && !tile->SetGrey(tile->weight > 0)) return false;
   return true;
 }
 

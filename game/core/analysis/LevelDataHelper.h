@@ -37,7 +37,7 @@ class LevelDataHelper : public Framework::OptimizerExt::SuperBehaviour {
   // What tiles are copied from (the scene object tagged "Block" when unset).
   Stage::Ref<Stage::SceneObject> blockTemplate;
   // Preview pictures, one per layer, handed to every tile.
-  std::vector<std::string> sprites;
+  LayerSprites sprites;
 
   // A new level file to edit; its name, read as a decimal number, becomes `levelId`.
   void SetLevelJsonSrc(std::string name, std::string text);
@@ -54,7 +54,7 @@ class LevelDataHelper : public Framework::OptimizerExt::SuperBehaviour {
   // Destroys every layer object at once, the last first.
   void Clear();
 
-  // Shows covered tiles grey; false (logged) on a broken scene.
+  // Shows covered tiles grey and the others white; false (logged) on a broken scene.
   bool CalculateMask(CoverageMethod method = CoverageMethod::Grid);
   // Exports when the active tiles under the root come in whole groups of three; else
   // does nothing and answers false.

@@ -2,7 +2,9 @@
 
 #include "game/core/analysis/LevelDataHelper.h"
 #include "game/core/level/LevelCheck.h"
+#include "stage/core/Destroy.h"
 #include "stage/core/RectTransform.h"
+#include "stage/log/Log.h"
 #include "stage/random/Random.h"
 #include "stage/time/App.h"
 
@@ -11,23 +13,49 @@ using Stage::Vector3;
 
 namespace {
 
+// One picture for each of the first `count` layers, each named by its layer.
+LayerSprites LayerPictures(int count) {
+  LayerSprites sprites;
+  for (int l = 0; l < count; ++l) {
+    auto texture = std::make_shared<Stage::Texture2D>("layer" + std::to_string(l),
+                                                      Stage::ImageData{1, 1, std::vector<std::uint8_t>(4, 255)});
+    sprites.push_back(Stage::Sprite::Covering(texture));
+  }
+  return sprites;
+}
+
 struct AuthoringTest : ::testing::Test {
+  static constexpr int kLayers = 6;
   Stage::App app;
   Stage::SceneObject& tileTemplate = MakeTemplate();
   Stage::SceneObject& root = MakeRoot();
   LevelDataHelper& tool = *root.GetComponent<LevelDataHelper>();
 
+  // A tile whose picture is an image on a child, as the play-time tile has it.
   static Stage::SceneObject& MakeTemplate() {
     auto& tile = Stage::SceneObject::Create("Tile");
     tile.AddComponent<Stage::RectTransform>().setSizeDelta({100, 100});
     tile.setTag("Block");
+    Stage::SceneObject::Create("Icon", tile.transform()).AddComponent<Stage::Image>();
     return tile;
   }
   static Stage::SceneObject& MakeRoot() {
     auto& object = Stage::SceneObject::Create("LevelRoot");
     object.AddComponent<Stage::RectTransform>().setSizeDelta({1080, 1920});
-    object.AddComponent<LevelDataHelper>();
+    object.AddComponent<LevelDataHelper>().sprites = LayerPictures(kLayers);
     return object;
+  }
+  // What the tile shows: its image's picture and tint.
+  static const Stage::Image* ImageOf(const BlockHelper* tile) {
+    return tile ? tile->sceneObject().GetComponentInChildren<Stage::Image>(true) : nullptr;
+  }
+  static std::string ShownSprite(const BlockHelper* tile) {
+    const Stage::Image* image = ImageOf(tile);
+    return image && image->sprite ? image->sprite->name() : "(none)";
+  }
+  static Stage::Color ShownColor(const BlockHelper* tile) {
+    const Stage::Image* image = ImageOf(tile);
+    return image ? image->color : Stage::Color::clear();
   }
   static BlockData At(int layer, int x, int y, int angle = 0) {
     return {.p = {x, y}, .a = angle, .l = layer};
@@ -68,10 +96,26 @@ TEST_F(AuthoringTest, GreyPreviewMarksCoveredTilesOnly) {
   ASSERT_TRUE(tool.CalculateMask());
   const auto& tiles = tool.AllBlocks();
   ASSERT_EQ(tiles.size(), 3u);
-  EXPECT_EQ(tiles[0]->previewColor, Stage::Color::grey());
-  EXPECT_EQ(tiles[1]->previewColor, Stage::Color::white());
-  EXPECT_EQ(tiles[2]->previewColor, Stage::Color::white());
-  EXPECT_EQ(tiles[2]->shownSprite, 1);
+  EXPECT_EQ(ShownColor(tiles[0].get()), Stage::Color::grey());
+  EXPECT_EQ(ShownColor(tiles[1].get()), Stage::Color::white());
+  EXPECT_EQ(ShownColor(tiles[2].get()), Stage::Color::white());
+  EXPECT_EQ(ShownSprite(tiles[0].get()), "layer0");
+  EXPECT_EQ(ShownSprite(tiles[2].get()), "layer1");
+
+  // Uncovered again: the same tile's graphic goes back to white.
+  Layer(1).GetChild(0).setLocalPosition({800, 0, 0});
+  ASSERT_TRUE(tool.CalculateMask());
+  EXPECT_EQ(ShownColor(tiles[0].get()), Stage::Color::white());
+}
+
+TEST_F(AuthoringTest, SortingShowsEachTileItsNewLayersPicture) {
+  LevelData level;
+  level.b = {At(0, 0, 0), At(1, 0, 0), At(1, 300, 0)};
+  ASSERT_TRUE(tool.LoadData(level));
+  Layer(1).SetSiblingIndex(0);  // the upper layer moved to the bottom
+  ASSERT_TRUE(tool.Export("1"));
+  EXPECT_EQ(ShownSprite(Layer(0).GetChild(0).sceneObject().GetComponent<BlockHelper>()), "layer0");
+  EXPECT_EQ(ShownSprite(Layer(1).GetChild(0).sceneObject().GetComponent<BlockHelper>()), "layer1");
 }
 
 TEST_F(AuthoringTest, ExportSortsEachLayerIntoColumnsAndSnapsToTheStep) {
@@ -162,7 +206,7 @@ TEST_F(AuthoringTest, LoadingBuildsNamedLayersAndTiles) {
   EXPECT_EQ(tile.localPosition(), (Vector3{-100, 50, 0}));
   EXPECT_NEAR(tile.localEulerAngles().z, 30, 1e-3);
   EXPECT_NE(tile.sceneObject().GetComponent<Stage::RectTransform>(), nullptr);
-  EXPECT_EQ(tool.AllBlocks()[0]->previewColor, Stage::Color::grey());  // the load previews
+  EXPECT_EQ(ShownColor(tool.AllBlocks()[0].get()), Stage::Color::grey());  // the load previews
 
   EXPECT_NE(tool.LoadFromText("{\"b\":7}"), "");
   EXPECT_EQ(root.transform().childCount(), 2);  // bad text loses nothing
@@ -183,8 +227,47 @@ TEST_F(AuthoringTest, ABrokenSceneStopsAtTheTile) {
   EXPECT_FALSE(tool.Export("1"));
   EXPECT_FALSE(tool.CalculateMask());
 
-  tool.sprites = {"blue"};  // one picture, two layers
-  EXPECT_FALSE(tool.LoadData(level));
+  struct Case {
+    const char* what;
+    int pictures;
+    bool image;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"one picture, two layers", 1, true, "tile \"block\" (id 0) on layer 1: the layer has no preview picture (1 set)"},
+      {"no pictures at all", 0, true, "tile \"block\" (id 0) on layer 0: the layer has no preview picture (0 set)"},
+      {"a tile without an image", kLayers, false, "tile \"block\" (id 0) on layer 0: the tile has no image"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> errors;
+    const auto token = Stage::Log::Subscribe([&](std::string_view text, std::string_view, Stage::LogLevel kind) {
+      if (kind == Stage::LogLevel::Error) errors.emplace_back(text);
+    });
+    tool.sprites = LayerPictures(c.pictures);
+    auto& tile = Stage::SceneObject::Create("Tile");
+    tile.AddComponent<Stage::RectTransform>();
+    if (c.image) tile.AddComponent<Stage::Image>();
+    tool.blockTemplate = tile;
+    EXPECT_FALSE(tool.LoadData(level)) << c.what;
+    Stage::Log::Unsubscribe(token);
+    ASSERT_FALSE(errors.empty()) << c.what;
+    EXPECT_EQ(errors.back().rfind(c.error, 0), 0u) << c.what << ": " << errors.back();
+  }
+  // The tile's layer lost its picture after the load: sorting stops there.
+  tool.sprites = LayerPictures(kLayers);
+  tool.blockTemplate = tileTemplate;
+  ASSERT_TRUE(tool.LoadData(level));
+  BlockHelper* upper = Layer(1).GetChild(1).sceneObject().GetComponent<BlockHelper>();
+  ASSERT_TRUE(upper);
+  upper->sprites.resize(1);
+  EXPECT_FALSE(tool.Export("1"));
+
+  // A tile whose graphic went after the load: the preview stops there.
+  ASSERT_TRUE(tool.LoadData(level));
+  BlockHelper* lower = Layer(0).GetChild(0).sceneObject().GetComponent<BlockHelper>();
+  ASSERT_TRUE(lower);
+  Stage::DestroyImmediate(*lower->sceneObject().GetComponentInChildren<Stage::Image>(true));
+  EXPECT_FALSE(tool.CalculateMask());
 }
 
 TEST_F(AuthoringTest, TrialDealOfTheLayersAsTheyAre) {
