@@ -109,6 +109,8 @@ void WebBundleRequest::Unload() {
   if (_request) _request->Dispose();
   _request.reset();
   StoreState(LoadState::Unload);
+  // Left loaded, every later stream of the same bundle would add a copy.
+  BundleRequest::Unload();
 }
 
 }  // namespace hoard

@@ -36,7 +36,7 @@ class WebBundleRequest : public BundleRequest {
   void Load() override;
   bool Update() override;
   [[nodiscard]] float progress() const override;
-  // Disposes the web request; the bundle itself stays loaded.
+  // Disposes the web request and unloads the bundle with every object loaded from it.
   void Unload() override;
 
  private:

@@ -243,6 +243,26 @@ TEST_F(AssetsTest, ChangedBundleNotDownloadedIsStreamedFromTheContentServer) {
   ASSERT_TRUE(RunUntil([&] { return request->isDone(); }));
   ASSERT_EQ(request->error(), "");
   EXPECT_EQ(TextOf(request), "new glyphs");
+
+  // Streamed again and again: the bundle goes with its last request, so copies never pile up.
+  auto& engine = app->Module<Stage::AssetSystem>();
+  auto copies = [&] {
+    int n = 0;
+    for (const auto& bundle : engine.LoadedBundles()) n += bundle->name() == "shared" ? 1 : 0;
+    return n;
+  };
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    Assets::UnloadAsset(request);
+    Assets::RemoveUnusedAssets();
+    ASSERT_TRUE(RunUntil([&] { return !Assets::Service().BundleRequests.contains("shared"); }));
+    EXPECT_EQ(copies(), 0);
+    request = Assets::LoadAssetAsync("Assets/Res/shared/font.txt", kText);
+    ASSERT_TRUE(RunUntil([&] { return request->isDone(); }));
+    ASSERT_EQ(request->error(), "");
+    ASSERT_EQ(TextOf(request), "new glyphs");
+    ASSERT_LE(copies(), 1);
+  }
 }
 
 TEST_F(AssetsTest, VariantRemappingPrefersTheFirstAndWarnsWhenAmbiguous) {
