@@ -97,15 +97,19 @@ TEST_F(DownloaderTest, TemporaryFileDecidesTheRange) {
     std::size_t held;
     std::vector<Fault> script;
     std::vector<std::string> ranges;
+    VerifyBy by = VerifyBy::CRC;
   };
   const std::vector<Case> cases = {
       {"partial", 100, {}, {"bytes=100-"}},
       {"complete", 1000, {}, {}},
       {"ignored-range", 100, {Fault::IgnoreRange()}, {"bytes=100-", "bytes=0-"}},
       {"longer-than-expected", 1200, {}, {"bytes=0-"}},
+      // Only the length tells a longer file from the bundle when no CRC is checked.
+      {"longer-than-expected-by-size", 1200, {}, {"bytes=0-"}, VerifyBy::Size},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    Assets::verifyBy() = c.by;
     const std::string body = SomeBytes(1000, static_cast<unsigned>(c.held));
     const std::string path = std::string("/") + c.name;
     const std::string held = c.held <= body.size() ? body.substr(0, c.held) : body + std::string(c.held - body.size(), 'x');

@@ -150,6 +150,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, CountTest,
                                            BadCount{0x7FFFFFFF, 0, 0, false, "folder count larger than the file"},
                                            BadCount{0, 0, 0x40000000, false, "asset count larger than the file"}));
 
+// A manifest written out byte by byte: a 130-byte version (its length takes two 7-bit
+// groups, 0x82 0x01) and one bundle with one child. Reading it and writing it back are both
+// checked against these bytes; a round trip alone would not see a fault made on both sides.
+std::vector<std::uint8_t> HandBuiltManifest(std::uint8_t childCountLowByte, std::uint8_t childCountHighBytes) {
+  std::vector<std::uint8_t> bytes = {0x82, 0x01};
+  bytes.insert(bytes.end(), 130, 'v');
+  const std::vector<std::uint8_t> rest = {
+      0, 0, 0, 0,                    // folders
+      0, 0, 0, 0,                    // variants
+      0, 0, 0, 0,                    // assets
+      1, 0, 0, 0,                    // bundles
+      1,                             // location
+      0xE8, 0x03, 0, 0, 0, 0, 0, 0,  // length 1000
+      1, 'a',                        // name
+      0,                             // hash
+      8, '0', '0', '0', '0', 'a', 'b', 'c', 'd',  // crc
+      childCountLowByte, childCountHighBytes, childCountHighBytes, childCountHighBytes,
+      0, 0, 0, 0,  // child 0
+      0, 0, 0, 0,  // patches
+  };
+  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  return bytes;
+}
+
+TEST(VersionsTest, AHandBuiltManifestReadsAndWritesByteForByte) {
+  const auto bytes = HandBuiltManifest(1, 0);
+  const Versions read = ReadBack(bytes);
+  EXPECT_EQ(read.ver, std::string(130, 'v'));
+  ASSERT_EQ(read.bundles.size(), 1u);
+  EXPECT_EQ(read.bundles[0].name, "a");
+  EXPECT_EQ(read.bundles[0].len, 1000);
+  EXPECT_EQ(read.bundles[0].location, 1);
+  EXPECT_EQ(read.bundles[0].crc, "0000abcd");
+  EXPECT_EQ(read.bundles[0].children, (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(Bytes(read), bytes);
+
+  // The same file with a child count of -1.
+  Versions v;
+  std::string error;
+  EXPECT_FALSE(Versions::Read(HandBuiltManifest(0xFF, 0xFF), false, v, error));
+  EXPECT_NE(error.find("a negative child count"), std::string::npos) << error;
+}
+
 TEST(VersionsTest, MalformedStringLengthFails) {
   const std::vector<std::uint8_t> bytes = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01};
   Versions v;

@@ -346,6 +346,28 @@ TEST(ReferenceTest, CountsAndSceneObjectBindings) {
   EXPECT_TRUE(request.IsUnused());
   EXPECT_TRUE(log.Has("Release: x refCount < 0"));
 
+  // The first binding turns one holder's reference into the objects' one; once the objects
+  // are gone, only the other holders' references are left.
+  struct Case {
+    std::int32_t holders;
+    std::int32_t bound;  // after binding one object
+    std::int32_t left;   // once it is destroyed
+  };
+  for (const Case c : {Case{0, 1, 0}, Case{1, 1, 0}, Case{2, 2, 1}, Case{3, 3, 2}}) {
+    SCOPED_TRACE(c.holders);
+    AssetRequest held;
+    held.refCount = c.holders;
+    auto& object = Stage::SceneObject::Create("O");
+    held.Require(object);
+    EXPECT_EQ(held.refCount, c.bound);
+    EXPECT_EQ(held.requireCount(), 1u);
+    Stage::DestroyImmediate(object);
+    held.UpdateRequires();
+    EXPECT_EQ(held.requireCount(), 0u);
+    EXPECT_EQ(held.refCount, c.left);
+    EXPECT_EQ(held.IsUnused(), c.left == 0);
+  }
+
   AssetRequest held;
   held.refCount = 2;
   auto& a = Stage::SceneObject::Create("A");

@@ -81,6 +81,28 @@ TEST_F(FileUtilityTest, TheBodyIsThePlainTextXorTheRepeatingFileKey) {
   }
 }
 
+// Every byte, the last of a part-key tail included: a round trip would not see one left alone.
+TEST_F(FileUtilityTest, EveryByteIsXoredWithItsKeyByteForAnyLength) {
+  struct Key {
+    const char* name;
+    void (*scramble)(std::span<std::uint8_t>, std::ptrdiff_t);
+    std::string_view text;
+  };
+  const Key keys[] = {{"file key", &FileUtility::EncryptBytes, FileUtility::FILE_ENCRYPT_KEY},
+                      {"second key", &FileUtility::EncryptBytesByCode, FileUtility::CODE_ENCRYPT_KEY}};
+  for (const Key& key : keys) {
+    for (const std::size_t length : {std::size_t{1}, std::size_t{15}, std::size_t{25}, std::size_t{26},
+                                     std::size_t{27}, std::size_t{33}, std::size_t{57}, std::size_t{100}}) {
+      const Bytes plain = Sample(length);
+      Bytes bytes = plain;
+      key.scramble(bytes, -1);
+      for (std::size_t i = 0; i < length; ++i)
+        ASSERT_EQ(bytes[i], plain[i] ^ static_cast<std::uint8_t>(key.text[i % key.text.size()]))
+            << key.name << ", length " << length << ", byte " << i;
+    }
+  }
+}
+
 TEST_F(FileUtilityTest, ScrambledTextRoundTripsWithTheTextHeader) {
   const std::string text = "第一关 level \"one\"\n" + std::string(3000, 'x');
   const auto path = (dir / "save.txt").string();

@@ -87,24 +87,44 @@ TEST_F(ClearBarTest, AGroupGoesOnceAllThreeHaveLandedAndTheGapClosesAfterAPause)
   EXPECT_EQ(failures, 0);
 }
 
-TEST_F(ClearBarTest, AThirdLandingBeforeTheSecondMakesNoGroupUntilTheSecondLands) {
-  Land({B});
-  // The second comes from the far side of the board, the third from close to the bar.
-  std::sort(free.begin() + 1, free.end(), [&](Block* a, Block* b) {
-    return (a->transform().localPosition() - bar.SlotPosition(1)).Magnitude() >
-           (b->transform().localPosition() - bar.SlotPosition(1)).Magnitude();
+// A run makes a group only once all three of its tiles have landed, whichever landing asks.
+struct FlightCase {
+  const char* what;
+  std::vector<int> landed;  // before the two flights
+  int far;                  // flies from the far side of the board
+  int near;                 // flies from close to the bar and lands first
+  std::vector<int> whileFlying;
+  std::vector<int> after;  // once the far one has landed
+  friend void PrintTo(const FlightCase& c, std::ostream* out) { *out << c.what; }
+};
+
+class FlightTest : public ClearBarTest, public ::testing::WithParamInterface<FlightCase> {};
+
+TEST_P(FlightTest, ARunWithATileStillFlyingMakesNoGroupUntilItLands) {
+  const FlightCase& c = GetParam();
+  Land(c.landed);
+  const std::size_t n = c.landed.size();
+  const Stage::Vector3 slot = bar.SlotPosition(static_cast<int>(n));
+  std::sort(free.begin() + static_cast<std::ptrdiff_t>(n), free.end(), [&](Block* a, Block* b) {
+    return (a->transform().localPosition() - slot).Magnitude() > (b->transform().localPosition() - slot).Magnitude();
   });
-  Block& second = Tile(1, B);
-  Block& third = Tile(free.size() - 1, B);
-  bar.Insert(second);
-  bar.Insert(third);
-  game.RunUntil([&] { return !third.IsMoving(); });
-  ASSERT_TRUE(second.IsMoving());
+  Block& far = Tile(n, c.far);
+  Block& near = Tile(free.size() - 1, c.near);
+  bar.Insert(far);
+  bar.Insert(near);
+  game.RunUntil([&] { return !near.IsMoving(); });
+  ASSERT_TRUE(far.IsMoving());
   EXPECT_EQ(groups, 0);
-  game.RunUntil([&] { return !second.IsMoving(); });
+  EXPECT_EQ(game.BarTypes(), c.whileFlying);
+  game.RunUntil([&] { return !far.IsMoving(); });
   EXPECT_EQ(groups, 1);
-  EXPECT_TRUE(bar.IsEmpty());
+  EXPECT_EQ(game.BarTypes(), c.after);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlightTest,
+                         ::testing::Values(FlightCase{"the third lands before the second", {B}, B, B, {B, B, B}, {}},
+                                           FlightCase{"another type lands while the third flies", {A, A}, A, B,
+                                                      {A, A, A, B}, {B}}));
 
 TEST_F(ClearBarTest, SevenLandedTilesWithoutAGroupFail) {
   Land({A, B, C, D, A, B});

@@ -28,41 +28,46 @@ TEST(LevelCheck, EachBrokenRuleIsReportedWithTheTileItConcerns) {
     const char* what;
     std::function<void(LevelData&)> breakIt;
     LevelRule rule;
-    int index;
-    const char* mentions;
+    std::vector<int> indices;  // of every report of the rule, in order
+    const char* mentions;      // in the first
   };
   const Case cases[] = {
-      {"duplicate id", [](LevelData& l) { l.b[4].id = 1; }, LevelRule::UniqueIds, 4, "tile #1"},
-      {"unknown child", [](LevelData& l) { l.b[5].c = {2, 42}; }, LevelRule::ChildrenBelow, 5, "42 names no tile"},
-      {"child on the same layer", [](LevelData& l) { l.b[5].c = {2, 4}; l.b[4].w = 1; }, LevelRule::ChildrenBelow, 5,
+      {"duplicate id", [](LevelData& l) { l.b[4].id = 1; }, LevelRule::UniqueIds, {4}, "tile #1"},
+      {"unknown child", [](LevelData& l) { l.b[5].c = {2, 42}; }, LevelRule::ChildrenBelow, {5}, "42 names no tile"},
+      {"child on the same layer", [](LevelData& l) { l.b[5].c = {2, 4}; l.b[4].w = 1; }, LevelRule::ChildrenBelow, {5},
        "not below"},
-      {"child named twice", [](LevelData& l) { l.b[5].c = {2, 2}; }, LevelRule::ChildrenBelow, 5, "twice"},
-      {"unknown child named twice", [](LevelData& l) { l.b[5].c = {2, 42, 42}; }, LevelRule::ChildrenBelow, 5,
+      {"child named twice", [](LevelData& l) { l.b[5].c = {2, 2}; }, LevelRule::ChildrenBelow, {5}, "twice"},
+      {"unknown child named twice", [](LevelData& l) { l.b[5].c = {2, 42, 42}; }, LevelRule::ChildrenBelow, {5, 5},
        "42 names no tile"},
       {"child with a repeated id", [](LevelData& l) { l.b[1].id = 0; l.b[4].c = {0}; l.b[5].c = {0}; },
-       LevelRule::WeightsMatch, 0, "3 tiles cover it"},
-      {"weight too high", [](LevelData& l) { l.b[0].w = 2; }, LevelRule::WeightsMatch, 0, "1 tiles cover it"},
-      {"weight missing", [](LevelData& l) { l.b[1].w = 0; }, LevelRule::WeightsMatch, 1, "weight 0"},
+       LevelRule::WeightsMatch, {0, 2}, "3 tiles cover it"},
+      {"weight too high", [](LevelData& l) { l.b[0].w = 2; }, LevelRule::WeightsMatch, {0}, "1 tiles cover it"},
+      {"weight missing", [](LevelData& l) { l.b[1].w = 0; }, LevelRule::WeightsMatch, {1}, "weight 0"},
       {"layers out of order",
        [](LevelData& l) { std::swap(l.b[2], l.b[3]); },
-       LevelRule::LayersInOrder, 3, "after a tile of layer 1"},
+       LevelRule::LayersInOrder, {3}, "after a tile of layer 1"},
       {"a layer skipped", [](LevelData& l) { for (int i = 3; i < 6; ++i) l.b[static_cast<std::size_t>(i)].l = 2; },
-       LevelRule::LayersInOrder, 3, "before any tile of layer 1"},
+       LevelRule::LayersInOrder, {3}, "before any tile of layer 1"},
       {"one layer", [](LevelData& l) { for (auto& b : l.b) { b.l = 0; b.c.clear(); b.w = 0; } }, LevelRule::TwoLayers,
-       -1, "1 layer"},
+       {-1}, "1 layer"},
       {"seven tiles", [](LevelData& l) { l.b.push_back({.id = 6, .p = {900, 0}, .l = 1}); }, LevelRule::MultipleOfThree,
-       6, "7 tiles"},
+       {6}, "7 tiles"},
   };
   for (const auto& c : cases) {
     LevelData level = WellFormed();
     c.breakIt(level);
     const auto problems = CheckLevel(level);
     ASSERT_FALSE(problems.empty()) << c.what;
-    const auto it = std::find_if(problems.begin(), problems.end(), [&](const LevelProblem& p) { return p.rule == c.rule; });
-    ASSERT_NE(it, problems.end()) << c.what << ": " << problems.front().Describe();
-    EXPECT_EQ(it->index, c.index) << c.what;
-    EXPECT_NE(it->Describe().find(c.mentions), std::string::npos) << c.what << ": " << it->Describe();
-    EXPECT_EQ(it->Describe().rfind("rule " + std::to_string(static_cast<int>(c.rule)), 0), 0u) << it->Describe();
+    std::vector<const LevelProblem*> ofRule;
+    for (const auto& p : problems)
+      if (p.rule == c.rule) ofRule.push_back(&p);
+    ASSERT_FALSE(ofRule.empty()) << c.what << ": " << problems.front().Describe();
+    std::vector<int> indices;
+    for (const LevelProblem* p : ofRule) indices.push_back(p->index);
+    EXPECT_EQ(indices, c.indices) << c.what << ": each broken tile once";
+    EXPECT_NE(ofRule[0]->Describe().find(c.mentions), std::string::npos) << c.what << ": " << ofRule[0]->Describe();
+    EXPECT_EQ(ofRule[0]->Describe().rfind("rule " + std::to_string(static_cast<int>(c.rule)), 0), 0u)
+        << ofRule[0]->Describe();
   }
 }
 
