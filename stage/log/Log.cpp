@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <string_view>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -56,7 +58,16 @@ Subscribers& TheSubscribers() {
 std::atomic<bool> echo{true};
 std::mutex stderrMutex;
 
+std::atomic<bool>& EchoStacks() {
+  static std::atomic<bool> enabled{[] {
+    const char* asked = std::getenv("KORROW_LOG_STACKS");
+    return asked != nullptr && std::string_view(asked) == "1";
+  }()};
+  return enabled;
+}
+
 void EchoLine(LogLevel level, std::string_view text, std::string_view stackText) {
+  if (!EchoStacks().load(std::memory_order_relaxed)) stackText = {};
   std::string line;
   line.reserve(text.size() + stackText.size() + 16);
   line += '[';
@@ -118,5 +129,7 @@ void Log::Exception(const std::exception& error) {
 
 void Log::SetEchoToStandardError(bool enabled) { echo.store(enabled, std::memory_order_relaxed); }
 bool Log::EchoToStandardError() { return echo.load(std::memory_order_relaxed); }
+void Log::SetEchoStackTexts(bool enabled) { EchoStacks().store(enabled, std::memory_order_relaxed); }
+bool Log::EchoStackTexts() { return EchoStacks().load(std::memory_order_relaxed); }
 
 }  // namespace Stage

@@ -1,6 +1,6 @@
 #pragma once
 // The engine log: lines from any thread, each with a level and a stack text, delivered to
-// every subscriber and echoed to standard error.
+// every subscriber and echoed to standard error (the stack texts there only when asked).
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -45,6 +45,11 @@ class Log {
   // Standard error gets every line unless turned off (benchmarks, noisy tests).
   static void SetEchoToStandardError(bool enabled);
   [[nodiscard]] static bool EchoToStandardError();
+  // Standard error gets the lines' stack texts only when asked, here or with the environment
+  // variable KORROW_LOG_STACKS=1: a screen of frames under every expected error would bury
+  // the message that matters. Subscribers (the log file) always get them.
+  static void SetEchoStackTexts(bool enabled);
+  [[nodiscard]] static bool EchoStackTexts();
 };
 
 // The calling code's stack, one frame a line, innermost first, without the frames of the

@@ -82,6 +82,27 @@ TEST(Log, StackTextNamesTheCallingFunction) {
   EXPECT_EQ(stack.find("CaptureStackText"), std::string::npos) << stack;
 }
 
+// A screen of frames under each expected error would bury the message that matters.
+TEST(Log, StandardErrorShowsStackTextsOnlyWhenAsked) {
+  ASSERT_TRUE(Log::EchoToStandardError());
+  const bool before = Log::EchoStackTexts();
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked);
+    Log::SetEchoStackTexts(asked);
+    std::string stack;
+    const auto token = Log::Subscribe([&](std::string_view, std::string_view s, LogLevel) { stack = s; });
+    ::testing::internal::CaptureStderr();
+    Log::Error("an error line");
+    const std::string echoed = ::testing::internal::GetCapturedStderr();
+    Log::Unsubscribe(token);
+    ASSERT_FALSE(stack.empty()) << "subscribers always get the stack text";
+    const std::string firstFrame = stack.substr(0, stack.find('\n'));
+    EXPECT_EQ(echoed.rfind("[error] an error line\n", 0), 0u) << echoed;
+    EXPECT_EQ(echoed.find(firstFrame) != std::string::npos, asked) << echoed;
+  }
+  Log::SetEchoStackTexts(before);
+}
+
 TEST(Log, UnsubscribedHandlersGetNoMoreLines) {
   Log::SetEchoToStandardError(false);
   int calls = 0;
