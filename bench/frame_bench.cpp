@@ -113,5 +113,5 @@ int main(int argc, char** argv) {
   BenchSupport::Results::PrintFigure("frame, tweens only", microseconds("BM_Frame_TweensOnly"), "us");
   BenchSupport::Results::PrintGoal("empty frame", microseconds("BM_Frame_Empty"), "us", 5);
   benchmark::Shutdown();
-  return 0;
+  return reporter.Finish();
 }

@@ -101,5 +101,5 @@ int main(int argc, char** argv) {
   }
   std::filesystem::remove_all(kFolder);
   benchmark::Shutdown();
-  return 0;
+  return reporter.Finish();
 }

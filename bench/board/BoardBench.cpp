@@ -62,7 +62,8 @@ void BM_LoadData_1000(benchmark::State& state) {
     state.PauseTiming();
     manager.ResetValues();
     state.ResumeTiming();
-    benchmark::DoNotOptimize(manager.LoadData(Level1000(), 12, 0));
+    if (!BenchSupport::WorkDone(state, manager.LoadData(Level1000(), 12, 0), "LoadData of the 999-tile level failed"))
+      break;
   }
   manager.ResetValues();
 }
@@ -77,21 +78,23 @@ void BM_Reference_Shuffle_1000(benchmark::State& state) {
   }
 }
 
-// The 300-tile level in its fly-in, stretched so every tile is still on its way.
-void StartLongFlyIn() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  LevelManager& manager = Scene().manager();
-  manager.ResetValues();
-  manager.LoadData(Level({80, 70, 60, 50, 40}, 10), 9, 0);
-  manager.startDuration = 1e6f;
-  manager.LevelStart();
-  Scene().RunFor(1.5);  // every layer has started
+// The 300-tile level in its fly-in, stretched so every tile is still on its way; false when
+// the level did not load.
+bool StartLongFlyIn() {
+  static const bool started = [] {
+    LevelManager& manager = Scene().manager();
+    manager.ResetValues();
+    if (!manager.LoadData(Level({80, 70, 60, 50, 40}, 10), 9, 0)) return false;
+    manager.startDuration = 1e6f;
+    manager.LevelStart();
+    Scene().RunFor(1.5);  // every layer has started
+    return true;
+  }();
+  return started;
 }
 
 void BM_Frame_300Tiles(benchmark::State& state) {
-  StartLongFlyIn();
+  if (!BenchSupport::WorkDone(state, StartLongFlyIn(), "the 300-tile level did not load")) return;
   for (auto _ : state) Scene().app().Step(GameTest::kFrame);
 }
 
@@ -133,5 +136,5 @@ int main(int argc, char** argv) {
                                          reporter.Nanoseconds("BM_Frame_300Tiles") / microsecond,
                                          reporter.Nanoseconds("BM_Reference_Frame_300Tweens") / microsecond, "us");
   benchmark::Shutdown();
-  return 0;
+  return reporter.Finish();
 }

@@ -48,5 +48,5 @@ int main(int argc, char** argv) {
                                         reference / 1e9, "GB/s", 0.5);
   }
   benchmark::Shutdown();
-  return 0;
+  return reporter.Finish();
 }

@@ -77,7 +77,7 @@ void BM_Korrow_ManifestReadAndReload(benchmark::State& state) {
   for (auto _ : state) {
     hoard::Versions v;
     std::string error;
-    if (!hoard::Versions::Read(bytes, false, v, error)) state.SkipWithError(error.c_str());
+    if (!BenchSupport::WorkDone(state, hoard::Versions::Read(bytes, false, v, error), error)) break;
     hoard::Assets::ReloadVersions(v);
     benchmark::DoNotOptimize(hoard::Assets::Service().AssetToBundles.size());
   }
@@ -88,7 +88,7 @@ void BM_Korrow_ManifestReadOnly(benchmark::State& state) {
   for (auto _ : state) {
     hoard::Versions v;
     std::string error;
-    benchmark::DoNotOptimize(hoard::Versions::Read(bytes, false, v, error));
+    if (!BenchSupport::WorkDone(state, hoard::Versions::Read(bytes, false, v, error), error)) break;
   }
 }
 
@@ -165,7 +165,8 @@ Content& SharedContent() {
 void BM_Korrow_IdleFrameWith1000Bundles(benchmark::State& state) {
   SharedContent();
   Loaded loaded(1000);
-  if (hoard::Assets::Service().BundleRequests.size() != 1000) state.SkipWithError("bundles did not load");
+  if (!BenchSupport::WorkDone(state, hoard::Assets::Service().BundleRequests.size() == 1000, "bundles did not load"))
+    return;
   for (auto _ : state) hoard::Assets::UpdateAll();
 }
 
@@ -174,10 +175,12 @@ void BM_Korrow_CachedLoadAsset(benchmark::State& state) {
   Loaded loaded(1);
   const std::string path = "f0/a.txt";
   const auto type = Stage::AssetType::Of<Stage::TextAsset>();
+  if (!BenchSupport::WorkDone(state, !loaded.held.empty() && loaded.held[0] && loaded.held[0]->asset, "f0/a.txt did not load"))
+    return;
   for (auto _ : state) {
     auto request = hoard::Assets::LoadAsset(path, type);
     hoard::Assets::UnloadAsset(request);
-    benchmark::DoNotOptimize(request.get());
+    if (!BenchSupport::WorkDone(state, request && request->asset, "LoadAsset of a loaded path gave no asset")) break;
   }
 }
 
@@ -213,5 +216,5 @@ int main(int argc, char** argv) {
                                    1000);
   BenchSupport::Results::PrintComparison("  beside a map find", reporter.Nanoseconds("BM_Korrow_CachedLoadAsset"),
                                          reporter.Nanoseconds("BM_Reference_MapFind"), "ns");
-  return 0;
+  return reporter.Finish();
 }

@@ -95,5 +95,5 @@ int main(int argc, char** argv) {
   BenchSupport::Results::PrintGoal("play-time deal of 1,000 tiles", reporter.Nanoseconds("BM_Deal_1000") / 1e3, "us",
                                    1000);
   benchmark::Shutdown();
-  return 0;
+  return reporter.Finish();
 }

@@ -217,5 +217,5 @@ int main(int argc, char** argv) {
   PrintSummary(reporter);
   std::filesystem::remove_all(kRoot);
   benchmark::Shutdown();
-  return 0;
+  return reporter.Finish();
 }

@@ -50,7 +50,8 @@ void BM_Korrow_Lua_UpdateCall(benchmark::State& state) {
   Lua::State lua;
   lua.Run(kScript);
   auto update = lua.GetFunction<void(float, float)>("Update");
-  for (auto _ : state) benchmark::DoNotOptimize(update(0.033f, 0.033f));
+  for (auto _ : state)
+    if (!BenchSupport::WorkDone(state, update(0.033f, 0.033f), "Update(dt, udt) failed")) break;
 }
 
 void BM_Reference_Lua_BarePcall(benchmark::State& state) {
@@ -61,7 +62,7 @@ void BM_Reference_Lua_BarePcall(benchmark::State& state) {
     lua_getglobal(L, "Update");
     lua_pushnumber(L, 0.033);
     lua_pushnumber(L, 0.033);
-    benchmark::DoNotOptimize(lua_pcall(L, 2, 0, 0));
+    if (!BenchSupport::WorkDone(state, lua_pcall(L, 2, 0, 0) == LUA_OK, "lua_pcall of Update failed")) break;
   }
 }
 
@@ -106,5 +107,5 @@ int main(int argc, char** argv) {
              kReads, 5);
   reporter.PrintRatio("bound property read, per read", "BM_Korrow_Lua_BoundPropertyRead", "BM_Reference_Lua_TableFieldRead",
              kReads, 5);
-  return 0;
+  return reporter.Finish();
 }

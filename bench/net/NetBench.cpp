@@ -95,5 +95,5 @@ int main(int argc, char** argv) {
   server.reset();
   folder.reset();
   benchmark::Shutdown();
-  return 0;
+  return reporter.Finish();
 }

@@ -18,21 +18,25 @@ const std::filesystem::path kFolder =
 
 void BM_Korrow_Prefs_GetString(benchmark::State& state) {
   Stage::Prefs prefs(kFolder / "read.sqlite");
-  (void)prefs.SetString("Bundles/ui/main.bundle", "3a1f09c2");
-  for (auto _ : state) benchmark::DoNotOptimize(prefs.GetString("Bundles/ui/main.bundle"));
+  if (!BenchSupport::WorkDone(state, prefs.SetString("Bundles/ui/main.bundle", "3a1f09c2"), "SetString failed")) return;
+  for (auto _ : state)
+    if (!BenchSupport::WorkDone(state, prefs.GetString("Bundles/ui/main.bundle") == "3a1f09c2", "GetString read another value"))
+      break;
 }
 
 void BM_Korrow_Prefs_GetInt(benchmark::State& state) {
   Stage::Prefs prefs(kFolder / "read.sqlite");
-  (void)prefs.SetInt("installed-version", 12);
-  for (auto _ : state) benchmark::DoNotOptimize(prefs.GetInt("installed-version"));
+  if (!BenchSupport::WorkDone(state, prefs.SetInt("installed-version", 12), "SetInt failed")) return;
+  for (auto _ : state)
+    if (!BenchSupport::WorkDone(state, prefs.GetInt("installed-version") == 12, "GetInt read another value")) break;
 }
 
 // Each write is committed and synced before it returns.
 void BM_Korrow_Prefs_SetInt_Durable(benchmark::State& state) {
   Stage::Prefs prefs(kFolder / "write.sqlite");
   int i = 0;
-  for (auto _ : state) (void)prefs.SetInt("counter", i++);
+  for (auto _ : state)
+    if (!BenchSupport::WorkDone(state, prefs.SetInt("counter", i++), "a durable SetInt failed")) break;
 }
 
 // The same read as a prepared SELECT on the store's file.
@@ -44,8 +48,10 @@ void BM_Reference_Sqlite_Select(benchmark::State& state) {
   sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &select, nullptr);
   for (auto _ : state) {
     sqlite3_bind_text(select, 1, "Bundles/ui/main.bundle", -1, SQLITE_STATIC);
-    if (sqlite3_step(select) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_text(select, 0));
+    const bool row = sqlite3_step(select) == SQLITE_ROW;
+    if (row) benchmark::DoNotOptimize(sqlite3_column_text(select, 0));
     sqlite3_reset(select);
+    if (!BenchSupport::WorkDone(state, row, "the SELECT found no row")) break;
   }
   sqlite3_finalize(select);
   sqlite3_close(db);
@@ -72,5 +78,5 @@ int main(int argc, char** argv) {
   BenchSupport::Results::PrintFigure("durable write", reporter.Nanoseconds("BM_Korrow_Prefs_SetInt_Durable") / 1e3, "us");
   std::filesystem::remove_all(kFolder);
   benchmark::Shutdown();
-  return 0;
+  return reporter.Finish();
 }

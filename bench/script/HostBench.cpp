@@ -79,7 +79,8 @@ void BM_Korrow_Host_UpdateCall(benchmark::State& state) {
   Stage::App app;
   HostSetup host;
   auto update = LuaManager::Instance().luaVm()->GetFunction<void(float, float)>("Update");
-  for (auto _ : state) benchmark::DoNotOptimize(update(1.0f / 30, 1.0f / 30));
+  for (auto _ : state)
+    if (!BenchSupport::WorkDone(state, update(1.0f / 30, 1.0f / 30), "Update(dt, udt) failed")) break;
 }
 
 void BM_Korrow_Host_Tick(benchmark::State& state) {
@@ -96,7 +97,7 @@ void BM_Reference_Host_BarePcall(benchmark::State& state) {
     lua_getglobal(L, "Update");
     lua_pushnumber(L, 1.0 / 30);
     lua_pushnumber(L, 1.0 / 30);
-    benchmark::DoNotOptimize(lua_pcall(L, 2, 0, 0));
+    if (!BenchSupport::WorkDone(state, lua_pcall(L, 2, 0, 0) == LUA_OK, "lua_pcall of Update failed")) break;
   }
 }
 
@@ -139,5 +140,5 @@ int main(int argc, char** argv) {
               reporter.Nanoseconds("BM_Korrow_Host_Tick"));
   reporter.PrintRatio("bound component field read, per read", "BM_Korrow_Host_BoundFieldRead", "BM_Reference_Host_TableFieldRead",
              kReads, 5);
-  return 0;
+  return reporter.Finish();
 }

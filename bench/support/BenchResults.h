@@ -2,7 +2,10 @@
 // The console report as usual, and each run's real time per iteration in nanoseconds and its
 // user counters kept by name, for the summary lines a benchmark program prints after its runs.
 // A repeated benchmark keeps its median under the plain name. A run that failed keeps nothing,
-// so its lines are left out instead of reading as met.
+// so its lines are left out instead of reading as met, and Finish names it.
+//
+//   for (auto _ : state)
+//     if (!BenchSupport::WorkDone(state, prefs.SetInt("k", 1), "SetInt failed")) break;
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -11,6 +14,14 @@
 #include <vector>
 
 namespace BenchSupport {
+
+// A benchmark must check that its work did what it should: timing a call that failed says
+// nothing. False marks the run failed (it reports `what` and no figure); inside the timing
+// loop, break when it answers false.
+inline bool WorkDone(benchmark::State& state, bool ok, const std::string& what) {
+  if (!ok) state.SkipWithError(what.c_str());
+  return ok;
+}
 
 // The command line with one flag put first: the repetitions of all benchmarks run
 // interleaved in random order, so a project benchmark and its reference share the machine's
@@ -38,7 +49,10 @@ class Results : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs) {
-      if (run.error_occurred) continue;
+      if (run.error_occurred) {
+        failures_.emplace(run.run_name.function_name, run.error_message);
+        continue;
+      }
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
       const std::string name = run.run_type == Run::RT_Aggregate ? run.run_name.function_name : run.benchmark_name();
       nanoseconds_[name] = run.GetAdjustedRealTime() * NanosecondsPer(run.time_unit);
@@ -46,6 +60,15 @@ class Results : public benchmark::ConsoleReporter {
       for (const auto& [counter, value] : run.counters) counters[counter] = value.value;
     }
     ConsoleReporter::ReportRuns(runs);
+  }
+
+  // After the summary lines: names every benchmark whose work failed, and answers the exit
+  // status of the program (1 when one failed).
+  [[nodiscard]] int Finish() const {
+    if (failures_.empty()) return 0;
+    std::printf("\nFAILED, no figure for:\n");
+    for (const auto& [name, error] : failures_) std::printf("  %s: %s\n", name.c_str(), error.c_str());
+    return 1;
   }
 
   // Zero for a benchmark that did not run.
@@ -120,6 +143,7 @@ class Results : public benchmark::ConsoleReporter {
   }
   std::map<std::string, double> nanoseconds_;
   std::map<std::string, std::map<std::string, double>> counters_;
+  std::map<std::string, std::string> failures_;  // first error of each benchmark
 };
 
 }  // namespace BenchSupport
