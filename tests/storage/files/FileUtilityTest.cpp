@@ -151,11 +151,30 @@ TEST_F(FileUtilityTest, SettingTheRealRootMovesLookUps) {
   EXPECT_EQ(FileUtility::GetFileWriteFullPath("x/y"), (dir / "elsewhere" / "x" / "y").string());
 }
 
+// Saves never write into the shipped content, wherever a read would find the file.
 TEST_F(FileUtilityTest, SavedTextGoesToTheWritableFolderAndReadsBack) {
-  WriteFile(dir / "content" / "data" / "cfg", {'o', 'l', 'd'});
-  ASSERT_TRUE(FileUtility::SaveStrToFile("new", "data/cfg", true));
-  EXPECT_EQ(ReadBytes(dir / "content" / "data" / "cfg"), (Bytes{'o', 'l', 'd'}));  // shipped content untouched
-  EXPECT_EQ(FileUtility::GetStrFromFile("data/cfg", true, true), "new");
+  struct Case {
+    const char* what;
+    bool shipped;   // the file is in the read-only content folder
+    bool written;   // and in the writable folder
+  };
+  const Case cases[] = {{"shipped only", true, false}, {"nowhere yet", false, false}, {"written before", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string name = std::string("data/") + c.what;
+    if (c.shipped) WriteFile(dir / "content" / name, {'o', 'l', 'd'});
+    if (c.written) WriteFile(dir / "data" / name, {'p', 'r', 'e', 'v'});
+    ASSERT_TRUE(FileUtility::SaveStrToFile("new", name, true));
+    if (c.shipped) {
+      EXPECT_EQ(ReadBytes(dir / "content" / name), (Bytes{'o', 'l', 'd'}));  // shipped content untouched
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(dir / "content" / name));
+    }
+    const Bytes stored = ReadBytes(dir / "data" / name);
+    ASSERT_EQ(stored.size(), 4 + 3u);
+    EXPECT_TRUE(std::equal(FileUtility::fileHead.begin(), FileUtility::fileHead.end(), stored.begin()));
+    EXPECT_EQ(FileUtility::GetStrFromFile(name, true, true), "new");
+  }
 }
 
 TEST_F(FileUtilityTest, AFailedSaveIsLoggedAndLeavesNoPartialFile) {
