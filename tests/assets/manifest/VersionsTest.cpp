@@ -154,8 +154,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CountTest,
 // groups, 0x82 0x01) and one bundle with one child. Reading it and writing it back are both
 // checked against these bytes; a round trip alone would not see a fault made on both sides.
 std::vector<std::uint8_t> HandBuiltManifest(std::uint8_t childCountLowByte, std::uint8_t childCountHighBytes) {
-  std::vector<std::uint8_t> bytes = {0x82, 0x01};
-  bytes.insert(bytes.end(), 130, 'v');
+  std::vector<std::uint8_t> bytes(2 + 130, 'v');
+  bytes[0] = 0x82;
+  bytes[1] = 0x01;
   const std::vector<std::uint8_t> rest = {
       0, 0, 0, 0,                    // folders
       0, 0, 0, 0,                    // variants
@@ -170,7 +171,7 @@ std::vector<std::uint8_t> HandBuiltManifest(std::uint8_t childCountLowByte, std:
       0, 0, 0, 0,  // child 0
       0, 0, 0, 0,  // patches
   };
-  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  for (const std::uint8_t b : rest) bytes.push_back(b);
   return bytes;
 }
 

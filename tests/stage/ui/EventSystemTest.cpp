@@ -221,7 +221,9 @@ TEST_F(EventSystemTest, CollidersSeenByACameraTakeTapsUnderTheUserInterface) {
   EXPECT_EQ(TopAt({400, 400}), "");
   const auto all = events().RaycastAll({200, 200});
   ASSERT_EQ(all.size(), 2u);
-  EXPECT_EQ(all[1].object->name(), "Back");
+  const SceneObject* behind = all[1].object.get();
+  ASSERT_TRUE(behind);
+  EXPECT_EQ(behind->name(), "Back");
   EXPECT_FLOAT_EQ(all[1].distance, 15 - camera.nearClipPlane);
   EXPECT_EQ(all[0].collider.get(), front.sceneObject().GetComponent<BoxCollider2D>());
   EXPECT_EQ(all[0].camera.get(), &camera);
