@@ -81,7 +81,6 @@ void BindAssetRequest() {
 void BindLevelManager() {
   using Game::Korrow::LevelManager;
   using Callback = std::function<void()>;
-  Stage::TypeOf<LevelManager>();
   Stage::Lua::Bind<LevelManager>()
       .Function("Instance", [] { return LevelManager::Instance(); })
       .Method("LoadData", &LevelManager::LoadData)
@@ -123,10 +122,6 @@ void BindScriptComponents() {
   Stage::TypeOf<Game::Managers::GameManager>();
   Stage::TypeOf<miscExt::ConsoleManager>();
   Stage::TypeOf<Stage::CanvasGroup>();
-  // Registered before their bindings, so their classes take their bases from the registry.
-  Stage::TypeOf<LuaInjector>();
-  Stage::TypeOf<LuaInjectorPoolInfo>();
-  Stage::TypeOf<LuaStaticText>();
   Stage::Lua::Bind<LuaInjector>().Method("Inject", &LuaInjector::Inject);
   Stage::Lua::Bind<LuaInjectorPoolInfo>()
       .Method("Init", &LuaInjectorPoolInfo::Init)

@@ -138,7 +138,7 @@ std::shared_ptr<Object> AssetLibrary::Make(DecodedEntry&& d, std::string& error)
     case AssetKind::Scene:
       return std::make_shared<SceneAsset>(d.entry, std::move(d.bytes), FileOptions());
     case AssetKind::Data:
-      return DataTypes::Read(d.json, std::move(name), DataOptions(), error);
+      return DataAsset::Read(d.json, std::move(name), DataOptions(), error);
     case AssetKind::Material: {
       MaterialFile file;
       if (!FromJson(d.json, file, error, DataOptions())) return nullptr;

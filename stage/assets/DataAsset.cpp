@@ -2,30 +2,7 @@
 
 namespace Stage {
 
-namespace {
-struct Table {
-  std::mutex mutex;
-  std::map<std::string, DataTypes::Reader, std::less<>> readers;
-};
-Table& Readers() {
-  static Table table;
-  return table;
-}
-}  // namespace
-
-void DataTypes::Add(const std::string& typeName, Reader reader) {
-  auto& table = Readers();
-  std::lock_guard lock(table.mutex);
-  table.readers[typeName] = std::move(reader);
-}
-
-bool DataTypes::IsRegistered(std::string_view typeName) {
-  auto& table = Readers();
-  std::lock_guard lock(table.mutex);
-  return table.readers.contains(typeName);
-}
-
-std::shared_ptr<DataAsset> DataTypes::Read(const Json& file, std::string name, const JsonReadOptions& options,
+std::shared_ptr<DataAsset> DataAsset::Read(const Json& file, std::string name, const JsonReadOptions& options,
                                            std::string& error) {
   if (!file.is_object() || !file.contains("type") || !file["type"].is_string()) {
     error = "a data file needs a \"type\" text naming its struct";
@@ -37,19 +14,22 @@ std::shared_ptr<DataAsset> DataTypes::Read(const Json& file, std::string name, c
       return nullptr;
     }
   const auto typeName = file["type"].get<std::string>();
-  Reader reader;
-  {
-    auto& table = Readers();
-    std::lock_guard lock(table.mutex);
-    auto it = table.readers.find(typeName);
-    if (it == table.readers.end()) {
-      error = "data type \"" + typeName + "\" is not registered";
-      return nullptr;
-    }
-    reader = it->second;
+  const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+  if (!type || type->kind != TypeKind::Record) {
+    error = "data type \"" + typeName + "\" is not registered";
+    return nullptr;
   }
   static const Json kEmpty = Json::object();
-  return reader(std::move(name), file.contains("data") ? file["data"] : kEmpty, options, error);
+  Value value;
+  if (!ReadJsonValue(file.contains("data") ? file["data"] : kEmpty, *type->recordType, options, "/data", value, error))
+    return nullptr;
+  std::string problem;
+  auto record = type->makeRecord(value, problem);
+  if (!record) {
+    error = "/data: " + problem;
+    return nullptr;
+  }
+  return std::make_shared<DataAsset>(std::move(name), *type, std::move(record));
 }
 
 }  // namespace Stage

@@ -84,7 +84,7 @@ Component* SceneObject::GetComponent(const TypeInfo& type) const {
 }
 
 Component* SceneObject::GetComponent(std::string_view typeName) const {
-  const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+  const TypeInfo* type = TypeRegistry::Instance().FindComponent(typeName);
   return type ? GetComponent(*type) : nullptr;
 }
 

@@ -8,21 +8,19 @@
 //       .Method("SetActive", &SceneObject::SetActive)
 //       .Function("Find", [](std::string_view name) { return SceneObject::Find(name); });
 //
-// Component types are found through the reflection registry by their kTypeName; their
-// reflected fields and methods need no binding at all. Register before the first state
-// that uses the class is made.
+// Every class is one entry of the type registry: binding a class adds these members to its
+// entry (a component's reflected fields and methods need no binding at all), and names a
+// class that has no name of its own. Bind before the first state that uses the class is made.
 #include <concepts>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "stage/core/Event.h"
@@ -30,6 +28,7 @@
 #include "stage/lua/Invoke.h"
 #include "stage/lua/Stack.h"
 #include "stage/lua/Table.h"
+#include "stage/reflect/TypeRegistry.h"
 
 namespace Stage::Lua {
 
@@ -53,14 +52,9 @@ struct EventBinding {
   std::function<void(void* self, std::uint64_t token)> remove;
 };
 
+// The members of a class that only scripts see, kept in its registry entry.
 struct ClassBinding {
-  std::string name;
-  std::type_index type = typeid(void);
-  std::optional<std::type_index> base;
-  bool engine = false;                          // derived from Object
-  void* (*fromObject)(Object*) = nullptr;       // engine: the object as this type
-  bool (*isInstance)(Object*) = nullptr;        // engine: whether the object is one
-  void* (*toBase)(void*) = nullptr;             // plain: this type to the base type
+  void* (*toBase)(void*) = nullptr;  // plain classes: this type to its base
   std::map<std::string, MethodThunk, std::less<>> methods;
   std::map<std::string, FunctionThunk, std::less<>> functions;
   std::map<std::string, PropertyBinding, std::less<>> properties;
@@ -68,23 +62,8 @@ struct ClassBinding {
   std::map<std::string, EventBinding, std::less<>> events;
 };
 
-// Every class binding of the program.
-class Bindings {
- public:
-  static Bindings& Instance();
-  // The binding of `type`, made on first use.
-  ClassBinding& Get(std::type_index type, std::string_view name, bool engine);
-  [[nodiscard]] const ClassBinding* Find(std::string_view name) const;
-  [[nodiscard]] const ClassBinding* Find(std::type_index type) const;
-  [[nodiscard]] std::vector<const ClassBinding*> All() const;
-
- private:
-  Bindings();
-  mutable std::recursive_mutex mutex_;
-  std::vector<std::unique_ptr<ClassBinding>> classes_;
-  std::unordered_map<std::type_index, ClassBinding*> byType_;
-  std::unordered_map<std::string, ClassBinding*> byName_;
-};
+// The script members of `type`, made on first use.
+ClassBinding& ScriptMembersOf(TypeInfo& type);
 
 // The engine's own classes: Object, SceneObject, Component, Behaviour, Transform,
 // RectTransform, Time. Registered once, before any state is made.
@@ -93,12 +72,19 @@ void BindEngineClasses();
 template <class T>
 class ClassBuilder {
  public:
-  explicit ClassBuilder(ClassBinding& binding) : binding_(binding) {}
+  ClassBuilder(TypeInfo& type, ClassBinding& binding) : type_(type), binding_(binding) {}
 
+  // B is registered already: a named type, or a class bound before this one.
   template <class B>
     requires std::derived_from<T, B>
   ClassBuilder& Base() {
-    binding_.base = std::type_index(typeid(B));
+    const TypeInfo* base = nullptr;
+    if constexpr (NamedType<B>)
+      base = &TypeOf<B>();
+    else
+      base = TypeRegistry::Instance().Find(std::type_index(typeid(B)));
+    if (!base) throw std::logic_error("bind the base of \"" + type_.name + "\" before it");
+    type_.base = base;
     binding_.toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
     return *this;
   }
@@ -229,21 +215,17 @@ class ClassBuilder {
     return *this;
   }
 
+  TypeInfo& type_;
   ClassBinding& binding_;
 };
 
 template <class T>
 ClassBuilder<T> Bind(std::string_view name) {
-  ClassBinding& b = Bindings::Instance().Get(typeid(T), name, std::derived_from<T, Object>);
-  if constexpr (std::derived_from<T, Object>) {
-    b.fromObject = [](Object* o) -> void* { return static_cast<T*>(o); };
-    b.isInstance = [](Object* o) { return dynamic_cast<T*>(o) != nullptr; };
-  }
-  return ClassBuilder<T>(b);
+  TypeInfo& type = TypeRegistry::Instance().Describe<T>(name);
+  return ClassBuilder<T>(type, ScriptMembersOf(type));
 }
 
-template <class T>
-  requires requires { T::kTypeName; }
+template <NamedType T>
 ClassBuilder<T> Bind() {
   return Bind<T>(T::kTypeName);
 }

@@ -59,18 +59,15 @@ Runtime::~Runtime() = default;
 const Class* Runtime::ClassNamed(std::string_view name, Object* sample) {
   if (auto it = classes_.find(std::string(name)); it != classes_.end()) return it->second.get();
   const TypeInfo* type = TypeRegistry::Instance().Find(name);
-  const ClassBinding* binding = Bindings::Instance().Find(name);
-  if (!type && !binding) return nullptr;
-  return Build(std::string(name), type, binding, sample);
+  // Records are values to scripts (tables), not classes.
+  if (!type || type->kind == TypeKind::Record) return nullptr;
+  return Build(*type, sample);
 }
 
 const Class* Runtime::ClassOf(std::type_index type, Object* sample) {
   if (auto it = byType_.find(type); it != byType_.end()) return it->second;
   const Class* cls = nullptr;
-  if (const TypeInfo* t = TypeRegistry::Instance().Find(type))
-    cls = ClassNamed(t->name, sample);
-  else if (const ClassBinding* b = Bindings::Instance().Find(type))
-    cls = ClassNamed(b->name, sample);
+  if (const TypeInfo* t = TypeRegistry::Instance().Find(type)) cls = ClassNamed(t->name, sample);
   if (cls) byType_.emplace(type, cls);
   return cls;
 }
@@ -80,8 +77,8 @@ const Class* Runtime::NearestBound(Object& sample, const Class& building) {
   int bestDepth = -1;
   for (const auto& [name, c] : classes_) {
     // Only finished classes that do not derive from the one being built.
-    if (c->members == LUA_NOREF || c->IsA(&building) || !c->binding || !c->binding->isInstance) continue;
-    if (!c->binding->isInstance(&sample)) continue;
+    if (c->members == LUA_NOREF || c->IsA(&building) || !c->type->isInstance) continue;
+    if (!c->type->isInstance(sample)) continue;
     int depth = 0;
     for (const Class* p = c.get(); p; p = p->base) ++depth;
     if (depth > bestDepth) best = c.get(), bestDepth = depth;
@@ -94,31 +91,30 @@ const Class* Runtime::ClassOf(Object& object, std::type_index staticType) {
   // A class of its own that nobody bound: the nearest registered type that the object is.
   if (auto* component = dynamic_cast<Component*>(&object)) {
     (void)component;
-    if (const Class* c = ClassOf(staticType); c && c->type) return c;
+    if (const Class* c = ClassOf(staticType); c && c->type->kind == TypeKind::Component) return c;
     return ClassNamed("Component");
   }
   if (const Class* c = ClassOf(staticType)) return c;
   return ClassNamed("Object");
 }
 
-Class* Runtime::Build(std::string name, const TypeInfo* type, const ClassBinding* binding, Object* sample) {
+Class* Runtime::Build(const TypeInfo& type, Object* sample) {
   auto owned = std::make_unique<Class>();
   Class& c = *owned;
-  c.name = name;
-  c.type = type;
-  c.binding = binding;
-  c.engine = type != nullptr || binding->engine;
-  classes_.emplace(name, std::move(owned));
+  c.name = type.name;
+  c.type = &type;
+  c.binding = type.script.get();
+  c.engine = type.isInstance != nullptr;
+  classes_.emplace(type.name, std::move(owned));
 
-  if (type && type->base)
-    c.base = ClassNamed(type->base->name, sample);
-  else if (binding && binding->base)
-    c.base = ClassOf(*binding->base);
-  else if (type && sample)
+  const bool component = type.kind == TypeKind::Component;
+  if (type.base)
+    c.base = ClassNamed(type.base->name, sample);
+  else if (component && sample)
     c.base = NearestBound(*sample, c);  // a reflected type need not name a base without fields
-  else if (type)
+  else if (component)
     c.base = ClassNamed("Component");
-  else if (c.engine && name != "Object")
+  else if (c.engine && c.name != "Object")
     c.base = ClassNamed("Object");
   if (c.base == &c) c.base = nullptr;
 
@@ -142,7 +138,7 @@ void Runtime::FillMembers(Class& c) {
     lua_pushlightuserdata(L, accessors_.back().get());
     lua_rawset(L, members);
   };
-  if (c.type) {
+  {
     for (const FieldInfo& f : c.type->fields)
       addAccessor({.kind = Accessor::Kind::Field, .declaring = &c, .name = f.name, .field = &f});
     for (const auto& [name, method] : c.type->methods) {
@@ -256,21 +252,17 @@ void Runtime::MakeClassTable(Class& c) {
 }
 
 namespace {
-// Whether a class's base follows from its registrations alone. A reflected type that names
+// Whether a class's base follows from its registration alone. A component type that names
 // no base (it need not, without fields to inherit) learns it from its first instance.
-bool BaseKnown(std::string_view name) {
-  const ClassBinding* binding = Bindings::Instance().Find(name);
-  const TypeInfo* type = TypeRegistry::Instance().Find(name);
-  if (type && type->base) return BaseKnown(type->base->name);
-  return (binding && binding->base) || !type;
+bool BaseKnown(const TypeInfo& type) {
+  if (type.base) return BaseKnown(*type.base);
+  return type.kind != TypeKind::Component;
 }
 }  // namespace
 
 void Runtime::ExposeAll() {
-  for (const ClassBinding* b : Bindings::Instance().All())
-    if (BaseKnown(b->name)) ClassNamed(b->name);
   for (const TypeInfo* t : TypeRegistry::Instance().All())
-    if (BaseKnown(t->name)) ClassNamed(t->name);
+    if (BaseKnown(*t)) ClassNamed(t->name);
 }
 
 }  // namespace Stage::Lua

@@ -32,7 +32,7 @@ int GetComponent(lua_State* L, const SceneObject& o) {
 
 int AddComponent(lua_State* L, SceneObject& o) {
   const std::string name = TypeNameArg(L, 2);
-  const TypeInfo* type = TypeRegistry::Instance().Find(name);
+  const TypeInfo* type = TypeRegistry::Instance().FindComponent(name);
   if (!type || !type->create) throw ArgError("no component type \"" + name + "\" can be added");
   Push(L, &o.AddComponent(*type));
   return 1;

@@ -31,10 +31,7 @@ Handle* ToHandle(lua_State* L, int index) {
 const std::string& ClassName(const Handle& handle) { return handle.cls->name; }
 
 void* SelfAs(const Handle& h, const Class& declaring) {
-  if (h.object) {
-    if (declaring.binding && declaring.binding->fromObject) return declaring.binding->fromObject(h.object);
-    return static_cast<Component*>(h.object);
-  }
+  if (h.object) return declaring.type->fromObject(h.object);
   void* p = h.plain;
   for (const Class* c = h.cls; c && c != &declaring; c = c->base) p = c->binding->toBase(p);
   return p;
@@ -116,18 +113,17 @@ void* ReadPlain(lua_State* L, int index, std::type_index type, std::shared_ptr<v
   if (!h || h->cls->engine) throw ArgError(Expected(BoundName(type).c_str(), h ? h->cls->name.c_str() : lua_typename(L, t)));
   void* p = h->plain;
   for (const Class* c = h->cls; c; c = c->base) {
-    if (c->binding && c->binding->type == type) {
+    if (c->type->cppType == type) {
       if (owner) *owner = h->owner;
       return p;
     }
-    if (!c->base) break;
+    if (!c->base || !c->binding || !c->binding->toBase) break;
     p = c->binding->toBase(p);
   }
   throw ArgError(BoundName(type) + " expected, got " + h->cls->name);
 }
 
 std::string BoundName(std::type_index type) {
-  if (const ClassBinding* b = Bindings::Instance().Find(type)) return b->name;
   if (const TypeInfo* t = TypeRegistry::Instance().Find(type)) return t->name;
   return "object";
 }

@@ -1,7 +1,6 @@
 #pragma once
-// The binding's side of one Lua state: its classes (built from the reflection registry and
-// the class bindings on first use), handle metatables, script loaders and event
-// subscriptions. Reached from any C function through the state's extra space.
+// The binding's side of one Lua state: its classes (built from the type registry on first
+// use), handle metatables, script loaders and event subscriptions. Reached from any C function through the state's extra space.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,8 +24,8 @@ class Class {
  public:
   std::string name;
   const Class* base = nullptr;
-  const TypeInfo* type = nullptr;          // reflected component type, if any
-  const ClassBinding* binding = nullptr;   // registered members, if any
+  const TypeInfo* type = nullptr;          // its entry in the type registry
+  const ClassBinding* binding = nullptr;   // its script members, if any
   bool engine = true;
   int metatable = LUA_NOREF;
   int members = LUA_NOREF;     // name → function (method) or accessor
@@ -98,7 +97,7 @@ class Runtime {
   std::string lastError;
 
  private:
-  Class* Build(std::string name, const TypeInfo* type, const ClassBinding* binding, Object* sample);
+  Class* Build(const TypeInfo& type, Object* sample);
   // The most derived bound engine class `sample` is an instance of.
   const Class* NearestBound(Object& sample, const Class& building);
   void FillMembers(Class& c);

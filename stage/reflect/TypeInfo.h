@@ -1,10 +1,14 @@
 #pragma once
-// A registered component type: name, factory, fields, and methods callable by name.
+// A registered type: its name, C++ identity and base, and what each user of the table needs
+// of it. Components bring a factory, fields, methods and routines (files, clones, dumps,
+// scripts, delayed calls); data structs the records of data assets; the script binding adds
+// the members only scripts see.
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "stage/reflect/FieldInfo.h"
@@ -12,7 +16,12 @@
 namespace Stage {
 
 class Component;
+class Object;
 class Routine;
+struct ValueType;
+namespace Lua {
+struct ClassBinding;
+}
 
 // Which per-frame calls a behaviour type overrides; only those are made.
 enum FrameHooks : unsigned {
@@ -21,19 +30,37 @@ enum FrameHooks : unsigned {
   kHookFixedUpdate = 1u << 2,
 };
 
+enum class TypeKind {
+  Component,  // parts of scene objects: made, loaded, cloned and dumped by their fields
+  Object,     // other engine objects (scene objects, assets), held by scripts as handles
+  Plain,      // plain C++ classes scripts hold (load requests)
+  Record,     // plain structs with fields: data assets
+};
+
 class TypeInfo {
  public:
   using Method = std::function<void(Component&)>;
   using RoutineMethod = std::function<Routine(Component&)>;
 
   std::string name;
+  std::type_index cppType = typeid(void);
+  TypeKind kind = TypeKind::Component;
   const TypeInfo* base = nullptr;
   std::function<std::unique_ptr<Component>()> create;  // empty for abstract types
-  std::function<bool(const Component&)> isInstance;
+  // Engine types: whether an object is one, and the object as this C++ type.
+  bool (*isInstance)(const Object&) = nullptr;
+  void* (*fromObject)(Object*) = nullptr;
   std::vector<FieldInfo> fields;  // inherited first, in declaration order
   std::map<std::string, Method, std::less<>> methods;
   std::map<std::string, RoutineMethod, std::less<>> routines;
   unsigned hooks = 0;
+  // Records: the struct's value type, a new record made from a value (null with `error`
+  // set when the value does not fit), and a record as a value.
+  const ValueType* recordType = nullptr;
+  std::function<std::shared_ptr<void>(const Value& value, std::string& error)> makeRecord;
+  std::function<Value(const void* record)> recordValue;
+  // What scripts see beyond the fields and methods, added by the script binding.
+  std::shared_ptr<Lua::ClassBinding> script;
 
   [[nodiscard]] bool IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)

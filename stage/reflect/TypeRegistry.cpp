@@ -31,6 +31,11 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
   return nullptr;
 }
 
+const TypeInfo* TypeRegistry::FindComponent(std::string_view name) const {
+  const TypeInfo* type = Find(name);
+  return type && type->kind == TypeKind::Component ? type : nullptr;
+}
+
 std::vector<const TypeInfo*> TypeRegistry::All() const {
   std::lock_guard lock(mutex_);
   std::vector<const TypeInfo*> all;
@@ -40,18 +45,15 @@ std::vector<const TypeInfo*> TypeRegistry::All() const {
 
 TypeInfo& TypeRegistry::Add(std::type_index type, std::string name) {
   if (byName_.contains(name))
-    throw std::logic_error("two component types are registered as \"" + name + "\"");
+    throw std::logic_error("two types are registered as \"" + name + "\"");
   auto info = std::make_unique<TypeInfo>();
   info->name = name;
+  info->cppType = type;
   TypeInfo& ref = *info;
   byName_.emplace(std::move(name), std::move(info));
-  building_.emplace(type, &ref);
   return ref;
 }
 
-void TypeRegistry::Publish(std::type_index type, TypeInfo& info) {
-  building_.erase(type);
-  byType_.emplace(type, &info);
-}
+void TypeRegistry::Publish(std::type_index type, TypeInfo& info) { byType_.emplace(type, &info); }
 
 }  // namespace Stage

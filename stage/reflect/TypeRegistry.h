@@ -1,8 +1,13 @@
 #pragma once
-// The one table of reflected types. Types register on first use of TypeOf<T>() or through
-// a library's registration function, so lookups by name find every type a program links.
+// The one table of types: every user (files, clones, dumps, scripts, data assets) reads a
+// type's one entry here. Types with a name of their own (`static constexpr const char*
+// kTypeName`) register on first use of TypeOf<T>(), through the registration function of the
+// library that defines them, or at start-up through a Registration in their source file, so
+// lookups by name find them; the script binding describes the other classes it exposes.
 #include <concepts>
+#include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -18,12 +23,14 @@ class Behaviour;
 template <class T>
 class TypeBuilder;
 
-// A component type names itself (`static constexpr const char* kTypeName`) and may describe
-// its fields and methods in `static void Reflect(TypeBuilder<T>&)`; a type whose base has
-// fields calls `t.Base<Parent>()` first. Types are found by name once registered: by first
-// use of TypeOf<T>() or by the registration function of the library that defines them.
 template <class T>
-concept NamedComponent = std::derived_from<T, Component> && requires { T::kTypeName; };
+concept NamedType = requires { T::kTypeName; };
+
+// A component type names itself and may describe its fields and methods in `static void
+// Reflect(TypeBuilder<T>&)`; a type whose base has fields calls `t.Base<Parent>()` first. A
+// data struct names itself and has `static void Reflect(StructBuilder<T>&)`.
+template <class T>
+concept NamedComponent = std::derived_from<T, Component> && NamedType<T>;
 
 class TypeRegistry {
  public:
@@ -31,10 +38,18 @@ class TypeRegistry {
 
   [[nodiscard]] const TypeInfo* Find(std::string_view name) const;
   [[nodiscard]] const TypeInfo* Find(std::type_index type) const;
+  // The component type of this name; null for other kinds of types.
+  [[nodiscard]] const TypeInfo* FindComponent(std::string_view name) const;
   [[nodiscard]] std::vector<const TypeInfo*> All() const;
 
-  template <NamedComponent T>
-  const TypeInfo& Register();
+  template <NamedType T>
+  const TypeInfo& Register() {
+    return Describe<T>(T::kTypeName);
+  }
+  // The entry of T, made on first use under `name` (a named type's own name): the script
+  // binding adds its members to it.
+  template <class T>
+  TypeInfo& Describe(std::string_view name);
 
  private:
   TypeInfo& Add(std::type_index type, std::string name);
@@ -44,7 +59,6 @@ class TypeRegistry {
   mutable std::once_flag builtins_;
   std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
-  std::unordered_map<std::type_index, TypeInfo*> building_;
 };
 
 template <class T>
@@ -139,22 +153,57 @@ unsigned OverriddenHooks() {
 }
 }  // namespace detail
 
-template <NamedComponent T>
-const TypeInfo& TypeRegistry::Register() {
+template <class T>
+TypeInfo& TypeRegistry::Describe(std::string_view name) {
   std::lock_guard lock(mutex_);
-  if (const TypeInfo* known = Find(std::type_index(typeid(T)))) return *known;
-  TypeInfo& info = Add(std::type_index(typeid(T)), T::kTypeName);
-  if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-    info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
-  info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
-  info.hooks = detail::OverriddenHooks<T, Behaviour>();
-  if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) {
-    TypeBuilder<T> builder(info);
-    T::Reflect(builder);
+  if (auto known = byType_.find(std::type_index(typeid(T))); known != byType_.end()) return *known->second;
+  if constexpr (NamedType<T>)
+    if (name != T::kTypeName)
+      throw std::logic_error("\"" + std::string(T::kTypeName) + "\" is described as \"" + std::string(name) + "\"");
+  TypeInfo& info = Add(std::type_index(typeid(T)), std::string(name));
+  if constexpr (std::derived_from<T, Object>) {
+    info.kind = TypeKind::Object;
+    info.isInstance = [](const Object& o) {
+      if constexpr (std::is_same_v<T, Object>)
+        return true;
+      else
+        return dynamic_cast<const T*>(&o) != nullptr;
+    };
+    info.fromObject = [](Object* o) -> void* { return static_cast<T*>(o); };
+  }
+  if constexpr (std::derived_from<T, Component>) {
+    info.kind = TypeKind::Component;
+    // Only types that name themselves are made from files and by scripts.
+    if constexpr (NamedType<T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+      info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    info.hooks = detail::OverriddenHooks<T, Behaviour>();
+    if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) {
+      TypeBuilder<T> builder(info);
+      T::Reflect(builder);
+    }
+  } else if constexpr (ReflectedStruct<T> && std::is_default_constructible_v<T>) {
+    info.kind = TypeKind::Record;
+    info.recordType = &Codec<T>::Type();
+    info.makeRecord = [](const Value& value, std::string& error) -> std::shared_ptr<void> {
+      auto record = std::make_shared<T>();
+      error = Codec<T>::From(value, *record);
+      if (!error.empty()) return nullptr;
+      return record;
+    };
+    info.recordValue = [](const void* record) { return Codec<T>::To(*static_cast<const T*>(record)); };
+  } else if constexpr (!std::derived_from<T, Object>) {
+    info.kind = TypeKind::Plain;
   }
   Publish(std::type_index(typeid(T)), info);
   return info;
 }
+
+// Registers T when the program starts, so that files may name it before any code uses it.
+// One in the type's own source file: `const Stage::Registration<AtlasData> kRegistration;`.
+template <NamedType T>
+struct Registration {
+  Registration() { (void)TypeOf<T>(); }
+};
 
 template <class T>
 class StructBuilder {

@@ -117,7 +117,7 @@ class TreeReader {
         if (key != "type" && key != "enabled" && key != "fields")
           return Fail(entryPath + "/" + key, "unknown member \"" + key + "\""), false;
       const std::string typeName = entry["type"].get<std::string>();
-      const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+      const TypeInfo* type = TypeRegistry::Instance().FindComponent(typeName);
       if (!type) return Fail(entryPath + "/type", "unknown component type \"" + typeName + "\""), false;
       if (!type->create) return Fail(entryPath + "/type", "component type \"" + typeName + "\" is abstract"), false;
       Component& component = object.AddComponent(*type);
@@ -144,7 +144,7 @@ class TreeReader {
     const TypeInfo* wanted = type.componentType ? &type.componentType() : nullptr;
     if (node.contains("type")) {
       if (!node["type"].is_string()) return "expected a component type name";
-      wanted = TypeRegistry::Instance().Find(node["type"].get<std::string>());
+      wanted = TypeRegistry::Instance().FindComponent(node["type"].get<std::string>());
       if (!wanted) return "unknown component type \"" + node["type"].get<std::string>() + "\"";
     }
     if (!wanted) {

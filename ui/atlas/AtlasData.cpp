@@ -5,6 +5,9 @@
 
 namespace Framework::UI::Atlas {
 
+// Data files name the type before any code touches it.
+const Stage::Registration<AtlasData> kRegistration;
+
 void AtlasData::AddSprite(const std::string& spriteName, std::shared_ptr<Stage::Sprite> sprite) {
   if (AtlasObjDic.ContainsKey(spriteName)) {
     Stage::Log::Info(Utility::Format("{0}已经拥有了该{1}图片,", name, spriteName));
@@ -25,11 +28,6 @@ std::shared_ptr<const AtlasData> AtlasData::Of(const std::shared_ptr<Stage::Data
   atlas->name = asset->name();
   // Shares the asset's life: the atlas lives as long as someone holds it.
   return std::shared_ptr<const AtlasData>(asset, atlas);
-}
-
-void RegisterAtlasTypes() {
-  if (!Stage::DataTypes::IsRegistered(AtlasData::kTypeName))
-    Stage::DataTypes::Register<AtlasData>(AtlasData::kTypeName);
 }
 
 }  // namespace Framework::UI::Atlas

@@ -31,7 +31,4 @@ struct AtlasData {
   static void Reflect(Stage::StructBuilder<AtlasData>& s) { s.Field("AtlasObjDic", &AtlasData::AtlasObjDic); }
 };
 
-// Makes "AtlasData" a data type asset files may name. Safe to call again.
-void RegisterAtlasTypes();
-
 }  // namespace Framework::UI::Atlas

@@ -73,7 +73,6 @@ void LevelManager::Prepare() {
   _counterBar = *bar;
   _spriteGenerator = std::make_shared<BlockSpriteGenerator>(SPRITE_COUNT);
 
-  Framework::UI::Atlas::RegisterAtlasTypes();
   const std::string path = hoard::R::GetBlock(BLOCK_ATLAS);
   _request = hoard::Assets::LoadAsset(path, Stage::AssetType::Of<Stage::DataAsset>());
   if (!_request || _request->hasError()) {

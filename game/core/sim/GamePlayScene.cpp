@@ -27,7 +27,6 @@ void RegisterGameTypes() {
   (void)Stage::TypeOf<Block>();
   (void)Stage::TypeOf<BlockPool>();
   (void)Stage::TypeOf<Framework::UIExt::UIMatReplacer>();
-  Framework::UI::Atlas::RegisterAtlasTypes();
 }
 
 template <class F>

@@ -94,7 +94,6 @@ TEST_F(AssetsBadInputTest, BadFilesInsideABundleNameTheEntry) {
                                {"x/short.wav", Testing::WavBytes(1, 8000, 16, 100).substr(0, 50)}})),
       error);
   ASSERT_TRUE(bundle) << error;
-  AssetTest::RegisterTypes();
   const std::pair<const char*, const char*> cases[] = {
       {"x/broken.png", "not a PNG"},
       {"x/broken.atlas.json", "not valid JSON"},

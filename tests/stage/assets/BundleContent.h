@@ -34,6 +34,7 @@ struct SpriteEntry {
 };
 
 struct IconData {
+  static constexpr const char* kTypeName = "AssetTest.IconData";
   std::vector<SpriteEntry> sprites;
   int version = 1;
   static void Reflect(Stage::StructBuilder<IconData>& s) {
@@ -88,11 +89,9 @@ inline Testing::Entries SceneEntries() {
   return {{"Assets/Scenes/Menu.scene.json", kScene}};
 }
 
-// Registers the test's data type once.
-inline void RegisterTypes() {
-  if (!Stage::DataTypes::IsRegistered("AssetTest.IconData")) Stage::DataTypes::Register<IconData>("AssetTest.IconData");
-  (void)Stage::TypeOf<Icon>();
-}
+// Known by name from the start, as files name them.
+inline const Stage::Registration<Icon> kIconRegistration;
+inline const Stage::Registration<IconData> kIconDataRegistration;
 
 struct Bundles {
   Testing::TempDir dir;
@@ -100,7 +99,6 @@ struct Bundles {
   std::filesystem::path common = dir / "common.bundle";
   std::filesystem::path scenes = dir / "scenes.bundle";
   Bundles() {
-    RegisterTypes();
     Testing::WriteZip(ui, UiEntries());
     Testing::WriteZip(common, CommonEntries());
     Testing::WriteZip(scenes, SceneEntries());

@@ -147,7 +147,7 @@ TEST_F(AssetsBundleTest, TemplateFieldsNameAssetsInTheirOwnAndInDependencyBundle
 TEST_F(AssetsBundleTest, DataAssetsReadTheirRegisteredStruct) {
   auto ui = Load(files.ui);
   auto common = Load(files.common);
-  auto icons = Get<DataAssetOf<IconData>>(*ui, "icons.data.json");
+  auto icons = Get<DataAsset>(*ui, "icons.data.json");
   EXPECT_EQ(icons->typeName(), "AssetTest.IconData");
   const IconData* data = icons->As<IconData>();
   ASSERT_TRUE(data);

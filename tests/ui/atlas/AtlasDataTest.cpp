@@ -39,8 +39,6 @@ TEST(AtlasDataTest, ASecondSpriteOfOneNameIsLoggedAndWins) {
 }
 
 TEST(AtlasDataTest, ReadsFromADataFileWithSpritesByPath) {
-  UI::Atlas::RegisterAtlasTypes();
-  UI::Atlas::RegisterAtlasTypes();
   const auto sprite = Picture("tile");
   Stage::JsonReadOptions options;
   options.resolveAsset = [&](std::string_view path, const Stage::ValueType&, Stage::AssetValue& out) -> std::string {
@@ -50,7 +48,7 @@ TEST(AtlasDataTest, ReadsFromADataFileWithSpritesByPath) {
     return {};
   };
   std::string error;
-  auto asset = Stage::DataTypes::Read(
+  auto asset = Stage::DataAsset::Read(
       Stage::Json::parse(R"({"type": "AtlasData", "data": {"AtlasObjDic": {"_keys": ["0"], "_values": ["Assets/tiles/0.png"]}}})"),
       "tiles", options, error);
   ASSERT_TRUE(asset) << error;
