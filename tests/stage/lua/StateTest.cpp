@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
+#include <memory>
+#include <string>
 
 #include "tests/support/LogCapture.h"
 #include "stage/lua/State.h"
@@ -100,6 +103,30 @@ TEST_F(StateTest, CallbackOutlivingTheStateDoesNothing) {
   EXPECT_FALSE(table);
   EXPECT_FALSE(table.Set("x", 1));
   EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(StateTest, ACppCallbackPushesAsAFunctionThatChecksItsArgumentsAndIsFreedWithIt) {
+  auto calls = std::make_shared<int>(0);
+  {
+    std::function<std::string(int, std::string)> repeat = [calls](int times, std::string text) {
+      ++*calls;
+      std::string out;
+      for (int i = 0; i < times; ++i) out += text;
+      return out;
+    };
+    lua.SetGlobal("times", repeat);
+  }
+  ASSERT_TRUE(lua.Run(R"(
+    assert(times(3, "ab") == "ababab")
+    local ok, message = pcall(times, "three", "ab")
+    assert(not ok and message:find("integer expected"), message)
+  )")) << lua.lastError();
+  EXPECT_EQ(*calls, 1);
+  EXPECT_EQ(calls.use_count(), 2) << "the state holds its copy";
+  ASSERT_TRUE(lua.Run("times = nil collectgarbage() collectgarbage()"));
+  EXPECT_EQ(calls.use_count(), 1) << "collected with the function";
+  lua.SetGlobal("nothing", std::function<void()>{});
+  ASSERT_TRUE(lua.Run("assert(nothing == nil)"));
 }
 
 TEST_F(StateTest, TableFieldsByKeyIndexAndDottedPath) {
