@@ -1,6 +1,7 @@
 #include "stage/assets/AssetDecode.h"
 
 #include "stage/assets/SpriteAtlas.h"
+#include "stage/reflect/JsonParse.h"
 
 namespace Stage {
 
@@ -33,11 +34,10 @@ bool DecodeEntry(const AssetStore& store, const std::string& entry, DecodedEntry
     case AssetKind::Data:
     case AssetKind::Material:
     case AssetKind::ShaderWarmup:
-      try {
-        out.json = Json::parse(out.bytes);
-      } catch (const Json::parse_error& e) {
-        return error = where + "not valid JSON (" + e.what() + ")", false;
-      }
+      if (auto document = ParseJson(out.bytes))
+        out.json = std::move(*document);
+      else
+        return error = where + document.error(), false;
       out.bytes.clear();
       if (out.kind == AssetKind::Atlas)
         for (const auto& path : SpriteAtlas::TexturePaths(out.json, entry)) {

@@ -133,8 +133,14 @@ std::shared_ptr<Object> AssetLibrary::Make(DecodedEntry&& d, std::string& error)
       return std::make_shared<Texture2D>(std::move(name), std::move(d.image));
     case AssetKind::Audio:
       return std::make_shared<AudioClip>(std::move(name), d.audio, std::vector<std::uint8_t>(d.bytes.begin(), d.bytes.end()));
-    case AssetKind::Template:
-      return Template::Read(d.bytes, d.entry, error, FileOptions());
+    case AssetKind::Template: {
+      auto read = Template::Read(d.bytes, d.entry, FileOptions());
+      if (!read) {
+        error = read.error();
+        return nullptr;
+      }
+      return std::move(*read);
+    }
     case AssetKind::Scene:
       return std::make_shared<SceneAsset>(d.entry, std::move(d.bytes), FileOptions());
     case AssetKind::Data:

@@ -24,7 +24,7 @@ class SceneAsset final : public Object {
 
   // For SceneManager::LoadScene: reads the text into root objects when the load applies.
   [[nodiscard]] SceneSource Source() const {
-    return [text = text_, path = path_, options = options_] { return ReadScene(text, path, options); };
+    return [text = text_, path = path_, options = options_] { return ToSceneContent(ReadScene(text, path, options)); };
   }
 
  private:

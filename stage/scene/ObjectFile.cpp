@@ -1,10 +1,12 @@
 #include "stage/scene/ObjectFile.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "stage/core/Behaviour.h"
 #include "stage/core/Transform.h"
 #include "stage/files/ReadFile.h"
+#include "stage/reflect/JsonParse.h"
 
 namespace Stage {
 namespace {
@@ -12,46 +14,30 @@ namespace {
 struct PendingFields {
   Component* component;
   const Json* fields;
-  std::string path;
+  const SceneObject* object;
+  std::size_t componentIndex;
 };
 
 // Two passes: the whole tree first, then the fields, so references may point forward.
+// Each object joins its parent before its own children are read (joining a finished deep
+// subtree would walk all of it), and error paths are only spelled out for the error.
 class TreeReader {
  public:
-  TreeReader(std::string_view fileName, const ObjectFileOptions& options) : fileName_(fileName), options_(options) {}
+  TreeReader(std::string_view fileName, const ObjectFileOptions& options, bool scene)
+      : fileName_(fileName), options_(options), scene_(scene) {}
 
-  std::unique_ptr<SceneObject> ReadObject(const Json& node, const std::string& path) {
-    if (!node.is_object()) return Fail(path, std::string("expected an object, got ") + node.type_name());
-    for (const auto& [key, value] : node.items())
-      if (key != "name" && key != "tag" && key != "layer" && key != "active" && key != "components" &&
-          key != "children")
-        return Fail(path + "/" + key, "unknown member \"" + key + "\"");
-    auto object = SceneObject::CreateDetached(String(node, "name", path, SceneObject::kDefaultName));
-    if (!ok()) return nullptr;
-    object->setTag(String(node, "tag", path, "Untagged"));
-    if (node.contains("layer")) {
-      if (!node["layer"].is_number_integer() || node["layer"].get<std::int64_t>() < 0 ||
-          node["layer"].get<std::int64_t>() > 31)
-        return Fail(path + "/layer", "expected a layer number from 0 to 31");
-      object->setLayer(node["layer"].get<int>());
-    }
-    if (node.contains("active")) {
-      if (!node["active"].is_boolean()) return Fail(path + "/active", "expected a boolean");
-      object->SetActive(node["active"].get<bool>());
-    }
-    if (!ok()) return nullptr;
-    if (node.contains("components") && !ReadComponents(*object, node["components"], path + "/components"))
-      return nullptr;
-    if (node.contains("children")) {
-      const Json& children = node["children"];
-      if (!children.is_array()) return Fail(path + "/children", "expected an array");
-      for (std::size_t i = 0; i < children.size(); ++i) {
-        auto child = ReadObject(children[i], path + "/children/" + std::to_string(i));
-        if (!child) return nullptr;
-        object->AddChild(std::move(child));
-      }
-    }
-    return object;
+  // Where a node of the file sits: the n-th child of `parent`, or the n-th root.
+  struct Place {
+    const SceneObject* parent;
+    std::size_t index;
+  };
+
+  std::unique_ptr<SceneObject> ReadTree(const Json& node, std::size_t rootIndex) {
+    auto root = NewObject(node, Place{nullptr, rootIndex});
+    if (!root) return nullptr;
+    rootIndex_.emplace_back(root.get(), rootIndex);
+    if (!ReadChildren(node, *root, 1)) return nullptr;
+    return root;
   }
 
   // Field values once every object exists; `roots` are where reference paths start.
@@ -66,22 +52,13 @@ class TreeReader {
     for (const auto& pending : pending_) {
       const TypeInfo& type = pending.component->GetType();
       for (const auto& [key, value] : pending.fields->items()) {
-        const std::string fieldPath = pending.path + "/" + key;
         const FieldInfo* field = type.FindField(key);
-        if (!field) {
-          Fail(fieldPath, "unknown field \"" + key + "\" of " + type.name);
-          return false;
-        }
+        if (!field) return FailAt(pending, "/" + key + ": unknown field \"" + key + "\" of " + type.name);
         Value parsed;
         std::string problem;
-        if (!ReadJsonValue(value, *field->type, read, fieldPath, parsed, problem)) {
-          error_ = Prefix() + problem;
-          return false;
-        }
-        if (auto rejected = field->set(pending.component, parsed); !rejected.empty()) {
-          Fail(fieldPath, rejected);
-          return false;
-        }
+        if (!ReadJsonValue(value, *field->type, read, "/" + key, parsed, problem)) return FailAt(pending, problem);
+        if (auto rejected = field->set(pending.component, parsed); !rejected.empty())
+          return FailAt(pending, "/" + key + ": " + rejected);
       }
     }
     return true;
@@ -97,39 +74,128 @@ class TreeReader {
  private:
   std::string Prefix() const { return std::string(fileName_) + ": "; }
 
-  std::string String(const Json& node, const char* key, const std::string& path, std::string fallback) {
+  // The JSON path of a node: walked up once, when an error names it.
+  std::string PathOf(Place place) const {
+    std::vector<std::size_t> steps{place.index};
+    const SceneObject* root = nullptr;
+    for (const SceneObject* o = place.parent; o; o = o->parent()) {
+      if (!o->parent()) {
+        root = o;
+        break;
+      }
+      const auto siblings = o->parent()->children();
+      const auto at = std::find_if(siblings.begin(), siblings.end(), [o](const auto& c) { return c.get() == o; });
+      steps.push_back(static_cast<std::size_t>(at - siblings.begin()));
+    }
+    std::string path;
+    if (root) {
+      for (const auto& [object, index] : rootIndex_)
+        if (object == root) path = scene_ ? "/roots/" + std::to_string(index) : "";
+    } else {
+      path = scene_ ? "/roots/" + std::to_string(steps.back()) : "";
+      steps.pop_back();
+    }
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) path += "/children/" + std::to_string(*it);
+    return path;
+  }
+  std::string PathOf(const SceneObject& object) const {
+    const SceneObject* parent = object.parent();
+    if (!parent) {
+      for (const auto& [root, index] : rootIndex_)
+        if (root == &object) return PathOf(Place{nullptr, index});
+      return PathOf(Place{nullptr, 0});
+    }
+    const auto siblings = parent->children();
+    const auto at = std::find_if(siblings.begin(), siblings.end(), [&](const auto& c) { return c.get() == &object; });
+    return PathOf(Place{parent, static_cast<std::size_t>(at - siblings.begin())});
+  }
+  bool FailAt(const PendingFields& pending, const std::string& problem) {
+    if (error_.empty())
+      error_ = Prefix() + PathOf(*pending.object) + "/components/" + std::to_string(pending.componentIndex) + "/fields" +
+               problem;
+    return false;
+  }
+  std::nullptr_t FailAt(Place place, const std::string& member, const std::string& what) {
+    return Fail(PathOf(place) + member, what);
+  }
+
+  // The object of one node with its own members and components, not yet its children.
+  std::unique_ptr<SceneObject> NewObject(const Json& node, Place place) {
+    if (!node.is_object()) return FailAt(place, "", std::string("expected an object, got ") + node.type_name());
+    for (const auto& [key, value] : node.items())
+      if (key != "name" && key != "tag" && key != "layer" && key != "active" && key != "components" &&
+          key != "children")
+        return FailAt(place, "/" + key, "unknown member \"" + key + "\"");
+    auto object = SceneObject::CreateDetached(String(node, "name", place, SceneObject::kDefaultName));
+    if (!ok()) return nullptr;
+    object->setTag(String(node, "tag", place, "Untagged"));
+    if (node.contains("layer")) {
+      if (!node["layer"].is_number_integer() || node["layer"].get<std::int64_t>() < 0 ||
+          node["layer"].get<std::int64_t>() > 31)
+        return FailAt(place, "/layer", "expected a layer number from 0 to 31");
+      object->setLayer(node["layer"].get<int>());
+    }
+    if (node.contains("active")) {
+      if (!node["active"].is_boolean()) return FailAt(place, "/active", "expected a boolean");
+      object->SetActive(node["active"].get<bool>());
+    }
+    if (!ok()) return nullptr;
+    if (node.contains("components") && !ReadComponents(*object, node["components"], place)) return nullptr;
+    return object;
+  }
+
+  // `depth` counts the objects from the root down to `object`, both included.
+  bool ReadChildren(const Json& node, SceneObject& object, std::size_t depth) {
+    if (!node.contains("children")) return true;
+    const Json& children = node["children"];
+    if (!children.is_array()) return Fail(PathOf(object) + "/children", "expected an array"), false;
+    if (!children.empty() && depth >= kMaxTreeDepth)
+      return Fail(PathOf(object) + "/children",
+                  "objects nested deeper than " + std::to_string(kMaxTreeDepth) + " levels"),
+             false;
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      auto child = NewObject(children[i], Place{&object, i});
+      if (!child) return false;
+      SceneObject& added = object.AddChild(std::move(child));
+      if (!ReadChildren(children[i], added, depth + 1)) return false;
+    }
+    return true;
+  }
+
+  std::string String(const Json& node, const char* key, Place place, std::string fallback) {
     if (!node.contains(key)) return fallback;
     if (!node[key].is_string()) {
-      Fail(path + "/" + key, "expected a string");
+      FailAt(place, std::string("/") + key, "expected a string");
       return {};
     }
     return node[key].get<std::string>();
   }
 
-  bool ReadComponents(SceneObject& object, const Json& list, const std::string& path) {
-    if (!list.is_array()) return Fail(path, "expected an array"), false;
+  bool ReadComponents(SceneObject& object, const Json& list, Place place) {
+    if (!list.is_array()) return FailAt(place, "/components", "expected an array"), false;
     for (std::size_t i = 0; i < list.size(); ++i) {
       const Json& entry = list[i];
-      const std::string entryPath = path + "/" + std::to_string(i);
+      const std::string entryPath = "/components/" + std::to_string(i);
       if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string())
-        return Fail(entryPath, "expected an object with a \"type\" text"), false;
+        return FailAt(place, entryPath, "expected an object with a \"type\" text"), false;
       for (const auto& [key, value] : entry.items())
         if (key != "type" && key != "enabled" && key != "fields")
-          return Fail(entryPath + "/" + key, "unknown member \"" + key + "\""), false;
+          return FailAt(place, entryPath + "/" + key, "unknown member \"" + key + "\""), false;
       const std::string typeName = entry["type"].get<std::string>();
       const TypeInfo* type = TypeRegistry::Instance().FindComponent(typeName);
-      if (!type) return Fail(entryPath + "/type", "unknown component type \"" + typeName + "\""), false;
-      if (!type->create) return Fail(entryPath + "/type", "component type \"" + typeName + "\" is abstract"), false;
+      if (!type) return FailAt(place, entryPath + "/type", "unknown component type \"" + typeName + "\""), false;
+      if (!type->create)
+        return FailAt(place, entryPath + "/type", "component type \"" + typeName + "\" is abstract"), false;
       Component& component = object.AddComponent(*type);
       if (entry.contains("enabled")) {
         auto* behaviour = dynamic_cast<Behaviour*>(&component);
         if (!behaviour || !entry["enabled"].is_boolean())
-          return Fail(entryPath + "/enabled", "expected a boolean on a behaviour"), false;
+          return FailAt(place, entryPath + "/enabled", "expected a boolean on a behaviour"), false;
         behaviour->setEnabled(entry["enabled"].get<bool>());
       }
       if (entry.contains("fields")) {
-        if (!entry["fields"].is_object()) return Fail(entryPath + "/fields", "expected an object"), false;
-        pending_.push_back({&component, &entry["fields"], entryPath + "/fields"});
+        if (!entry["fields"].is_object()) return FailAt(place, entryPath + "/fields", "expected an object"), false;
+        pending_.push_back({&component, &entry["fields"], &object, i});
       }
     }
     return true;
@@ -176,20 +242,18 @@ class TreeReader {
 
   std::string_view fileName_;
   const ObjectFileOptions& options_;
+  bool scene_;
   std::string error_;
   std::vector<PendingFields> pending_;
+  std::vector<std::pair<const SceneObject*, std::size_t>> rootIndex_;
   std::span<SceneObject* const> roots_;
   bool pathsStartAtRootName_ = false;
 };
 
-bool Parse(std::string_view text, std::string_view fileName, Json& out, std::string& error) {
-  try {
-    out = Json::parse(text);
-    return true;
-  } catch (const Json::parse_error& e) {
-    error = std::string(fileName) + ": not valid JSON (" + e.what() + ")";
-    return false;
-  }
+Result<Json> Parse(std::string_view text, std::string_view fileName) {
+  auto document = ParseJson(text);
+  if (!document) return Failure{std::string(fileName) + ": " + document.error()};
+  return document;
 }
 
 std::string PathFrom(const SceneObject& root, const SceneObject& target) {
@@ -226,45 +290,39 @@ Json WriteObject(const SceneObject& object, const JsonWriteOptions& write) {
 
 }  // namespace
 
-TreeReadResult ReadTemplate(std::string_view text, std::string_view fileName, const ObjectFileOptions& options) {
-  Json document;
-  TreeReadResult result;
-  if (!Parse(text, fileName, document, result.error)) return result;
-  TreeReader reader(fileName, options);
-  auto root = reader.ReadObject(document, "");
+Result<std::unique_ptr<SceneObject>> ReadTemplate(std::string_view text, std::string_view fileName,
+                                                const ObjectFileOptions& options) {
+  auto document = Parse(text, fileName);
+  if (!document) return document.failure();
+  TreeReader reader(fileName, options, false);
+  auto root = reader.ReadTree(*document, 0);
   SceneObject* roots[] = {root.get()};
-  if (!root || !reader.ReadFields(roots, false)) {
-    result.error = reader.error();
-    return result;  // the partial tree is freed here; it never ran a lifecycle call
-  }
-  result.root = std::move(root);
-  return result;
+  // On failure the partial tree is freed here; it never ran a lifecycle call.
+  if (!root || !reader.ReadFields(roots, false)) return Failure{reader.error()};
+  return root;
 }
 
-SceneContent ReadScene(std::string_view text, std::string_view fileName, const ObjectFileOptions& options) {
-  Json document;
-  SceneContent content;
-  if (!Parse(text, fileName, document, content.error)) return content;
-  TreeReader reader(fileName, options);
-  if (!document.is_object() || !document.contains("roots") || !document["roots"].is_array()) {
-    reader.Fail("", "expected an object with a \"roots\" array");
-    content.error = reader.error();
-    return content;
-  }
-  for (const auto& [key, value] : document.items())
+Result<SceneRoots> ReadScene(std::string_view text, std::string_view fileName, const ObjectFileOptions& options) {
+  auto document = Parse(text, fileName);
+  if (!document) return document.failure();
+  TreeReader reader(fileName, options, true);
+  if (!document->is_object() || !document->contains("roots") || !(*document)["roots"].is_array())
+    return Failure{(reader.Fail("", "expected an object with a \"roots\" array"), reader.error())};
+  for (const auto& [key, value] : document->items())
     if (key != "name" && key != "roots") reader.Fail("/" + key, "unknown member \"" + key + "\"");
-  std::vector<std::unique_ptr<SceneObject>> roots;
-  const Json& list = document["roots"];
+  SceneRoots roots;
+  const Json& list = (*document)["roots"];
   for (std::size_t i = 0; i < list.size() && reader.ok(); ++i)
-    if (auto root = reader.ReadObject(list[i], "/roots/" + std::to_string(i))) roots.push_back(std::move(root));
+    if (auto root = reader.ReadTree(list[i], i)) roots.push_back(std::move(root));
   std::vector<SceneObject*> raw;
   for (auto& r : roots) raw.push_back(r.get());
-  if (!reader.ok() || !reader.ReadFields(raw, true)) {
-    content.error = reader.error();
-    return content;
-  }
-  content.roots = std::move(roots);
-  return content;
+  if (!reader.ok() || !reader.ReadFields(raw, true)) return Failure{reader.error()};
+  return roots;
+}
+
+SceneContent ToSceneContent(Result<SceneRoots> read) {
+  if (!read) return SceneContent{{}, read.error()};
+  return SceneContent{std::move(*read), {}};
 }
 
 SceneSource SceneFileSource(std::string path, ObjectFileOptions options) {
@@ -272,7 +330,7 @@ SceneSource SceneFileSource(std::string path, ObjectFileOptions options) {
     std::string error;
     const auto text = Files::ReadWholeText(path, error);
     if (!text) return SceneContent{{}, "cannot open the scene file: " + error};
-    return ReadScene(*text, path, options);
+    return ToSceneContent(ReadScene(*text, path, options));
   };
 }
 

@@ -13,7 +13,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "stage/core/Result.h"
 #include "stage/core/SceneManager.h"
 #include "stage/core/SceneObject.h"
 #include "stage/reflect/ValueJson.h"
@@ -25,15 +27,20 @@ struct ObjectFileOptions {
   std::function<std::string(std::string_view path, const ValueType& type, AssetValue& out)> resolveAsset;
 };
 
-struct TreeReadResult {
-  std::unique_ptr<SceneObject> root;  // detached; null on error
-  std::string error;                  // "<file>: <json path>: <problem>"
-};
+// Objects nested deeper are refused: the engine walks its trees recursively (activation,
+// destruction, copies), and scenes arrive in downloaded bundles.
+inline constexpr std::size_t kMaxTreeDepth = 1000;
 
-[[nodiscard]] TreeReadResult ReadTemplate(std::string_view text, std::string_view fileName,
-                                          const ObjectFileOptions& options = {});
-[[nodiscard]] SceneContent ReadScene(std::string_view text, std::string_view fileName,
-                                     const ObjectFileOptions& options = {});
+using SceneRoots = std::vector<std::unique_ptr<SceneObject>>;
+
+// A detached tree, or "<file>: <json path>: <problem>". Reading takes time in proportion to
+// the number of objects, however deep they nest.
+[[nodiscard]] Result<std::unique_ptr<SceneObject>> ReadTemplate(std::string_view text, std::string_view fileName,
+                                                                const ObjectFileOptions& options = {});
+[[nodiscard]] Result<SceneRoots> ReadScene(std::string_view text, std::string_view fileName,
+                                           const ObjectFileOptions& options = {});
+// The scene manager's form of a read scene.
+[[nodiscard]] SceneContent ToSceneContent(Result<SceneRoots> read);
 
 // A scene source reading a scene file from disk when the load applies.
 [[nodiscard]] SceneSource SceneFileSource(std::string path, ObjectFileOptions options = {});

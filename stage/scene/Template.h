@@ -12,15 +12,12 @@ class Template final : public Object {
  public:
   explicit Template(std::unique_ptr<SceneObject> root) : Object(root->name()), root_(std::move(root)) {}
 
-  // A template from file text; null with `error` set when the file does not read.
-  [[nodiscard]] static std::shared_ptr<Template> Read(std::string_view text, std::string_view fileName,
-                                                      std::string& error, const ObjectFileOptions& options = {}) {
-    auto result = ReadTemplate(text, fileName, options);
-    if (!result.root) {
-      error = std::move(result.error);
-      return nullptr;
-    }
-    return std::make_shared<Template>(std::move(result.root));
+  // A template from file text, or why the file does not read.
+  [[nodiscard]] static Result<std::shared_ptr<Template>> Read(std::string_view text, std::string_view fileName,
+                                                              const ObjectFileOptions& options = {}) {
+    auto root = ReadTemplate(text, fileName, options);
+    if (!root) return root.failure();
+    return std::make_shared<Template>(std::move(*root));
   }
 
   [[nodiscard]] const SceneObject& root() const { return *root_; }

@@ -192,11 +192,10 @@ TEST_F(BasesTest, DictionaryRebuildsFromTheShorterOfItsLists) {
 }
 
 TEST_F(BasesTest, DictionaryTravelsWithTemplatesAndClones) {
-  std::string error;
   auto bag = Stage::Template::Read(R"({"name": "Bag", "components": [{"type": "Test.Inventory",
-      "fields": {"items": {"_keys": ["gem", "coin"], "_values": [3, 50]}}}]})", "Bag.json", error);
-  ASSERT_TRUE(bag) << error;
-  auto& copy = Stage::Instantiate(*bag);
+      "fields": {"items": {"_keys": ["gem", "coin"], "_values": [3, 50]}}}]})", "Bag.json");
+  ASSERT_TRUE(bag) << bag.error();
+  auto& copy = Stage::Instantiate(**bag);
   const auto& items = copy.GetComponent<Inventory>()->items;
   EXPECT_EQ(items.ToString(), "count:2\ngem:3\ncoin:50\n");
   const auto dumped = Stage::WriteTemplate(copy).dump();

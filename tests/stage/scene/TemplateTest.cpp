@@ -7,6 +7,7 @@
 #include "stage/core/Destroy.h"
 #include "stage/core/RectTransform.h"
 #include "stage/scene/ObjectFile.h"
+#include "stage/reflect/JsonParse.h"
 #include "stage/scene/Template.h"
 #include "stage/time/App.h"
 
@@ -90,10 +91,9 @@ struct TemplateTest : ::testing::Test {
     TypeOf<Mover>();  // known by name to the file reader
   }
   std::shared_ptr<Template> Load(const char* text) {
-    std::string error;
-    auto t = Template::Read(text, "Bar.json", error);
-    EXPECT_TRUE(t) << error;
-    return t;
+    auto t = Template::Read(text, "Bar.json");
+    EXPECT_TRUE(t) << t.error();
+    return t ? *t : nullptr;
   }
 };
 
@@ -193,8 +193,8 @@ struct BadFile {
 class BadTemplateTest : public TemplateTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadTemplateTest, FailsNamingFileAndPathAndBuildsNothing) {
-  std::string error;
-  auto t = Template::Read(GetParam().text, "Broken.json", error);
+  auto t = Template::Read(GetParam().text, "Broken.json");
+  const std::string& error = t.error();
   EXPECT_FALSE(t);
   EXPECT_NE(error.find("Broken.json: "), std::string::npos) << error;
   EXPECT_NE(error.find(GetParam().expected), std::string::npos) << error;
@@ -223,8 +223,74 @@ INSTANTIATE_TEST_SUITE_P(
                 "/components/0/fields/target: no object at \"Nope\""},
         BadFile{R"({"name": "A", "components": [{"type": "Test.Mover", "fields": {"buddy": {"ref": ""}}}], "colour": 1})",
                 "/colour: unknown member"},
+        BadFile{R"({"name": "A", "children": [{"name": "B"}, {"children": [{"components": [{"type": "Test.Mover",
+                  "fields": {"speed": "fast"}}]}]}]})",
+                "/children/1/children/0/components/0/fields/speed: expected a number, got string"},
+        BadFile{R"({"name": "A", "children": [{"name": "B"}, {"children": [{"layer": -1}]}]})",
+                "/children/1/children/0/layer: expected a layer number"},
         BadFile{R"({"name": "A", "layer": 40})", "/layer: expected a layer number"},
         BadFile{R"([1, 2])", "/: expected an object"}));
+
+// A chain of `depth` objects, each the only child of the one above; the deepest has a mover.
+std::string Chain(std::size_t depth) {
+  std::string text;
+  for (std::size_t i = 1; i < depth; ++i) text += R"({"name": "n)" + std::to_string(i) + R"(", "children": [)";
+  text += R"({"name": "deepest", "components": [{"type": "Test.Mover", "fields": {"speed": 2}}]})";
+  for (std::size_t i = 1; i < depth; ++i) text += "]}";
+  return text;
+}
+
+TEST_F(TemplateTest, TreesAsDeepAsTheBoundReadAndDeeperOnesAreRefused) {
+  auto deepest = Template::Read(Chain(kMaxTreeDepth), "Deep.json");
+  ASSERT_TRUE(deepest) << deepest.error();
+  const SceneObject* o = &(*deepest)->root();
+  std::size_t levels = 1;
+  for (; !o->children().empty(); o = o->children()[0].get()) ++levels;
+  EXPECT_EQ(levels, kMaxTreeDepth);
+  EXPECT_EQ(o->name(), "deepest");
+  EXPECT_FLOAT_EQ(o->GetComponent<Mover>()->speed, 2.0f);
+
+  // Past the bound a clear error naming the place; far past it (15,000 levels used to overflow
+  // the stack) the document is refused before its tree is walked.
+  const struct {
+    std::size_t depth;
+    const char* expected;
+  } cases[] = {{kMaxTreeDepth + 1, "Deep.json: /children/0/children/0"},
+               {kMaxTreeDepth + 1, "/children: objects nested deeper than 1000 levels"},
+               {15000, "Deep.json: JSON nested deeper than 4096 levels"}};
+  for (const auto& c : cases) {
+    auto refused = Template::Read(Chain(c.depth), "Deep.json");
+    ASSERT_FALSE(refused) << c.depth;
+    EXPECT_NE(refused.error().find(c.expected), std::string::npos) << refused.error().substr(0, 300);
+  }
+  EXPECT_EQ(gAwakes, 0);
+}
+
+TEST_F(TemplateTest, SceneErrorsNameTheRootAndThePathBelowIt) {
+  auto read = ReadScene(R"({"name": "S", "roots": [{"name": "A"},
+      {"name": "B", "children": [{"name": "C"}, {"components": [{"type": "Test.Mover", "fields": {"speed": []}}]}]}]})",
+                        "S.scene.json");
+  ASSERT_FALSE(read);
+  EXPECT_NE(read.error().find("S.scene.json: /roots/1/children/1/components/0/fields/speed: expected a number"),
+            std::string::npos)
+      << read.error();
+  auto deep = ReadScene(R"({"name": "S", "roots": [{"name": "A"}, )" + Chain(kMaxTreeDepth + 1) + "]}", "S.scene.json");
+  ASSERT_FALSE(deep);
+  EXPECT_EQ(deep.error().find("S.scene.json: /roots/1/children/0/children/0"), 0u) << deep.error().substr(0, 200);
+}
+
+TEST_F(TemplateTest, DocumentsNestedBeyondTheJsonBoundAreRefusedBeforeAnyWalk) {
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  auto parsed = ParseJson(deep);
+  ASSERT_FALSE(parsed);
+  EXPECT_NE(parsed.error().find("nested deeper than 4096 levels"), std::string::npos) << parsed.error();
+  auto asTemplate = Template::Read(R"({"name": "A", "components": [{"type": "Test.Mover", "fields": {"names": )" + deep +
+                                       "}}]}",
+                                   "Deep.json");
+  ASSERT_FALSE(asTemplate);
+  EXPECT_NE(asTemplate.error().find("Deep.json: JSON nested deeper than"), std::string::npos) << asTemplate.error();
+  EXPECT_TRUE(ParseJson(std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']')));
+}
 
 TEST_F(TemplateTest, SceneFileLoadsThroughTheSceneManager) {
   const auto path = std::filesystem::temp_directory_path() / "stage_scene_test.scene.json";

@@ -93,9 +93,9 @@ TEST_F(ScreenshotTest, ATemplateFileWithInterfaceComponentsLoadsAndDraws) {
         {"type": "Text", "fields": {"text": "12", "fontSize": 12, "alignment": "MiddleCenter",
                                     "color": {"r": 1, "g": 0, "b": 0, "a": 1}}}]}]
   })";
-  TreeReadResult read = ReadTemplate(text, "Hud.template.json", options);
-  ASSERT_TRUE(read.root) << read.error;
-  SceneObject& hud = Scenes().activeScene().Add(std::move(read.root));
+  auto read = ReadTemplate(text, "Hud.template.json", options);
+  ASSERT_TRUE(read) << read.error();
+  SceneObject& hud = Scenes().activeScene().Add(std::move(*read));
   ASSERT_NE(hud.GetComponent<Canvas>(), nullptr);
   EXPECT_EQ(hud.GetComponent<Canvas>()->sortingOrder, 2);
   const Image* badge = hud.transform().Find("Badge")->sceneObject().GetComponent<Image>();
