@@ -67,6 +67,7 @@ std::string LuaZip::ReadArchive(std::vector<std::uint8_t> bytes, std::string_vie
   std::string failure;
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
   std::vector<std::uint8_t> chunk(BuffSize);
+  std::uint64_t total = 0;
   for (zip_int64_t i = 0; i < count && failure.empty(); ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
     const char* raw = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
@@ -76,12 +77,25 @@ std::string LuaZip::ReadArchive(std::vector<std::uint8_t> bytes, std::string_vie
     }
     const std::string name = raw;
     if (name.empty() || name.back() == '/') continue;  // folders
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(archive.get(), index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+        !(st.valid & ZIP_STAT_COMP_SIZE)) {
+      failure = "entry " + name + " lists no size";
+      break;
+    }
+    if (auto problem = limits.Check(name, st.comp_size, st.size, total); !problem.empty()) {
+      failure = problem;
+      break;
+    }
+    total += st.size;
     Entry entry(zip_fopen_index(archive.get(), index, 0));
     if (!entry) {
       failure = "entry " + name + ": " + zip_strerror(archive.get());
       break;
     }
     std::vector<std::uint8_t> body;
+    body.reserve(static_cast<std::size_t>(st.size));
     for (;;) {
       const zip_int64_t got = zip_fread(entry.get(), chunk.data(), chunk.size());
       if (got < 0) {
@@ -89,6 +103,11 @@ std::string LuaZip::ReadArchive(std::vector<std::uint8_t> bytes, std::string_vie
         break;
       }
       if (got == 0) break;
+      // The listed size was checked against the limits; the data may not outgrow it.
+      if (body.size() + static_cast<std::size_t>(got) > st.size) {
+        failure = "entry " + name + " unpacks to more than the " + std::to_string(st.size) + " bytes it lists";
+        break;
+      }
       body.insert(body.end(), chunk.begin(), chunk.begin() + got);
     }
     if (failure.empty()) m_zipMemoryDic.insert_or_assign(name, std::move(body));

@@ -8,12 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "stage/assets/ArchiveLimits.h"
+
 namespace scriptExt {
 
 class LuaZip {
  public:
   static constexpr std::string_view LuaMainZipFile = "main";
   static constexpr std::size_t BuffSize = 4096;
+
+  // How far an archive may unpack: it is downloaded content, held whole in memory.
+  Stage::ArchiveLimits limits;
 
   // SetZip(LuaMainZipFile).
   [[nodiscard]] std::string LoadMain();

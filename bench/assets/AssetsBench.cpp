@@ -29,10 +29,9 @@ std::shared_ptr<Stage::Bundle> OpenBundle() {
     for (int i = 0; i < 500; ++i) entries.emplace_back("Assets/Res/3_level/" + std::to_string(i) + ".txt", "{}");
     std::filesystem::create_directories(kFolder);
     Testing::WriteZip(kFolder / "basic.bundle", entries);
-    std::string error;
-    auto opened = Stage::Bundle::LoadFromFile(kFolder / "basic.bundle", error);
-    if (!opened) std::fprintf(stderr, "bundle did not open: %s\n", error.c_str());
-    return opened;
+    auto opened = Stage::Bundle::LoadFromFile(kFolder / "basic.bundle");
+    if (!opened) std::fprintf(stderr, "bundle did not open: %s\n", opened.error().c_str());
+    return opened ? *opened : nullptr;
   }();
   return bundle;
 }

@@ -7,12 +7,13 @@
 #include "stage/assets/ZipStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string error;
-  auto store = Stage::ZipStore::OpenMemory(std::vector<std::uint8_t>(data, data + size), "fuzz.bundle", error);
-  if (!store) {
-    if (error.empty()) std::abort();
+  auto opened = Stage::ZipStore::OpenMemory(std::vector<std::uint8_t>(data, data + size), "fuzz.bundle");
+  if (!opened) {
+    if (opened.error().empty()) std::abort();
     return 0;
   }
+  const auto& store = *opened;
+  std::string error;
   for (const auto& name : store->Names()) {
     std::string entry = store->Find(name, error);
     if (entry.empty()) continue;

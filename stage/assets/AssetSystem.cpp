@@ -28,7 +28,10 @@ void AssetSystem::Poll() {
   const std::size_t count = pending_.size();
   for (std::size_t i = 0; i < count; ++i) {
     auto op = pending_[i];  // a copy: handlers may grow the list
-    if (!op->isDone()) op->Poll();
+    if (op->isDone()) continue;
+    // Started in an earlier frame: done now, however fast the workers are.
+    if (app_.waitsForDueWork() && op->startFrame_ < app_.time().frameCount) op->CompleteNow();
+    op->Poll();
   }
   std::erase_if(pending_, [](const auto& op) { return op->isDone(); });
 }
@@ -73,18 +76,20 @@ std::string AssetSystem::LookOutside(const AssetLibrary* asking, std::string_vie
 }
 
 std::shared_ptr<Bundle> AssetSystem::LoadBundle(const std::filesystem::path& file, std::string& error) {
-  auto store = ZipStore::Open(file, error);
-  return store ? Adopt(std::move(store), file.string(), error) : nullptr;
+  auto store = ZipStore::Open(file, archiveLimits);
+  if (!store) return error = store.error(), nullptr;
+  return Adopt(std::move(*store), file.string(), error);
 }
 
 std::shared_ptr<Bundle> AssetSystem::LoadBundleFromMemory(std::vector<std::uint8_t> bytes, std::string name,
                                                           std::string& error) {
-  auto store = ZipStore::OpenMemory(std::move(bytes), std::move(name), error);
-  return store ? Adopt(std::move(store), {}, error) : nullptr;
+  auto store = ZipStore::OpenMemory(std::move(bytes), std::move(name), archiveLimits);
+  if (!store) return error = store.error(), nullptr;
+  return Adopt(std::move(*store), {}, error);
 }
 
 std::shared_ptr<BundleLoadOperation> AssetSystem::LoadBundleAsync(const std::filesystem::path& file) {
-  auto op = Track(std::make_shared<BundleLoadOperation>(*this, file.string()));
+  auto op = Track(std::make_shared<BundleLoadOperation>(*this, file.string(), archiveLimits));
   pool_.Post([task = op->task_] { task->Run(); });
   return op;
 }

@@ -29,6 +29,9 @@ class AssetSystem final : public AppModule {
   explicit AssetSystem(App& app);
   ~AssetSystem() override;
 
+  // How far the bundles opened from now on may unpack.
+  ArchiveLimits archiveLimits;
+
   // Bundles. A loaded bundle stays loaded, held here, until its Unload; a file already loaded
   // as a bundle is refused until then.
   [[nodiscard]] std::shared_ptr<Bundle> LoadBundle(const std::filesystem::path& file, std::string& error);
@@ -64,7 +67,11 @@ class AssetSystem final : public AppModule {
   Event<> lowMemory;
   void RaiseLowMemory() { lowMemory.Invoke(); }
 
-  // Operations started and not yet done.
+  // The threads decoding for asynchronous loads (tests hold them up).
+  [[nodiscard]] WorkerPool& workers() { return pool_; }
+
+  // Operations started and not yet done. With an app that waits for due work, an operation
+  // started in one frame is done at the start of the next frame's update.
   [[nodiscard]] int pendingCount() const { return static_cast<int>(pending_.size()); }
 
  private:
@@ -72,7 +79,6 @@ class AssetSystem final : public AppModule {
   friend class AssetLoadOperation;
   friend class SceneLoadOperation;
   void Poll();
-  WorkerPool& pool() { return pool_; }
   // Registers a freshly opened archive as a bundle; null with `error` when its file is loaded.
   std::shared_ptr<Bundle> Adopt(std::shared_ptr<ZipStore> store, const std::string& path, std::string& error);
   std::string LookOutside(const AssetLibrary* asking, std::string_view path, const AssetType& type,
@@ -83,6 +89,7 @@ class AssetSystem final : public AppModule {
   std::shared_ptr<AssetLibrary> FindScene(std::string_view scene, std::string& entry, std::string& error);
   template <class Op>
   std::shared_ptr<Op> Track(std::shared_ptr<Op> op) {
+    op->startFrame_ = app_.time().frameCount;
     pending_.push_back(op);
     return op;
   }

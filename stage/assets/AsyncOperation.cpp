@@ -27,11 +27,14 @@ struct BundleLoadOperation::Output {
   std::string error;
 };
 
-BundleLoadOperation::BundleLoadOperation(AssetSystem& system, std::string path)
+BundleLoadOperation::BundleLoadOperation(AssetSystem& system, std::string path, ArchiveLimits limits)
     : AsyncOperation(system), path_(std::move(path)), output_(std::make_shared<Output>()) {
-  task_ = std::make_shared<WorkerTask>([output = output_, path = path_](std::atomic<float>& progress) {
+  task_ = std::make_shared<WorkerTask>([output = output_, path = path_, limits](std::atomic<float>& progress) {
     progress.store(0.1f, std::memory_order_relaxed);
-    output->store = ZipStore::Open(path, output->error);
+    if (auto store = ZipStore::Open(path, limits))
+      output->store = std::move(*store);
+    else
+      output->error = store.error();
     progress.store(1.0f, std::memory_order_relaxed);
   });
 }

@@ -2,10 +2,12 @@
 // Loads in progress: started on the main thread, decoded on the asset workers, finished by
 // the asset system's poll at the start of each frame's update, so `isDone` only ever changes
 // on the main thread. A frame routine can `co_await` one (held by shared pointer).
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "stage/assets/ArchiveLimits.h"
 #include "stage/assets/AssetDecode.h"
 #include "stage/assets/AssetType.h"
 #include "stage/assets/WorkerTask.h"
@@ -49,6 +51,7 @@ class AsyncOperation {
 
   AssetSystem& system_;
   float progress_ = 0;
+  std::int64_t startFrame_ = 0;  // the frame count when it was started
 
  private:
   bool done_ = false;
@@ -61,7 +64,7 @@ class BundleLoadOperation final : public AsyncOperation {
   [[nodiscard]] const std::shared_ptr<Bundle>& bundle() const { return bundle_; }
   [[nodiscard]] const std::string& path() const { return path_; }
 
-  BundleLoadOperation(AssetSystem& system, std::string path);  // started by AssetSystem
+  BundleLoadOperation(AssetSystem& system, std::string path, ArchiveLimits limits);  // started by AssetSystem
   struct Output;
 
  private:

@@ -10,14 +10,17 @@ Bundle::Bundle(std::shared_ptr<const ZipStore> store)
 
 Bundle::~Bundle() = default;
 
-std::shared_ptr<Bundle> Bundle::LoadFromFile(const std::filesystem::path& file, std::string& error) {
-  auto store = ZipStore::Open(file, error);
-  return store ? std::make_shared<Bundle>(std::move(store)) : nullptr;
+Result<std::shared_ptr<Bundle>> Bundle::LoadFromFile(const std::filesystem::path& file, const ArchiveLimits& limits) {
+  auto store = ZipStore::Open(file, limits);
+  if (!store) return store.failure();
+  return std::make_shared<Bundle>(std::move(*store));
 }
 
-std::shared_ptr<Bundle> Bundle::LoadFromMemory(std::vector<std::uint8_t> bytes, std::string name, std::string& error) {
-  auto store = ZipStore::OpenMemory(std::move(bytes), std::move(name), error);
-  return store ? std::make_shared<Bundle>(std::move(store)) : nullptr;
+Result<std::shared_ptr<Bundle>> Bundle::LoadFromMemory(std::vector<std::uint8_t> bytes, std::string name,
+                                                       const ArchiveLimits& limits) {
+  auto store = ZipStore::OpenMemory(std::move(bytes), std::move(name), limits);
+  if (!store) return store.failure();
+  return std::make_shared<Bundle>(std::move(*store));
 }
 
 bool Bundle::Contains(std::string_view name) const {

@@ -25,10 +25,11 @@ class Bundle final : public Object {
   explicit Bundle(std::shared_ptr<const ZipStore> store);
   ~Bundle() override;
 
-  // Null with `error` set when the file is missing, damaged or lists a refused entry name.
-  [[nodiscard]] static std::shared_ptr<Bundle> LoadFromFile(const std::filesystem::path& file, std::string& error);
-  [[nodiscard]] static std::shared_ptr<Bundle> LoadFromMemory(std::vector<std::uint8_t> bytes, std::string name,
-                                                              std::string& error);
+  // Fails when the file is missing, damaged, lists a refused entry name or unpacks too far.
+  [[nodiscard]] static Result<std::shared_ptr<Bundle>> LoadFromFile(const std::filesystem::path& file,
+                                                                    const ArchiveLimits& limits = {});
+  [[nodiscard]] static Result<std::shared_ptr<Bundle>> LoadFromMemory(std::vector<std::uint8_t> bytes, std::string name,
+                                                                      const ArchiveLimits& limits = {});
 
   [[nodiscard]] bool Contains(std::string_view name) const;
   [[nodiscard]] std::vector<std::string> GetAllAssetNames() const;

@@ -25,89 +25,75 @@ ZipStore::~ZipStore() {
   if (archive_) zip_discard(archive_);
 }
 
-std::shared_ptr<ZipStore> ZipStore::Open(const std::filesystem::path& file, std::string& error) {
+Result<std::shared_ptr<ZipStore>> ZipStore::Open(const std::filesystem::path& file, const ArchiveLimits& limits) {
   const std::string name = file.filename().string();
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    error = "bundle file \"" + file.string() + "\" does not exist";
-    return nullptr;
-  }
-  if (std::filesystem::file_size(file, ec) == 0) {
-    error = "bundle \"" + file.string() + "\" is empty (0 bytes), not a zip archive";
-    return nullptr;
-  }
+  if (!std::filesystem::is_regular_file(file, ec)) return Failure{"bundle file \"" + file.string() + "\" does not exist"};
+  if (std::filesystem::file_size(file, ec) == 0)
+    return Failure{"bundle \"" + file.string() + "\" is empty (0 bytes), not a zip archive"};
   int code = 0;
   zip* archive = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-  if (!archive) {
-    error = "bundle \"" + file.string() + "\" does not open as a zip archive: " + ZipErrorText(code) +
-            " (damaged or cut short?)";
-    return nullptr;
-  }
+  if (!archive)
+    return Failure{"bundle \"" + file.string() + "\" does not open as a zip archive: " + ZipErrorText(code) +
+                   " (damaged or cut short?)"};
   std::shared_ptr<ZipStore> store(new ZipStore(archive, {}, name));
-  if (!store->Index(error)) return nullptr;
+  if (auto indexed = store->Index(limits); !indexed) return indexed.failure();
   return store;
 }
 
-std::shared_ptr<ZipStore> ZipStore::OpenMemory(std::vector<std::uint8_t> bytes, std::string name, std::string& error) {
-  if (bytes.empty()) {
-    error = "bundle \"" + name + "\" is empty (0 bytes), not a zip archive";
-    return nullptr;
-  }
+Result<std::shared_ptr<ZipStore>> ZipStore::OpenMemory(std::vector<std::uint8_t> bytes, std::string name,
+                                                       const ArchiveLimits& limits) {
+  if (bytes.empty()) return Failure{"bundle \"" + name + "\" is empty (0 bytes), not a zip archive"};
   zip_error_t zipError;
   zip_error_init(&zipError);
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zipError);
   if (!source) {
-    error = "bundle \"" + name + "\": " + zip_error_strerror(&zipError);
+    Failure failure{"bundle \"" + name + "\": " + zip_error_strerror(&zipError)};
     zip_error_fini(&zipError);
-    return nullptr;
+    return failure;
   }
   zip* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &zipError);
   if (!archive) {
-    error = "bundle \"" + name + "\" does not open as a zip archive: " + zip_error_strerror(&zipError) +
-            " (damaged or cut short?)";
+    Failure failure{"bundle \"" + name + "\" does not open as a zip archive: " + zip_error_strerror(&zipError) +
+                    " (damaged or cut short?)"};
     zip_source_free(source);
     zip_error_fini(&zipError);
-    return nullptr;
+    return failure;
   }
   zip_error_fini(&zipError);
   // The vector's buffer moves with it, so the source keeps pointing at live bytes.
   std::shared_ptr<ZipStore> store(new ZipStore(archive, std::move(bytes), std::move(name)));
-  if (!store->Index(error)) return nullptr;
+  if (auto indexed = store->Index(limits); !indexed) return indexed.failure();
   return store;
 }
 
-bool ZipStore::Index(std::string& error) {
+Result<void> ZipStore::Index(const ArchiveLimits& limits) {
   const zip_int64_t count = zip_get_num_entries(archive_, 0);
-  if (count < 0) return error = label_ + ": the entry list does not read", false;
+  if (count < 0) return Failure{label_ + ": the entry list does not read"};
   entries_.reserve(static_cast<std::size_t>(count));
+  std::uint64_t total = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-      error = label_ + ": entry " + std::to_string(i) + " does not read";
-      return false;
-    }
+    if (zip_stat_index(archive_, static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+      return Failure{label_ + ": entry " + std::to_string(i) + " does not read"};
     std::string name = st.name;
     if (!name.empty() && name.back() == '/') continue;  // a folder entry
-    if (auto problem = CheckAssetName(name); !problem.empty()) {
-      error = label_ + ": refused entry name " + problem;
-      return false;
-    }
-    if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxEntryBytes) {
-      error = label_ + ": entry \"" + name + "\" has no size or is larger than " + std::to_string(kMaxEntryBytes) + " bytes";
-      return false;
-    }
-    if (byName_.contains(name)) {
-      error = label_ + ": entry \"" + name + "\" is listed twice";
-      return false;
-    }
+    if (auto problem = CheckAssetName(name); !problem.empty()) return Failure{label_ + ": refused entry name " + problem};
+    if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
+      return Failure{label_ + ": entry \"" + name + "\" has no size"};
+    // Reads stop at the listed size (a longer stream is damage), so the list bounds memory.
+    if (auto problem = limits.Check(name, st.comp_size, st.size, total); !problem.empty())
+      return Failure{label_ + ": " + problem};
+    total += st.size;
+    if (byName_.contains(name)) return Failure{label_ + ": entry \"" + name + "\" is listed twice"};
     const std::size_t at = entries_.size();
     entries_.push_back(Entry{name, static_cast<std::uint64_t>(i), st.size});
     byName_.emplace(name, at);
     auto [it, added] = byFileName_.emplace(std::string(FileNameOf(name)), at);
     if (!added) it->second = kAmbiguous;
   }
-  return true;
+  return {};
 }
 
 std::string ZipStore::Find(std::string_view name, std::string& error) const {

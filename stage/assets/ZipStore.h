@@ -9,7 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "stage/assets/ArchiveLimits.h"
 #include "stage/assets/AssetStore.h"
+#include "stage/core/Result.h"
 
 struct zip;
 
@@ -17,18 +19,16 @@ namespace Stage {
 
 class ZipStore final : public AssetStore {
  public:
-  // Entries larger than this are refused (a damaged or hostile size field).
-  static constexpr std::uint64_t kMaxEntryBytes = 1ull << 30;
-
   ~ZipStore() override;
   ZipStore(const ZipStore&) = delete;
   ZipStore& operator=(const ZipStore&) = delete;
 
-  // Null with `error` set when the file is missing, not a zip, damaged or cut short, or lists
-  // an entry name that is refused.
-  [[nodiscard]] static std::shared_ptr<ZipStore> Open(const std::filesystem::path& file, std::string& error);
-  [[nodiscard]] static std::shared_ptr<ZipStore> OpenMemory(std::vector<std::uint8_t> bytes, std::string name,
-                                                            std::string& error);
+  // Fails when the file is missing, not a zip, damaged or cut short, lists an entry name that
+  // is refused, or would unpack beyond `limits`.
+  [[nodiscard]] static Result<std::shared_ptr<ZipStore>> Open(const std::filesystem::path& file,
+                                                              const ArchiveLimits& limits = {});
+  [[nodiscard]] static Result<std::shared_ptr<ZipStore>> OpenMemory(std::vector<std::uint8_t> bytes, std::string name,
+                                                                    const ArchiveLimits& limits = {});
 
   [[nodiscard]] const std::string& label() const override { return label_; }
   [[nodiscard]] const std::string& archiveName() const { return name_; }
@@ -50,7 +50,7 @@ class ZipStore final : public AssetStore {
   static constexpr std::size_t kAmbiguous = static_cast<std::size_t>(-1);
 
   ZipStore(zip* archive, std::vector<std::uint8_t> memory, std::string name);
-  bool Index(std::string& error);
+  [[nodiscard]] Result<void> Index(const ArchiveLimits& limits);
 
   zip* archive_;
   std::vector<std::uint8_t> memory_;  // the archive itself when opened from memory

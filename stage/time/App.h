@@ -24,6 +24,9 @@ class Destroyer;
 struct AppOptions {
   // Manual: the clock moves only by Step/RunFor (tests, simulation). Real: by the wall clock.
   bool manualClock = true;
+  // Work handed to other threads or the network in one frame is waited for in the next, so
+  // that what frame N sees does not depend on the machine's speed (replays, fixed-clock runs).
+  bool waitForDueWork = false;
   int targetFrameRate = 30;
   double fixedDeltaTime = 0.02;
 };
@@ -51,6 +54,7 @@ class App {
   [[nodiscard]] Invoker& invokes() { return *invokes_; }
   [[nodiscard]] Destroyer& destroyer() { return *destroyer_; }
   [[nodiscard]] bool manualClock() const { return options_.manualClock; }
+  [[nodiscard]] bool waitsForDueWork() const { return options_.waitForDueWork; }
 
   template <class M>
     requires std::derived_from<M, AppModule>

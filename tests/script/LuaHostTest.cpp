@@ -11,6 +11,7 @@
 #include "script/ConsoleManager.h"
 #include "script/GameManager.h"
 #include "script/LuaManager.h"
+#include "script/LuaZip.h"
 #include "sdk/FirebaseSdk.h"
 #include "stage/console/Console.h"
 #include "stage/core/Destroy.h"
@@ -217,6 +218,46 @@ TEST_F(LuaHostTest, ABrokenArchiveIsAnErrorAndServesNothing) {
   EXPECT_NE(LuaManager::Instance().initError().find("not a zip archive"), std::string::npos)
       << LuaManager::Instance().initError();
   EXPECT_FALSE(lines.Has("lua start"));
+}
+
+TEST_F(LuaHostTest, AnArchiveThatUnpacksTooFarIsRefusedBeforeItIsHeld) {
+  // Three megabytes of one repeated character pack into a few kilobytes: a bomb's ratio.
+  PackArchive({{"app/main.lua", "started = true\n--" + std::string(3u << 20, '-')}}, contentDir());
+  StartGame();
+  EXPECT_NE(LuaManager::Instance().initError().find("app/main.lua\" unpacks"), std::string::npos)
+      << LuaManager::Instance().initError();
+  EXPECT_NE(LuaManager::Instance().initError().find("times its packed size"), std::string::npos)
+      << LuaManager::Instance().initError();
+  EXPECT_FALSE(lines.Has("lua start"));
+}
+
+TEST_F(LuaHostTest, ArchiveLimitsBoundEachEntryAndTheWhole) {
+  std::string script;
+  for (int i = 0; script.size() < 2000; ++i) script += "local v" + std::to_string(i) + " = " + std::to_string(i * 7919) + "\n";
+  PackArchive({{"a.lua", script}, {"b.lua", script}}, dir / "packed");
+  const auto bytes = std::move(*Framework::Utility::FileUtility::DecryptFile((dir / "packed" / "main").string())).TakeBytes();
+  const struct {
+    Stage::ArchiveLimits limits;
+    const char* says;  // empty: the archive is read
+  } cases[] = {
+      {{}, ""},
+      {{.maxEntryBytes = 1000}, "entry \"a.lua\" unpacks to 2"},
+      {{.maxEntryBytes = 1000}, "more than the 1000 allowed for one entry"},
+      {{.maxTotalBytes = 3000}, "entry \"b.lua\" makes the archive unpack to more than the 3000 bytes allowed"},
+      {{.maxRatio = 1, .ratioFreeBytes = 100}, "times its packed size"},
+  };
+  for (const auto& c : cases) {
+    scriptExt::LuaZip zip;
+    zip.limits = c.limits;
+    const std::string error = zip.ReadArchive(bytes, "packed/main");
+    if (std::string_view(c.says).empty()) {
+      EXPECT_EQ(error, "");
+      EXPECT_EQ(zip.entryCount(), 2u);
+    } else {
+      EXPECT_NE(error.find(c.says), std::string::npos) << c.says << " / " << error;
+      EXPECT_EQ(zip.entryCount(), 0u) << c.says;
+    }
+  }
 }
 
 TEST_F(LuaHostTest, AMainScriptWithoutFunctionsStillRunsFrames) {

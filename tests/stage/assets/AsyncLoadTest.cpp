@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "BundleContent.h"
 #include "LoadLoop.h"
 #include "stage/assets/AssetSystem.h"
@@ -178,6 +180,48 @@ TEST_F(AssetsAsyncLoadTest, LowMemoryNoticeReachesListeners) {
   assets.lowMemory.Remove(token);
   assets.RaiseLowMemory();
   EXPECT_EQ(notices, 2);
+}
+
+// The frames at which a chain of loads (two bundles, then a scene from them) is seen done,
+// by an app that waits for due work; `heldWorkers` keeps the worker threads busy meanwhile.
+struct ChainFrames {
+  std::int64_t bundles = -1, sceneOp = -1, sceneActive = -1;
+  bool operator==(const ChainFrames&) const = default;
+};
+
+ChainFrames RunChain(const AssetTest::Bundles& files, bool heldWorkers) {
+  App app(AppOptions{.waitForDueWork = true});
+  AssetSystem& assets = app.Module<AssetSystem>();
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  if (heldWorkers)
+    for (int i = 0; i < AssetSystem::kWorkerThreads; ++i) assets.workers().Post([released] { released.wait(); });
+  ChainFrames seen;
+  auto scenes = assets.LoadBundleAsync(files.scenes);
+  auto common = assets.LoadBundleAsync(files.common);
+  std::shared_ptr<SceneLoadOperation> scene;
+  for (int frame = 1; frame <= 10; ++frame) {
+    app.Step(1.0 / 30.0);
+    if (seen.bundles < 0 && scenes->isDone() && common->isDone()) {
+      seen.bundles = app.time().frameCount;
+      scene = assets.LoadSceneAsync("Menu");
+    }
+    if (scene && seen.sceneOp < 0 && scene->isDone()) seen.sceneOp = app.time().frameCount;
+    if (seen.sceneActive < 0 && app.scenes().activeScene().name() == "Menu") seen.sceneActive = app.time().frameCount;
+  }
+  release.set_value();
+  EXPECT_EQ(scenes->error(), "");
+  EXPECT_TRUE(scene && scene->scene()) << (scene ? scene->error() : "no scene load");
+  return seen;
+}
+
+TEST(AssetsDueWorkTest, LoadsEndAtTheSameFramesHoweverSlowTheWorkersAre) {
+  AssetTest::Bundles files;
+  const ChainFrames expected{.bundles = 1, .sceneOp = 3, .sceneActive = 3};
+  for (int run = 0; run < 3; ++run) {
+    EXPECT_EQ(RunChain(files, false), expected) << "run " << run;
+    EXPECT_EQ(RunChain(files, true), expected) << "run " << run << ", workers held";
+  }
 }
 
 }  // namespace

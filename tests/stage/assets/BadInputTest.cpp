@@ -58,6 +58,45 @@ TEST_F(AssetsBadInputTest, BrokenArchivesFailToLoadWithAReason) {
   EXPECT_TRUE(assets.LoadedBundles().empty());
 }
 
+TEST_F(AssetsBadInputTest, ArchivesThatUnpackTooFarAreRefused) {
+  std::string varied;  // packs to about a third of its size
+  for (int i = 0; varied.size() < 2000; ++i) varied += std::to_string(i * 7919 % 10007) + ",";
+  const struct {
+    const char* label;
+    ArchiveLimits limits;
+    Testing::Entries entries;
+    const char* says;  // empty: the bundle loads
+  } cases[] = {
+      {"ordinary", {}, {{"Assets/a.txt", varied}, {"Assets/b.txt", varied}}, ""},
+      {"small but very compressible", {}, {{"Assets/blank.txt", std::string(100000, ' ')}}, ""},
+      {"bomb", {}, {{"Assets/bomb.txt", std::string(3u << 20, '\0')}}, "times its packed size"},
+      {"entry too big", {.maxEntryBytes = 1000}, {{"Assets/a.txt", varied}}, "more than the 1000 allowed for one entry"},
+      {"total too big",
+       {.maxTotalBytes = 3000},
+       {{"Assets/a.txt", varied}, {"Assets/b.txt", varied}},
+       "entry \"Assets/b.txt\" makes the archive unpack to more than the 3000 bytes allowed"},
+  };
+  for (const auto& c : cases) {
+    assets.archiveLimits = c.limits;
+    const std::string bytes = Zip(c.entries);
+    std::string error;
+    auto fromFile = assets.LoadBundle(Write(std::string(c.label) + ".bundle", bytes), error);
+    auto fromMemory = assets.LoadBundleFromMemory(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), c.label, error);
+    if (std::string_view(c.says).empty()) {
+      EXPECT_TRUE(fromFile && fromMemory) << c.label << ": " << error;
+      if (fromFile) fromFile->Unload(true);
+      continue;
+    }
+    EXPECT_FALSE(fromFile) << c.label;
+    EXPECT_FALSE(fromMemory) << c.label;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.label << ": " << error;
+    error.clear();
+    auto async = assets.LoadBundleAsync(dir / (std::string(c.label) + ".bundle"));
+    async->WaitForCompletion();
+    EXPECT_NE(async->error().find(c.says), std::string::npos) << c.label << " (async): " << async->error();
+  }
+}
+
 TEST_F(AssetsBadInputTest, DamagedEntryFailsItsLoadAndSparesTheRest) {
   const std::string png = Testing::PngBytes(16, 16);
   std::string bytes = Zip({{"Assets/b.png", png}, {"Assets/a.txt", "fine"}});
