@@ -103,7 +103,11 @@ void Download::Finish() {
 
 bool Download::IsValid() {
   const std::string path = tempPath();
-  if (!IsFile(path)) return true;
+  // Nothing to place: the attempt failed (the file was removed while the transfer ran).
+  if (!IsFile(path)) {
+    error = Format("the temporary file {0} is missing", path);
+    return false;
+  }
   std::error_code failed;
   const auto actual = fs::file_size(path, failed);
   if (failed || static_cast<std::int64_t>(actual) != len) {

@@ -49,7 +49,8 @@ class Download {
   bool Write(std::span<const std::uint8_t> buffer, std::size_t index, std::size_t length);
   // Records a transfer error, closes the file, ends the GET.
   void Finish();
-  // Length, then (when `verifyBy` says CRC) the CRC of the temporary file.
+  // Length, then (when `verifyBy` says CRC) the CRC of the temporary file; a missing
+  // temporary file fails.
   [[nodiscard]] bool IsValid();
   // Copies the verified file over `filename` and stores its CRC text in the preference store
   // under `filename`; the temporary file goes once no other download still needs it.

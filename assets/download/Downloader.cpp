@@ -11,6 +11,11 @@
 namespace hoard {
 using Framework::Utility::Format;
 
+Downloader::~Downloader() {
+  for (const auto& download : _downloads)
+    if (auto it = _retries.find(download.get()); it != _retries.end()) LogRepeats(*download, it->second);
+}
+
 void Downloader::AddDownload(const std::string& url, const std::string& filename, const std::string& hash,
                              std::int64_t len) {
   if (!Utility::IsCrcText(hash)) {
@@ -38,6 +43,7 @@ void Downloader::Start() {
 
 void Downloader::Update() {
   if (_paused || isDone) return;
+  RestartDue();
   StartPrepared();
   VerifyFinished();
   if (!isDone && _index == static_cast<std::int32_t>(_downloads.size())) Finish();
@@ -58,10 +64,21 @@ void Downloader::StartPrepared() {
   }
 }
 
+void Downloader::RestartDue() {
+  const double now = Now();
+  for (const auto& download : _progressing) {
+    auto it = _retries.find(download.get());
+    if (it == _retries.end() || !it->second.waiting || it->second.at > now) continue;
+    it->second.waiting = false;
+    download->Start();
+    if (it->second.repeats == 0) Stage::Log::Info("Retry Download：" + download->url);
+  }
+}
+
 void Downloader::VerifyFinished() {
   for (std::size_t i = 0; i < _progressing.size();) {
     DownloadPtr download = _progressing[i];
-    if (!download->isFinished) {
+    if (!download->isFinished || IsWaitingToRetry(*download)) {
       ++i;
       continue;
     }
@@ -71,6 +88,10 @@ void Downloader::VerifyFinished() {
       good = download->IsValid();
     }
     if (good) {
+      if (auto it = _retries.find(download.get()); it != _retries.end()) {
+        LogRepeats(*download, it->second);
+        _retries.erase(it);
+      }
       _progressing.erase(_progressing.begin() + static_cast<std::ptrdiff_t>(i));
       download->KeepTempFileForCopy();
       _wait4Copy.push_back(download);
@@ -79,13 +100,45 @@ void Downloader::VerifyFinished() {
       Stage::Log::Info("Finish Download：" + download->url);
       continue;
     }
-    Stage::Log::Error(Format("Download Error:{0}, {1}", download->url, download->error));
-    download->Cancel(false);
-    download->Start();
-    CheckError();
-    Stage::Log::Info("Retry Download：" + download->url);
+    Failed(download);
     ++i;
   }
+}
+
+void Downloader::Failed(const DownloadPtr& download) {
+  Retry& retry = _retries[download.get()];
+  // A server that is down fails every attempt alike: said once, then counted.
+  if (download->error == retry.loggedError) {
+    ++retry.repeats;
+  } else {
+    LogRepeats(*download, retry);
+    Stage::Log::Error(Format("Download Error:{0}, {1}", download->url, download->error));
+    retry.loggedError = download->error;
+  }
+  download->Cancel(false);
+  download->position = 0;  // the temporary file is gone
+  ++retry.failures;
+  retry.waiting = true;
+  retry.at = Now() + RetryDelay(retry.failures);
+  CheckError();
+}
+
+void Downloader::LogRepeats(const Download& download, Retry& retry) {
+  if (retry.repeats == 0) return;
+  Stage::Log::Error(
+      Format("Download Error:{0}, {1} (again {2} more times)", download.url, retry.loggedError, retry.repeats));
+  retry.repeats = 0;
+}
+
+double Downloader::RetryDelay(int failures) {
+  double delay = kFirstRetryDelay;
+  for (int i = 1; i < failures && delay < kLongestRetryDelay; ++i) delay *= 2;
+  return std::min(delay, kLongestRetryDelay);
+}
+
+bool Downloader::IsWaitingToRetry(const Download& download) const {
+  auto it = _retries.find(&download);
+  return it != _retries.end() && it->second.waiting;
 }
 
 void Downloader::Report() {
@@ -106,6 +159,8 @@ void Downloader::Pause() {
 
 void Downloader::UnPause() {
   if (!_paused) return;
+  // The network is back: downloads waiting after a failure try again now.
+  for (auto& [download, retry] : _retries) retry.waiting = false;
   for (const auto& download : _progressing) download->Start();
   _paused = false;
 }
@@ -120,7 +175,9 @@ void Downloader::Clear() {
   for (const auto& download : _progressing) {
     download->Cancel(true);
     download->ReleaseTempFile();
+    if (auto it = _retries.find(download.get()); it != _retries.end()) LogRepeats(*download, it->second);
   }
+  _retries.clear();
   _progressing.clear();
   _prepared.clear();
   _downloads.clear();
@@ -137,7 +194,7 @@ void Downloader::Finish() {
 }
 
 void Downloader::CheckError() {
-  --retryCount;
+  if (retryCount > 0) --retryCount;
   if (retryCount <= 0) HasDownloadError = true;
 }
 

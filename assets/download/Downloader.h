@@ -5,6 +5,7 @@
 // Advanced once per frame by its owner.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "assets/download/Download.h"
@@ -16,12 +17,18 @@ class Downloader {
  public:
   static constexpr float BYTES_2_MB = 9.5367431640625e-07f;
 
+  // A failed attempt waits before the next one, on the frame clock: the first wait, doubled
+  // after each failure in a row, up to the longest.
+  static constexpr double kFirstRetryDelay = 0.5;
+  static constexpr double kLongestRetryDelay = 8;
+
   Downloader() = default;
+  ~Downloader();
   Downloader(const Downloader&) = delete;
   Downloader& operator=(const Downloader&) = delete;
 
   std::int32_t maxDownloads = 3;
-  std::int32_t retryCount = 3;
+  std::int32_t retryCount = 3;  // counts down to 0 and stays there
   // How the downloads added from now on are verified (the asset service's setting).
   VerifyBy verifyBy = VerifyBy::CRC;
   // Verification has failed three times in this batch (all its downloads counted together).
@@ -51,6 +58,11 @@ class Downloader {
   void CheckError();
   [[nodiscard]] std::int64_t GetDownloadSize() const;
 
+  // Seconds a download waits after its `failures`-th failure in a row (1, 2, …).
+  [[nodiscard]] static double RetryDelay(int failures);
+  // Whether a failed download is waiting for its next attempt.
+  [[nodiscard]] bool IsWaitingToRetry(const Download& download) const;
+
   [[nodiscard]] static std::string GetDisplaySpeed(float downloadSpeed);
   [[nodiscard]] static std::string GetDisplaySize(std::int64_t downloadSize);
 
@@ -64,15 +76,29 @@ class Downloader {
   [[nodiscard]] std::int32_t index() const { return _index; }
 
  private:
+  struct Retry {
+    int failures = 0;  // in a row
+    bool waiting = false;
+    double at = 0;     // when the next attempt starts
+    // The error last logged, and how often it came again since without being logged.
+    std::string loggedError;
+    int repeats = 0;
+  };
+
   [[nodiscard]] static double Now();
   void StartPrepared();
+  void RestartDue();
   void VerifyFinished();
+  void Failed(const DownloadPtr& download);
+  // Logs how often the error last logged for `download` came again unlogged.
+  static void LogRepeats(const Download& download, Retry& retry);
   void Report();
 
   std::vector<DownloadPtr> _downloads;
   std::vector<DownloadPtr> _prepared;
   std::vector<DownloadPtr> _progressing;
   std::vector<DownloadPtr> _wait4Copy;
+  std::unordered_map<const Download*, Retry> _retries;
   std::int32_t _index = 0;
   double _startTime = 0;
   double _lastTime = 0;

@@ -60,11 +60,12 @@ class AppFixture : public ContentAppFixture {
     }
     return done();
   }
+  // Frames of 0.1 s: failed attempts wait on the frame clock before the next.
   bool Run(hoard::Downloader& batch, const std::function<void()>& each = {}) {
     return Pump([&] { return batch.isDone; }, [&] {
       batch.Update();
       if (each) each();
-    });
+    }, 0.1);
   }
 };
 

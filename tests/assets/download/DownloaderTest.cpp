@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "assets/service/Assets.h"
+#include "stage/time/Time.h"
 #include "tests/assets/download/DownloadFixture.h"
 #include "tests/support/FaultServer.h"
 
@@ -130,7 +131,7 @@ TEST_F(DownloaderTest, ThirdFailedVerificationOfTheBatchRaisesTheError) {
     int failuresB;
     bool error;
   };
-  for (const Case c : {Case{1, 1, false}, Case{2, 0, false}, Case{2, 1, true}, Case{0, 3, true}}) {
+  for (const Case c : {Case{1, 1, false}, Case{2, 0, false}, Case{2, 1, true}, Case{0, 3, true}, Case{3, 4, true}}) {
     SCOPED_TRACE(std::to_string(c.failuresA) + "+" + std::to_string(c.failuresB));
     Downloader batch;
     for (const auto& [tag, failures] : {std::pair{"A", c.failuresA}, std::pair{"B", c.failuresB}}) {
@@ -142,8 +143,66 @@ TEST_F(DownloaderTest, ThirdFailedVerificationOfTheBatchRaisesTheError) {
     batch.Start();
     ASSERT_TRUE(Run(batch));
     EXPECT_EQ(batch.HasDownloadError, c.error);
-    EXPECT_EQ(batch.retryCount, 3 - c.failuresA - c.failuresB);
+    EXPECT_EQ(batch.retryCount, std::max(0, 3 - c.failuresA - c.failuresB)) << "stops at its limit";
   }
+}
+
+TEST_F(DownloaderTest, AServerThatIsDownIsAskedAgainOnlyAfterGrowingWaits) {
+  const std::string body = SomeBytes(3000, 77);
+  const std::string url = Serve("/down", body, {}, Fault::WithStatus(503));
+  Downloader batch;
+  batch.AddDownload(url, Target("down").string(), CrcOf(body), 3000);
+  batch.Start();
+  // 36 s of frames while the server answers 503: each attempt starts no sooner than the
+  // wait after the one before (0.5 s, doubling, at most 8 s), and not much later.
+  // Seen a frame or so after they start: the bounds allow for that.
+  std::vector<double> attempts;
+  const auto frame = [&] {
+    network().WaitForActivity(std::chrono::milliseconds(2));
+    app->Step(0.05);
+    batch.Update();
+    if (server.RequestCount("/down") > attempts.size()) attempts.push_back(Stage::Time::realtimeSinceStartup());
+  };
+  while (Stage::Time::realtimeSinceStartup() < 36) frame();
+  const double waits[] = {0.5, 1, 2, 4, 8, 8, 8};
+  ASSERT_EQ(attempts.size(), 8u) << "at 0, 0.5, 1.5, 3.5, 7.5, 15.5, 23.5 and 31.5 s";
+  for (std::size_t i = 1; i < attempts.size(); ++i) {
+    const double gap = attempts[i] - attempts[i - 1];
+    EXPECT_GE(gap, waits[std::min(i - 1, std::size(waits) - 1)] - 0.15) << "attempt " << i;
+    EXPECT_LE(gap, waits[std::min(i - 1, std::size(waits) - 1)] + 0.5) << "attempt " << i;
+  }
+  EXPECT_EQ(batch.retryCount, 0);
+  EXPECT_TRUE(batch.HasDownloadError);
+  EXPECT_EQ(log.Count("Download Error:"), 1) << "the same error again is counted, not logged";
+
+  // Back up: the next attempt gets the file, and the repeats are told once, with their count.
+  server.Serve("/down", {.body = body});
+  ASSERT_TRUE(Run(batch));
+  batch.MarkFinish();
+  EXPECT_EQ(ReadFile(Target("down")), body);
+  EXPECT_EQ(log.Count("Download Error:"), 2);
+  EXPECT_EQ(log.Count("more times)"), 1);
+  EXPECT_TRUE(log.Has(" (again " + std::to_string(attempts.size() - 1) + " more times)"));
+}
+
+TEST_F(DownloaderTest, ATemporaryFileRemovedDuringTheTransferRestartsTheDownload) {
+  const std::string body = SomeBytes(4000, 12);
+  Downloader batch;
+  batch.AddDownload(Serve("/vanish", body), Target("vanish").string(), CrcOf(body), 4000);
+  batch.Start();
+  bool removed = false;
+  ASSERT_TRUE(Pump([&] { return batch.isDone; }, [&] {
+    // After the transfer, before the batch verifies it.
+    if (!removed && !batch.progressing().empty() && batch.progressing()[0]->isFinished) {
+      removed = fs::remove(Temp(body));
+      ASSERT_TRUE(removed);
+    }
+    batch.Update();
+  }, 0.1));
+  EXPECT_TRUE(log.Has("the temporary file " + Temp(body).string() + " is missing"));
+  EXPECT_EQ(RangesAsked("/vanish"), (std::vector<std::string>{"bytes=0-", "bytes=0-"}));
+  batch.MarkFinish();
+  EXPECT_EQ(ReadFile(Target("vanish")), body) << "placed after the second transfer";
 }
 
 TEST_F(DownloaderTest, SizeVerificationTakesWrongBytesOfTheRightLengthAndCrcDoesNot) {
