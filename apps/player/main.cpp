@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "apps/player/PlayerOptions.h"
+#include "apps/player/StopSignals.h"
 #include "framework/bootstrap/BootstrapTypes.h"
 #include "script/ScriptBindings.h"
 #include "stage/log/Log.h"
@@ -55,7 +56,12 @@ int main(int argc, char** argv) {
   const std::filesystem::path firstScene = std::filesystem::path(options.firstScene).is_absolute()
                                                ? std::filesystem::path(options.firstScene)
                                                : paths.contentDir / options.firstScene;
-  Stage::App app(Stage::AppOptions{.manualClock = options.fixedClock});
+  Stage::App app(Stage::AppOptions{.manualClock = options.fixedClock, .waitForDueWork = options.fixedClock});
+  // A stop asked for by a signal takes effect once the frame has run whole.
+  Player::InstallStopSignals();
+  app.AddHook(Stage::FramePhase::Render, [&app] {
+    if (Player::StopRequested()) app.Quit();
+  });
   auto opened = app.scenes().LoadScene(firstScene.stem().stem().string(), firstScene.string(),
                                        Stage::SceneFileSource(firstScene.string()));
   app.Step(0);
@@ -70,6 +76,7 @@ int main(int argc, char** argv) {
   } else {
     app.Run(options.frames);
   }
+  if (Player::StopRequested()) Stage::Log::Info("player: stopping on a signal");
   Stage::Log::Info("player: ran " + std::to_string(Stage::Time::frameCount()) + " frames; active scene \"" +
                    app.scenes().activeScene().name() + "\"");
   return 0;

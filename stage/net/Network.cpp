@@ -174,13 +174,17 @@ void Network::Advance() {
   if (reachability_ == NetworkReachability::NotReachable)
     FailWhere([](const detail::Transfer& t, double) { return t.remote; }, detail::WebErrors::kNotReachable);
   AddPending();
-  if (!running_.empty()) {
+  // Waiting for due work: what was sent before this frame ends in it, as fast as it may.
+  const auto giveUp = std::chrono::steady_clock::now() + kLongestWaitForDueWork;
+  while (!running_.empty()) {
     int still = 0;
     performing_ = true;
     curl_multi_perform(Multi(multi_), &still);
     performing_ = false;
     FlushStopped();
     CollectFinished();
+    if (!app_.waitsForDueWork() || running_.empty() || std::chrono::steady_clock::now() >= giveUp) break;
+    curl_multi_poll(Multi(multi_), nullptr, 0, 50, nullptr);
   }
   // The clock sums frame lengths: a deadline met to within rounding is met.
   FailWhere([](const detail::Transfer& t, double now) { return t.deadline > 0 && now + 1e-9 >= t.deadline; },

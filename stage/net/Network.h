@@ -22,6 +22,9 @@ class Network final : public AppModule {
  public:
   // Environment variable naming an extra trust anchor file at start (see SetExtraCaFile).
   static constexpr const char* kExtraCaFileVariable = "KORROW_EXTRA_CA_FILE";
+  // With an app that waits for due work, a frame waits this long at most for the requests
+  // sent before it (a stalled server then ends by the request's own timeout).
+  static constexpr std::chrono::seconds kLongestWaitForDueWork{30};
 
   explicit Network(App& app);
   ~Network() override;

@@ -87,6 +87,13 @@ int ChildProcess::Stop() {
   return code;
 }
 
+int ChildProcess::Wait() {
+  if (pid_ < 0) return -1;
+  const int code = Reap(pid_);
+  pid_ = -1;
+  return code;
+}
+
 bool AcceptsConnections(int port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;

@@ -30,6 +30,8 @@ class ChildProcess {
   [[nodiscard]] pid_t pid() const { return pid_; }
   // Ends the process and reaps it; returns its exit code (-1 when it was signalled).
   int Stop();
+  // Waits for the process to end by itself and reaps it; the same result as Stop.
+  int Wait();
 
  private:
   pid_t pid_ = -1;
