@@ -23,7 +23,7 @@ void LuaManager::Init() {
   BindScriptClasses();
   _luaVm = std::make_unique<Stage::Lua::State>();
   Stage::Lua::RegisterBuiltinModules(*_luaVm);
-  _initError = _luaZip.LoadMain();
+  _initError = _luaZip.LoadMain().error();
   if (!_initError.empty()) {
     Stage::Log::Error(_initError);
     return;

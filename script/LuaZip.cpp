@@ -24,27 +24,27 @@ using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
 
 }  // namespace
 
-std::string LuaZip::LoadMain() { return SetZip(LuaMainZipFile); }
+Stage::Result<void> LuaZip::LoadMain() { return SetZip(LuaMainZipFile); }
 
-std::string LuaZip::SetZip(std::string_view zipName) {
+Stage::Result<void> LuaZip::SetZip(std::string_view zipName) {
   CloseZip();
   if (zipName.empty()) return {};
 
   const auto path = FileUtility::GetFileRealPath(zipName, true);
-  if (!path) return "script archive \"" + std::string(zipName) + "\": no path";
+  if (!path) return Stage::Failure{"script archive \"" + std::string(zipName) + "\": no path"};
   std::vector<std::uint8_t> bytes;
   try {
     // Unwrapped into memory: the reader below works on a buffer of its own.
     auto stream = FileUtility::DecryptFile(*path);
     bytes = std::move(*stream).TakeBytes();
   } catch (const std::exception& e) {
-    return "script archive \"" + std::string(zipName) + "\" cannot be opened: " + e.what();
+    return Stage::Failure{"script archive \"" + std::string(zipName) + "\" cannot be opened: " + e.what()};
   }
 
   return ReadArchive(std::move(bytes), *path);
 }
 
-std::string LuaZip::ReadArchive(std::vector<std::uint8_t> bytes, std::string_view origin) {
+Stage::Result<void> LuaZip::ReadArchive(std::vector<std::uint8_t> bytes, std::string_view origin) {
   CloseZip();
   const std::string where(origin);
   zip_error_t error;
@@ -53,14 +53,14 @@ std::string LuaZip::ReadArchive(std::vector<std::uint8_t> bytes, std::string_vie
   if (!source) {
     std::string text = zip_error_strerror(&error);
     zip_error_fini(&error);
-    return "script archive " + where + ": " + text;
+    return Stage::Failure{"script archive " + where + ": " + text};
   }
   Archive archive(zip_open_from_source(source, ZIP_RDONLY, &error));
   if (!archive) {
     zip_source_free(source);
     std::string text = zip_error_strerror(&error);
     zip_error_fini(&error);
-    return "script archive " + where + " is not a zip archive: " + text;
+    return Stage::Failure{"script archive " + where + " is not a zip archive: " + text};
   }
   zip_error_fini(&error);
 
@@ -114,7 +114,7 @@ std::string LuaZip::ReadArchive(std::vector<std::uint8_t> bytes, std::string_vie
   }
   if (!failure.empty()) {
     CloseZip();
-    return "script archive " + where + ": " + failure;
+    return Stage::Failure{"script archive " + where + ": " + failure};
   }
   return {};
 }

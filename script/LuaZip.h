@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "stage/assets/ArchiveLimits.h"
+#include "stage/core/Result.h"
 
 namespace scriptExt {
 
@@ -21,16 +22,15 @@ class LuaZip {
   Stage::ArchiveLimits limits;
 
   // SetZip(LuaMainZipFile).
-  [[nodiscard]] std::string LoadMain();
+  [[nodiscard]] Stage::Result<void> LoadMain();
   // Closes the current archive, then opens `zipName` (the data folder's copy first, then
-  // the shipped one). An empty name only closes. Returns the error text, empty on success;
-  // after an error nothing of the archive is held.
-  [[nodiscard]] std::string SetZip(std::string_view zipName);
+  // the shipped one). An empty name only closes. After an error nothing of the archive is held.
+  [[nodiscard]] Stage::Result<void> SetZip(std::string_view zipName);
   // Drops every entry not yet handed out.
   void CloseZip();
   // Replaces the entries with the file entries of an unwrapped zip archive held in memory;
-  // `origin` names it in errors. Returns the error text; after an error no entry is held.
-  [[nodiscard]] std::string ReadArchive(std::vector<std::uint8_t> bytes, std::string_view origin);
+  // `origin` names it in errors. After an error no entry is held.
+  [[nodiscard]] Stage::Result<void> ReadArchive(std::vector<std::uint8_t> bytes, std::string_view origin);
 
   // The module loader: dots of the name become slashes (written back into `filePath`), and
   // the entry name + ".lua" is handed out.

@@ -62,10 +62,9 @@ int ShowManifest(const std::vector<std::string_view>& args) {
   std::string error;
   const auto bytes = Stage::Files::ReadWholeFile(file, error);
   if (!bytes) return Fail(error);
-  hoard::Versions manifest;
-  if (!hoard::Versions::Read(*bytes, /*outside=*/false, manifest, error))
-    return Fail(file + ": not a version manifest (" + error + ")");
-  std::cout << manifest.ToString();
+  const auto manifest = hoard::Versions::Read(*bytes, /*outside=*/false);
+  if (!manifest) return Fail(file + ": not a version manifest (" + manifest.error() + ")");
+  std::cout << manifest->ToString();
   return 0;
 }
 

@@ -31,15 +31,17 @@ std::optional<std::int64_t> ParseInt(std::string_view text) {
 }
 
 std::optional<LevelData> LoadLevel(const std::string& path, std::ostream& err) {
-  std::string error;
-  auto text = Game::Korrow::ReadTextFile(path, error);
+  auto text = Game::Korrow::ReadTextFile(path);
   if (!text) {
-    err << "levels: " << error << "\n";
+    err << "levels: " << text.error() << "\n";
     return std::nullopt;
   }
-  auto level = LevelData::LoadFromJson(*text, error);
-  if (!level) err << "levels: " << path << ": " << error << "\n";
-  return level;
+  auto level = LevelData::LoadFromJson(*text);
+  if (!level) {
+    err << "levels: " << path << ": " << level.error() << "\n";
+    return std::nullopt;
+  }
+  return std::move(*level);
 }
 
 int LayerCount(const LevelData& level) {

@@ -94,8 +94,8 @@ int Convert(std::span<const std::string> args, std::ostream& out, std::ostream& 
   std::string error;
   auto text = Stage::Files::ReadWholeText(args[0], error);
   if (!text) return Failed(err, error);
-  auto level = Game::Korrow::ConvertUtility::Convert(*text, error);
-  if (!level) return Failed(err, args[0] + ": not a compact layout: " + error);
+  auto level = Game::Korrow::ConvertUtility::Convert(*text);
+  if (!level) return Failed(err, args[0] + ": not a compact layout: " + level.error());
   if (auto problem = Stage::Files::WriteAtomically(args[1], level->ToString()); !problem.empty())
     return Failed(err, problem);
   out << args[1] << ": " << level->b.size() << " tiles in " << LayerCount(*level) << " layers\n";

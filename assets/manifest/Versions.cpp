@@ -100,16 +100,12 @@ bool Versions::Deserialize(BinaryReader& reader) {
   return !reader.failed();
 }
 
-bool Versions::Read(std::span<const std::uint8_t> bytes, bool outside, Versions& out, std::string& error) {
+Stage::Result<Versions> Versions::Read(std::span<const std::uint8_t> bytes, bool outside) {
   Versions manifest;
   manifest.outside = outside;
   BinaryReader reader(bytes);
-  if (!manifest.Deserialize(reader)) {
-    error = reader.error();
-    return false;
-  }
-  out = std::move(manifest);
-  return true;
+  if (!manifest.Deserialize(reader)) return Stage::Failure{reader.error()};
+  return manifest;
 }
 
 std::string Versions::Save(const std::filesystem::path& path) const {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assets/manifest/ManifestRecords.h"
+#include "stage/core/Result.h"
 
 namespace hoard {
 
@@ -40,8 +41,8 @@ class Versions {
   [[nodiscard]] const Patch* GetPatch(std::string_view name) const;
   [[nodiscard]] std::string ToString() const;
 
-  // A whole manifest from bytes; false with `error` set when they do not read.
-  static bool Read(std::span<const std::uint8_t> bytes, bool outside, Versions& out, std::string& error);
+  // A whole manifest from bytes, or why they do not read.
+  [[nodiscard]] static Stage::Result<Versions> Read(std::span<const std::uint8_t> bytes, bool outside);
 
  private:
   // Bundle and patch by name (the last of a name wins), filled while reading.

@@ -148,13 +148,12 @@ Stage::Routine Assets::CopyBuiltInManifest(Completed completed) {
   std::ifstream in(filename, std::ios::binary);
   if (!in) return {};
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-  ::hoard::Versions versions;
-  std::string error;
-  if (!::hoard::Versions::Read(bytes, outside, versions, error)) {
-    Stage::Log::Write(Stage::LogLevel::Exception, filename + ": " + error, {});
+  auto versions = ::hoard::Versions::Read(bytes, outside);
+  if (!versions) {
+    Stage::Log::Write(Stage::LogLevel::Exception, filename + ": " + versions.error(), {});
     return {};
   }
-  return versions;
+  return std::move(*versions);
 }
 
 void Assets::ReloadVersions(const ::hoard::Versions& versions) {

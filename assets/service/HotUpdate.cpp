@@ -56,15 +56,14 @@ Stage::Routine Assets::FetchVersions(Completed completed) {
   if (error.empty()) {
     std::ifstream in(file, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    ::hoard::Versions versions;
-    std::string why;
-    if (!in.is_open() || !::hoard::Versions::Read(bytes, /*outside=*/true, versions, why)) {
+    auto versions = ::hoard::Versions::Read(bytes, /*outside=*/true);
+    if (!in.is_open() || !versions) {
       // A damaged download must not replace a good manifest with an empty one.
-      error = file + ": not a version manifest (" + (in.is_open() ? why : "cannot open") + ")";
+      error = file + ": not a version manifest (" + (in.is_open() ? versions.error() : "cannot open") + ")";
       Stage::Log::Error(std::string(TAG) + error);
     } else {
       AssetService& s = Service();
-      s.currentVersions = std::make_shared<::hoard::Versions>(std::move(versions));
+      s.currentVersions = std::make_shared<::hoard::Versions>(std::move(*versions));
       ReloadVersions(*s.currentVersions);
       Stage::Prefs::Shared().SetString(KVersions, s.currentVersions->ver);
       RemoveUnusedAssets();

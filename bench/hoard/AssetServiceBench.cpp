@@ -75,10 +75,9 @@ void BM_Korrow_ManifestReadAndReload(benchmark::State& state) {
   Stage::App app;
   const auto bytes = ManifestBytes();
   for (auto _ : state) {
-    hoard::Versions v;
-    std::string error;
-    if (!BenchSupport::WorkDone(state, hoard::Versions::Read(bytes, false, v, error), error)) break;
-    hoard::Assets::ReloadVersions(v);
+    auto v = hoard::Versions::Read(bytes, false);
+    if (!BenchSupport::WorkDone(state, v.ok(), v ? std::string() : v.error())) break;
+    hoard::Assets::ReloadVersions(*v);
     benchmark::DoNotOptimize(hoard::Assets::Service().AssetToBundles.size());
   }
 }
@@ -86,9 +85,9 @@ void BM_Korrow_ManifestReadAndReload(benchmark::State& state) {
 void BM_Korrow_ManifestReadOnly(benchmark::State& state) {
   const auto bytes = ManifestBytes();
   for (auto _ : state) {
-    hoard::Versions v;
-    std::string error;
-    if (!BenchSupport::WorkDone(state, hoard::Versions::Read(bytes, false, v, error), error)) break;
+    auto v = hoard::Versions::Read(bytes, false);
+    if (!BenchSupport::WorkDone(state, v.ok(), v ? std::string() : v.error())) break;
+    benchmark::DoNotOptimize(v);
   }
 }
 

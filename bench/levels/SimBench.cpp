@@ -33,9 +33,13 @@ const LevelData& Level300() {
   static const LevelData level = [] {
     std::string error;
     const auto text = Stage::Files::ReadWholeText(kLevelPath, error);
-    auto loaded = text ? LevelData::LoadFromJson(*text, error) : std::nullopt;
-    if (!loaded) std::fprintf(stderr, "%s: %s\n", kLevelPath.c_str(), error.c_str());
-    return loaded.value_or(LevelData{});
+    if (!text) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return LevelData{};
+    }
+    auto loaded = LevelData::LoadFromJson(*text);
+    if (!loaded) std::fprintf(stderr, "%s: %s\n", kLevelPath.c_str(), loaded.error().c_str());
+    return loaded ? *loaded : LevelData{};
   }();
   return level;
 }

@@ -7,19 +7,19 @@
 #include "assets/manifest/Versions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  hoard::Versions manifest;
-  std::string error;
   const std::span<const std::uint8_t> bytes(data, size);
-  if (!hoard::Versions::Read(bytes, false, manifest, error)) {
-    if (error.empty()) std::abort();
+  auto read = hoard::Versions::Read(bytes, false);
+  if (!read) {
+    if (read.error().empty()) std::abort();
     return 0;
   }
+  const hoard::Versions& manifest = *read;
   (void)manifest.ToString();
   (void)manifest.GetFilesInBuild();
   for (const auto& patch : manifest.patches) (void)manifest.GetFiles(patch.name);
   hoard::BinaryWriter writer;
   manifest.Serialize(writer);
-  hoard::Versions again;
-  if (!hoard::Versions::Read(writer.bytes(), false, again, error) || again.ToString() != manifest.ToString()) std::abort();
+  auto again = hoard::Versions::Read(writer.bytes(), false);
+  if (!again || again->ToString() != manifest.ToString()) std::abort();
   return 0;
 }

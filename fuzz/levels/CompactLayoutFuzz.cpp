@@ -9,15 +9,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::string error;
-  auto level = Game::Korrow::ConvertUtility::Convert(text, error);
+  auto level = Game::Korrow::ConvertUtility::Convert(text);
   if (!level) {
-    if (error.empty()) std::abort();
+    if (level.error().empty()) std::abort();
     return 0;
   }
   for (const auto& block : level->b)
     if (block.id != 0 || block.w != 0 || !block.c.empty() || block.l < 0) std::abort();
-  auto written = Game::Korrow::LevelData::LoadFromJson(level->ToString(), error);
+  auto written = Game::Korrow::LevelData::LoadFromJson(level->ToString());
   if (!written || !(*written == *level)) std::abort();
   return 0;
 }

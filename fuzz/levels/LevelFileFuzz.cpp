@@ -10,14 +10,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::string error;
-  auto level = Game::Korrow::LevelData::LoadFromJson(text, error);
+  auto level = Game::Korrow::LevelData::LoadFromJson(text);
   if (!level) {
-    if (error.empty()) std::abort();  // a refusal always says why
+    if (level.error().empty()) std::abort();  // a refusal always says why
     return 0;
   }
   for (const auto& problem : Game::Korrow::CheckLevel(*level)) (void)problem.Describe();
-  auto again = Game::Korrow::LevelData::LoadFromJson(level->ToString(), error);
+  auto again = Game::Korrow::LevelData::LoadFromJson(level->ToString());
   if (!again || !(*again == *level)) std::abort();
   return 0;
 }

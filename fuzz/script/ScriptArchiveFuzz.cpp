@@ -9,8 +9,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   scriptExt::LuaZip zip;
-  const std::string error = zip.ReadArchive(std::vector<std::uint8_t>(data, data + size), "fuzz");
-  if (!error.empty() && zip.entryCount() != 0) std::abort();
+  const auto read = zip.ReadArchive(std::vector<std::uint8_t>(data, data + size), "fuzz");
+  if (!read && zip.entryCount() != 0) std::abort();
   std::string name = "app.main";
   (void)zip.Load(name);
   std::string pb = "player";

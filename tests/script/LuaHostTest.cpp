@@ -249,7 +249,7 @@ TEST_F(LuaHostTest, ArchiveLimitsBoundEachEntryAndTheWhole) {
   for (const auto& c : cases) {
     scriptExt::LuaZip zip;
     zip.limits = c.limits;
-    const std::string error = zip.ReadArchive(bytes, "packed/main");
+    const std::string error = zip.ReadArchive(bytes, "packed/main").error();
     if (std::string_view(c.says).empty()) {
       EXPECT_EQ(error, "");
       EXPECT_EQ(zip.entryCount(), 2u);

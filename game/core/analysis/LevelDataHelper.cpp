@@ -46,9 +46,8 @@ bool LevelDataHelper::LoadFromTextAsset() {
 }
 
 std::string LevelDataHelper::LoadFromText(std::string_view text) {
-  std::string error;
-  auto parsed = LevelData::LoadFromJson(text, error);
-  if (!parsed) return error;
+  auto parsed = LevelData::LoadFromJson(text);
+  if (!parsed) return parsed.error();
   Clear();
   levelData = std::move(*parsed);
   if (!GenAllBlocks()) return "the level's tiles could not be made (see the log)";

@@ -4,6 +4,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "stage/reflect/JsonParse.h"
+
 namespace Game::Korrow {
 namespace {
 
@@ -35,32 +37,28 @@ bool ReadCoordinate(const Json& node, const std::string& where, std::int32_t& ou
 
 }  // namespace
 
-std::optional<LevelData> ConvertUtility::Convert(std::string_view input, std::string& error) {
-  Json root;
-  try {
-    root = Json::parse(input);
-  } catch (const Json::exception& e) {  // parse errors and numbers beyond a double
-    error = std::string("not valid JSON: ") + e.what();
-    return std::nullopt;
-  }
-  if (!root.is_object()) return error = "/: expected an object", std::nullopt;
-  if (!root.contains("l")) return error = "/: missing member \"l\"", std::nullopt;
+Stage::Result<LevelData> ConvertUtility::Convert(std::string_view input) {
+  auto document = Stage::ParseJson(input);
+  if (!document) return document.failure();
+  const Json& root = *document;
+  if (!root.is_object()) return Stage::Failure{"/: expected an object"};
+  if (!root.contains("l")) return Stage::Failure{"/: missing member \"l\""};
   const Json& layers = root.at("l");
-  if (!layers.is_array()) return error = "/l: expected an array", std::nullopt;
+  if (!layers.is_array()) return Stage::Failure{"/l: expected an array"};
 
   LevelData level;
   std::size_t layer = 0;
   for (const Json& layerNode : layers) {
     const std::string layerPath = "/l/" + std::to_string(layer);
-    if (!layerNode.is_object()) return error = layerPath + ": expected an object", std::nullopt;
-    if (!layerNode.contains("t")) return error = layerPath + ": missing member \"t\"", std::nullopt;
+    if (!layerNode.is_object()) return Stage::Failure{layerPath + ": expected an object"};
+    if (!layerNode.contains("t")) return Stage::Failure{layerPath + ": missing member \"t\""};
     const Json& tiles = layerNode.at("t");
-    if (!tiles.is_array()) return error = layerPath + "/t: expected an array", std::nullopt;
-    if (layer > static_cast<std::size_t>(INT32_MAX)) return error = "/l: too many layers", std::nullopt;
+    if (!tiles.is_array()) return Stage::Failure{layerPath + "/t: expected an array"};
+    if (layer > static_cast<std::size_t>(INT32_MAX)) return Stage::Failure{"/l: too many layers"};
     std::size_t i = 0;
     for (const Json& tile : tiles) {
       const std::string tilePath = layerPath + "/t/" + std::to_string(i++);
-      if (!tile.is_array()) return error = tilePath + ": expected an array", std::nullopt;
+      if (!tile.is_array()) return Stage::Failure{tilePath + ": expected an array"};
       BlockData block;
       block.l = static_cast<std::int32_t>(layer);
       // Later elements are not coordinates; a missing one leaves 0.
@@ -68,7 +66,8 @@ std::optional<LevelData> ConvertUtility::Convert(std::string_view input, std::st
       std::size_t k = 0;
       for (const Json& element : tile) {
         if (k == 2) break;
-        if (!ReadCoordinate(element, tilePath + "/" + std::to_string(k), *coordinates[k], error)) return std::nullopt;
+        if (std::string error; !ReadCoordinate(element, tilePath + "/" + std::to_string(k), *coordinates[k], error))
+          return Stage::Failure{error};
         ++k;
       }
       level.b.push_back(std::move(block));

@@ -4,23 +4,16 @@
 #include "game/core/level/DeclarationOrder.h"
 #include "stage/files/AtomicWrite.h"
 #include "stage/files/ReadFile.h"
+#include "stage/reflect/JsonParse.h"
 #include "stage/reflect/ValueJson.h"
 
 namespace Game::Korrow {
 
-std::optional<LevelData> LevelData::LoadFromJson(std::string_view json, std::string& error) {
-  Stage::Json document;
-  try {
-    document = Stage::Json::parse(json);
-  } catch (const Stage::Json::exception& e) {  // parse errors and numbers beyond a double
-    error = std::string("not valid JSON: ") + e.what();
-    return std::nullopt;
-  }
+Stage::Result<LevelData> LevelData::LoadFromJson(std::string_view json) {
+  auto document = Stage::ParseJson(json);
+  if (!document) return document.failure();
   LevelData level;
-  if (!Stage::FromJson(document, level, error)) {
-    error = "not a level: " + error;
-    return std::nullopt;
-  }
+  if (std::string error; !Stage::FromJson(*document, level, error)) return Stage::Failure{"not a level: " + error};
   return level;
 }
 
@@ -32,8 +25,11 @@ std::string LevelData::Save(const std::filesystem::path& path) const {
   return Stage::Files::WriteAtomically(path, ToString());
 }
 
-std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string& error) {
-  return Stage::Files::ReadWholeText(path, error);
+Stage::Result<std::string> ReadTextFile(const std::filesystem::path& path) {
+  std::string error;
+  auto text = Stage::Files::ReadWholeText(path, error);
+  if (!text) return Stage::Failure{error};
+  return std::move(*text);
 }
 
 }  // namespace Game::Korrow

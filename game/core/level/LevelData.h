@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/core/level/BlockData.h"
+#include "stage/core/Result.h"
 #include "stage/reflect/TypeRegistry.h"
 
 namespace Game::Korrow {
@@ -21,9 +22,9 @@ struct LevelData {
   [[nodiscard]] const std::vector<BlockData>& BlockArr() const { return b; }
   void BlockArr(std::vector<BlockData> blocks) { b = std::move(blocks); }
 
-  // A level from file text; none with `error` set when the text is not a level.
+  // A level from file text, or why the text is not a level.
   // Members left out take their defaults; members the records do not know are ignored.
-  [[nodiscard]] static std::optional<LevelData> LoadFromJson(std::string_view json, std::string& error);
+  [[nodiscard]] static Stage::Result<LevelData> LoadFromJson(std::string_view json);
   // Compact JSON, members in declaration order.
   [[nodiscard]] std::string ToString() const;
   // Writes ToString() as UTF-8, replacing the file; an error text, empty on success.
@@ -36,7 +37,7 @@ struct LevelData {
   }
 };
 
-// A whole file's text; none with `error` naming the file when it cannot be read.
-[[nodiscard]] std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string& error);
+// A whole file's text, or an error naming the file when it cannot be read.
+[[nodiscard]] Stage::Result<std::string> ReadTextFile(const std::filesystem::path& path);
 
 }  // namespace Game::Korrow

@@ -327,10 +327,9 @@ void LevelManager::DebugStart() {
     Stage::Log::Error("LevelManager: no level to start");
     return;
   }
-  std::string error;
-  auto data = LevelData::LoadFromJson(textAsset->text(), error);
+  auto data = LevelData::LoadFromJson(textAsset->text());
   if (!data) {
-    Stage::Log::Error("LevelManager: " + textAsset->name() + ": " + error);
+    Stage::Log::Error("LevelManager: " + textAsset->name() + ": " + data.error());
     return;
   }
   if (LoadData(*data, _difficulty, _secDifficulty)) StartFlyIn();

@@ -58,9 +58,9 @@ TEST_F(ContentBuildTest, PacksBundlesAndWritesTheirManifest) {
 
   const auto manifestBytes = Testing::ReadBytes(dir / "out/server/versions.bundle");
   EXPECT_EQ(manifestBytes, Testing::ReadBytes(dir / "out/Bundles/versions.bundle"));
-  hoard::Versions manifest;
-  std::string error;
-  ASSERT_TRUE(hoard::Versions::Read(manifestBytes, false, manifest, error)) << error;
+  const auto read = hoard::Versions::Read(manifestBytes, false);
+  ASSERT_TRUE(read) << read.error();
+  const hoard::Versions& manifest = *read;
   EXPECT_EQ(manifest.ver, "1.2.0");
   EXPECT_EQ(manifest.dirs, (std::vector<std::string>{"Assets/Res/0_basic", "Assets/Res/0_basic/0_atlas/object",
                                                      "Assets/Res/3_level", "Assets/Res/shared"}));

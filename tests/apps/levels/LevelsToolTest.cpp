@@ -22,8 +22,8 @@ Result Levels(const std::vector<std::string>& args) { return Testing::RunProgram
 std::string Fixture(const std::string& name) { return std::string(LEVEL_FIXTURES) + "/" + name; }
 
 std::string Read(const std::string& path) {
-  std::string error;
-  return ReadTextFile(path, error).value_or("<" + error + ">");
+  auto text = ReadTextFile(path);
+  return text ? *text : "<" + text.error() + ">";
 }
 
 TEST(LevelsTool, HelpListsEveryCommand) {

@@ -36,11 +36,12 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 LevelData Load(const std::string& path) {
-  std::string error;
-  auto text = ReadTextFile(path, error);
-  auto level = text ? LevelData::LoadFromJson(*text, error) : std::nullopt;
-  EXPECT_TRUE(level) << error;
-  return level.value_or(LevelData{});
+  auto text = ReadTextFile(path);
+  EXPECT_TRUE(text) << text.error();
+  if (!text) return LevelData{};
+  auto level = LevelData::LoadFromJson(*text);
+  EXPECT_TRUE(level) << level.error();
+  return level ? *level : LevelData{};
 }
 
 TEST(LevelsSolve, AnswersInItsFixedFormWithItsExitStatus) {
@@ -133,8 +134,8 @@ TEST(LevelsSimulate, TheSameFiguresWithOneJobOrFour) {
         Levels({"simulate", ManagerFixture("level30.txt"), ManagerFixture("level15.txt"), "--difficulty", "5", "--runs",
                 "12", "--seed", "4", "--policy", "random,greedy", "--jobs", jobs, "--json", json});
     EXPECT_EQ(r.status, 0) << r.output;
-    std::string error;
-    return r.output + ReadTextFile(json, error).value_or(error);
+    auto text = ReadTextFile(json);
+    return r.output + (text ? *text : text.error());
   };
   const std::string one = run("1");
   EXPECT_EQ(run("4"), one);
@@ -151,8 +152,8 @@ TEST(LevelsSimulate, WritesTheFiguresAsJsonAndAChart) {
   ASSERT_EQ(lines.size(), 1u + 6 + 3);  // the head, a row per level and policy, a row per policy for the set
   EXPECT_NE(lines[0].find("95% interval"), std::string::npos);
 
-  std::string error;
-  const auto figures = nlohmann::json::parse(ReadTextFile(json, error).value_or("{}"));
+  const auto text = ReadTextFile(json);
+  const auto figures = nlohmann::json::parse(text ? *text : std::string("{}"));
   ASSERT_EQ(figures["levels"].size(), 6u);
   ASSERT_EQ(figures["set"].size(), 3u);
   for (const auto& row : figures["levels"]) {

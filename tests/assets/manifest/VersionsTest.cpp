@@ -37,10 +37,9 @@ Versions Sample() {
 }
 
 Versions ReadBack(const std::vector<std::uint8_t>& bytes, bool outside = false) {
-  Versions v;
-  std::string error;
-  EXPECT_TRUE(Versions::Read(bytes, outside, v, error)) << error;
-  return v;
+  auto v = Versions::Read(bytes, outside);
+  EXPECT_TRUE(v) << v.error();
+  return v ? *v : Versions{};
 }
 
 TEST(VersionsTest, NewManifestIsItsVersionAndFiveZeroCounts) {
@@ -113,11 +112,9 @@ TEST(VersionsTest, GetFilesIsNeverNone) {
 TEST(VersionsTest, FileCutShortAnywhereFailsAsAWhole) {
   const auto bytes = Bytes(Sample());
   for (std::size_t length = 0; length < bytes.size(); ++length) {
-    Versions v;
-    std::string error;
-    EXPECT_FALSE(Versions::Read(std::span(bytes.data(), length), false, v, error)) << "length " << length;
-    EXPECT_FALSE(error.empty());
-    EXPECT_EQ(v.ver, "0.0.0") << "nothing of a failed read is kept";
+    auto v = Versions::Read(std::span(bytes.data(), length), false);
+    EXPECT_FALSE(v) << "length " << length;
+    EXPECT_FALSE(v.error().empty());
   }
 }
 
@@ -137,10 +134,9 @@ TEST_P(CountTest, CountsAreCheckedBeforeAnythingIsAllocated) {
   w.WriteInt32(GetParam().assetCount);
   w.WriteInt32(0);  // bundles
   w.WriteInt32(0);  // patches
-  Versions v;
-  std::string error;
-  EXPECT_EQ(Versions::Read(w.bytes(), false, v, error), GetParam().ok) << error;
-  EXPECT_NE(error.find(GetParam().error), std::string::npos) << error;
+  auto v = Versions::Read(w.bytes(), false);
+  EXPECT_EQ(v.ok(), GetParam().ok) << v.error();
+  EXPECT_NE(v.error().find(GetParam().error), std::string::npos) << v.error();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CountTest,
@@ -196,10 +192,9 @@ TEST(VersionsTest, AHandBuiltManifestReadsAndWritesByteForByte) {
 
 TEST(VersionsTest, MalformedStringLengthFails) {
   const std::vector<std::uint8_t> bytes = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01};
-  Versions v;
-  std::string error;
-  EXPECT_FALSE(Versions::Read(bytes, false, v, error));
-  EXPECT_NE(error.find("string length"), std::string::npos) << error;
+  auto v = Versions::Read(bytes, false);
+  EXPECT_FALSE(v);
+  EXPECT_NE(v.error().find("string length"), std::string::npos) << v.error();
 }
 
 TEST(VersionsTest, SaveWritesTheFileAnew) {

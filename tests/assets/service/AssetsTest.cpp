@@ -211,11 +211,12 @@ TEST_F(AssetsTest, BundleFolderFollowsUpdatesAndChangedContent) {
   Assets::downloadURL() = "http://cdn.example/";
   EXPECT_EQ(Assets::GetDataPath("levels"), Assets::basePath());
   auto changed = std::make_shared<hoard::Versions>(*Assets::currentVersions());
-  std::string error;
   hoard::BinaryWriter w;
   changed->bundles[0].crc = "00000000";
   changed->Serialize(w);
-  ASSERT_TRUE(hoard::Versions::Read(w.bytes(), false, *changed, error)) << error;
+  auto reread = hoard::Versions::Read(w.bytes(), false);
+  ASSERT_TRUE(reread) << reread.error();
+  *changed = std::move(*reread);
   Assets::currentVersions() = changed;
   EXPECT_EQ(Assets::GetDataPath("levels"), "http://cdn.example/Linux/") << "changed and not downloaded: streamed";
   Testing::WriteFile(paths.dataDir / "Bundles/levels", "downloaded");

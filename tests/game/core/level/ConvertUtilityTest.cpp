@@ -7,9 +7,8 @@ using namespace Game::Korrow;
 namespace {
 
 TEST(ConvertUtility, TilesComeLayerByLayerWithoutIdsOrCoverage) {
-  std::string error;
-  auto level = ConvertUtility::Convert(R"({"l":[{"t":[[0,0],[100,-50]]},{"t":[[50,25,7,"x"],[5]]}],"name":"x"})", error);
-  ASSERT_TRUE(level) << error;
+  auto level = ConvertUtility::Convert(R"({"l":[{"t":[[0,0],[100,-50]]},{"t":[[50,25,7,"x"],[5]]}],"name":"x"})");
+  ASSERT_TRUE(level) << level.error();
   EXPECT_EQ(level->difficulty, 0);
   EXPECT_EQ(level->secDifficulty, 0);
   ASSERT_EQ(level->b.size(), 4u);
@@ -26,9 +25,8 @@ TEST(ConvertUtility, TilesComeLayerByLayerWithoutIdsOrCoverage) {
 }
 
 TEST(ConvertUtility, CoordinatesAreWholeUnitsAndMayBeMissing) {
-  std::string error;
-  auto level = ConvertUtility::Convert(R"({"l":[{"t":[[12.9,-7.9],[]]},{"t":[]}]})", error);
-  ASSERT_TRUE(level) << error;
+  auto level = ConvertUtility::Convert(R"({"l":[{"t":[[12.9,-7.9],[]]},{"t":[]}]})");
+  ASSERT_TRUE(level) << level.error();
   ASSERT_EQ(level->b.size(), 2u);
   EXPECT_EQ(level->b[0].p, (Vector2Int{12, -7}));
   EXPECT_EQ(level->b[1].p, (Vector2Int{0, 0}));
@@ -52,9 +50,9 @@ TEST(ConvertUtility, ABrokenLayoutGivesNoLevelAndSaysWhere) {
       {R"({"l":[{"t":[[-3000000000,0]]}]})", "out of range"},
   };
   for (const auto& c : cases) {
-    std::string error;
-    EXPECT_FALSE(ConvertUtility::Convert(c.text, error)) << c.text;
-    EXPECT_NE(error.find(c.mentions), std::string::npos) << c.text << " -> " << error;
+    auto level = ConvertUtility::Convert(c.text);
+    EXPECT_FALSE(level) << c.text;
+    EXPECT_NE(level.error().find(c.mentions), std::string::npos) << c.text << " -> " << level.error();
   }
 }
 

@@ -10,10 +10,9 @@ using namespace Game::Korrow;
 namespace {
 
 LevelData Load(std::string_view text) {
-  std::string error;
-  auto level = LevelData::LoadFromJson(text, error);
-  EXPECT_TRUE(level) << error;
-  return level.value_or(LevelData{});
+  auto level = LevelData::LoadFromJson(text);
+  EXPECT_TRUE(level) << level.error();
+  return level ? *level : LevelData{};
 }
 
 TEST(LevelData, ReadsEveryMemberAndWritesThemBackInDeclarationOrder) {
@@ -68,10 +67,17 @@ TEST(LevelData, BadTextIsRefusedWithTheReasonAndWhere) {
       {R"({"difficulty":4294967296})", "out of range"},
   };
   for (const auto& c : cases) {
-    std::string error;
-    EXPECT_FALSE(LevelData::LoadFromJson(c.text, error)) << c.text;
-    EXPECT_NE(error.find(c.mentions), std::string::npos) << c.text << " -> " << error;
+    auto level = LevelData::LoadFromJson(c.text);
+    EXPECT_FALSE(level) << c.text;
+    EXPECT_NE(level.error().find(c.mentions), std::string::npos) << c.text << " -> " << level.error();
   }
+}
+
+TEST(LevelData, AFileNestedTooDeepIsRefusedBeforeItIsWalked) {
+  const std::string deep = R"({"b": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  auto level = LevelData::LoadFromJson(deep);
+  ASSERT_FALSE(level);
+  EXPECT_NE(level.error().find("JSON nested deeper than"), std::string::npos) << level.error();
 }
 
 TEST(LevelData, BlockLogLine) {
@@ -87,13 +93,15 @@ TEST(LevelData, SaveReplacesTheFileAndReportsWhatCannotBeWritten) {
   ASSERT_EQ(level.Save(dir / "1.txt"), "");
   level.difficulty = 6;
   ASSERT_EQ(level.Save(dir / "1.txt"), "");
-  std::string error;
-  EXPECT_EQ(ReadTextFile(dir / "1.txt", error), level.ToString());
+  auto read = ReadTextFile(dir / "1.txt");
+  ASSERT_TRUE(read) << read.error();
+  EXPECT_EQ(*read, level.ToString());
 
   EXPECT_NE(level.Save(dir / "missing" / "1.txt"), "");
   EXPECT_NE(level.Save(dir.path()), "");
-  EXPECT_FALSE(ReadTextFile(dir / "none.txt", error));
-  EXPECT_NE(error.find("none.txt"), std::string::npos);
+  auto none = ReadTextFile(dir / "none.txt");
+  EXPECT_FALSE(none);
+  EXPECT_NE(none.error().find("none.txt"), std::string::npos);
 }
 
 }  // namespace

@@ -39,10 +39,9 @@ constexpr const char* kRecipe = R"({"version": "1.0.0", "bundles": [
 }  // namespace
 
 LevelData FixtureLevel(std::string_view name) {
-  std::string error;
-  auto level = LevelData::LoadFromJson(Testing::ReadFile(kSource / "tests/game/core/manager/fixtures" / name), error);
-  EXPECT_TRUE(level) << name << ": " << error;
-  return level.value_or(LevelData{});
+  auto level = LevelData::LoadFromJson(Testing::ReadFile(kSource / "tests/game/core/manager/fixtures" / name));
+  EXPECT_TRUE(level) << name << ": " << level.error();
+  return level ? *level : LevelData{};
 }
 
 GameScene::GameScene() : paths_(Stage::Paths::UnderRoot(dir_.path())) {
