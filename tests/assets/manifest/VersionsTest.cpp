@@ -184,10 +184,9 @@ TEST(VersionsTest, AHandBuiltManifestReadsAndWritesByteForByte) {
   EXPECT_EQ(Bytes(read), bytes);
 
   // The same file with a child count of -1.
-  Versions v;
-  std::string error;
-  EXPECT_FALSE(Versions::Read(HandBuiltManifest(0xFF, 0xFF), false, v, error));
-  EXPECT_NE(error.find("a negative child count"), std::string::npos) << error;
+  auto negative = Versions::Read(HandBuiltManifest(0xFF, 0xFF), false);
+  ASSERT_FALSE(negative);
+  EXPECT_NE(negative.error().find("a negative child count"), std::string::npos) << negative.error();
 }
 
 TEST(VersionsTest, MalformedStringLengthFails) {

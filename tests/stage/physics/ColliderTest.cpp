@@ -111,14 +111,15 @@ TEST_F(ColliderTest, TemplatesCarryBoxColliders) {
   auto read = ReadTemplate(R"({"name": "Tile", "layer": 3, "components": [
       {"type": "BoxCollider2D", "fields": {"size": {"x": 98, "y": 96}, "offset": {"x": 1, "y": -2}}}]})",
                            "Tile.prefab.json");
-  ASSERT_EQ(read.error, "");
-  ASSERT_TRUE(read.root);
-  const auto* box = read.root->GetComponent<BoxCollider2D>();
+  ASSERT_TRUE(read) << read.error();
+  const auto& root = *read;
+  ASSERT_TRUE(root);
+  const auto* box = root->GetComponent<BoxCollider2D>();
   ASSERT_TRUE(box);
   EXPECT_EQ(box->size, (Vector2{98, 96}));
   EXPECT_EQ(box->offset, (Vector2{1, -2}));
-  EXPECT_TRUE(read.root->GetComponent<Collider2D>()) << "found by the general collider type too";
-  const Json written = WriteTemplate(*read.root);
+  EXPECT_TRUE(root->GetComponent<Collider2D>()) << "found by the general collider type too";
+  const Json written = WriteTemplate(*root);
   EXPECT_NE(written.dump().find("BoxCollider2D"), std::string::npos) << written.dump();
 }
 

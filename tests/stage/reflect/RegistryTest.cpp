@@ -65,13 +65,14 @@ struct RegistryTest : ::testing::Test {
 
 TEST_F(RegistryTest, OneDescriptionLoadsClonesDumpsScriptsAndHoldsData) {
   auto read = ReadTemplate(kTemplate, "Box.template.json");
-  ASSERT_TRUE(read.root) << read.error;
-  const Gear& loaded = read.root->GetComponent<Gearbox>()->gear;
+  ASSERT_TRUE(read) << read.error();
+  const auto& root = *read;
+  const Gear& loaded = root->GetComponent<Gearbox>()->gear;
   EXPECT_EQ(loaded.teeth, 30);
   EXPECT_EQ(loaded.label, "crown");
   EXPECT_FLOAT_EQ(loaded.ratio, 1.5f) << "members a file leaves out keep their defaults";
 
-  SceneObject& clone = Instantiate(*read.root);
+  SceneObject& clone = Instantiate(*root);
   auto& box = *clone.GetComponent<Gearbox>();
   EXPECT_EQ(box.gear.teeth, 30);
   EXPECT_EQ(box.gear.label, "crown");
@@ -132,8 +133,8 @@ TEST_F(RegistryTest, EachUserFindsOnlyTheKindsItCanUse) {
   };
   for (const Case& c : cases) {
     auto read = ReadTemplate(c.text, "x.template.json");
-    EXPECT_FALSE(read.root) << c.what;
-    EXPECT_NE(read.error.find(c.error), std::string::npos) << c.what << ": " << read.error;
+    ASSERT_FALSE(read) << c.what;
+    EXPECT_NE(read.error().find(c.error), std::string::npos) << c.what << ": " << read.error();
   }
   std::string error;
   EXPECT_FALSE(DataAsset::Read(Json::parse(R"({"type": "RegistryTest.Gearbox"})"), "x", {}, error));
