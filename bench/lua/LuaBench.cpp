@@ -97,11 +97,8 @@ BENCHMARK(BM_Reference_Lua_TableFieldRead)->Repetitions(kRepetitions)->ReportAgg
 int main(int argc, char** argv) {
   Log::SetEchoToStandardError(false);
   Lua::Bind<Walker>().Property("pace", &Walker::pace);
-  BenchSupport::InterleavedCommandLine line(argc, argv);
-  benchmark::Initialize(&line.argc, line.argv());
-  if (benchmark::ReportUnrecognizedArguments(line.argc, line.argv())) return 1;
   BenchSupport::Results reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!BenchSupport::RunInterleaved(argc, argv, reporter)) return 1;
   reporter.PrintRatio("Update(dt, udt) through the binding", "BM_Korrow_Lua_UpdateCall", "BM_Reference_Lua_BarePcall", 1, 1.5);
   reporter.PrintRatio("reflected field read, per read", "BM_Korrow_Lua_ReflectedFieldRead", "BM_Reference_Lua_TableFieldRead",
              kReads, 5);

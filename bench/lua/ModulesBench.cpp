@@ -184,11 +184,8 @@ BENCHMARK(BM_Reference_Protobuf_ProfileEncodeDecode)->Repetitions(kRepetitions)-
 
 int main(int argc, char** argv) {
   Stage::Log::SetEchoToStandardError(false);
-  BenchSupport::InterleavedCommandLine line(argc, argv);
-  benchmark::Initialize(&line.argc, line.argv());
-  if (benchmark::ReportUnrecognizedArguments(line.argc, line.argv())) return 1;
   BenchSupport::Results reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!BenchSupport::RunInterleaved(argc, argv, reporter)) return 1;
   std::printf("JSON save: %zu bytes\n", Shared().saveText.size());
   reporter.PrintRatio("1 MB JSON save decode+encode vs lua-cjson", "BM_Korrow_Json_SaveDecodeEncode",
                       "BM_Reference_Cjson_SaveDecodeEncode", 1, 1.0);

@@ -128,11 +128,8 @@ BENCHMARK(BM_Reference_Host_TableFieldRead)->Repetitions(kRepetitions)->ReportAg
 
 int main(int argc, char** argv) {
   Stage::Log::SetEchoToStandardError(false);
-  BenchSupport::InterleavedCommandLine line(argc, argv);
-  benchmark::Initialize(&line.argc, line.argv());
-  if (benchmark::ReportUnrecognizedArguments(line.argc, line.argv())) return 1;
   BenchSupport::Results reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!BenchSupport::RunInterleaved(argc, argv, reporter)) return 1;
   reporter.PrintRatio("host frame: Update(dt, udt) and the tick", "BM_Korrow_Host_UpdateFrame", "BM_Reference_Host_BarePcall", 1,
              1.5);
   reporter.PrintRatio("host's Update call alone", "BM_Korrow_Host_UpdateCall", "BM_Reference_Host_BarePcall", 1, 1.5);

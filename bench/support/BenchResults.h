@@ -146,4 +146,14 @@ class Results : public benchmark::ConsoleReporter {
   std::map<std::string, std::string> failures_;  // first error of each benchmark
 };
 
+// Runs the benchmarks the command line selects, their repetitions interleaved, into
+// `reporter`; false on an argument the library does not know.
+inline bool RunInterleaved(int argc, char** argv, Results& reporter) {
+  InterleavedCommandLine line(argc, argv);
+  benchmark::Initialize(&line.argc, line.argv());
+  if (benchmark::ReportUnrecognizedArguments(line.argc, line.argv())) return false;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  return true;
+}
+
 }  // namespace BenchSupport
