@@ -219,18 +219,19 @@ bool FaultServer::SendAll(int fd, std::string_view bytes) {
   return true;
 }
 
+void FaultServer::NoteClosedByClient() {
+  std::lock_guard lock(mutex_);
+  ++closedByClient_;
+  changed_.notify_all();
+}
+
 // Keeps the connection open without answering, until the client leaves or the server stops.
 void FaultServer::Hold(int fd) {
   char sink[4096];
   while (!stopping_) {
     pollfd p{.fd = fd, .events = POLLIN, .revents = 0};
     if (poll(&p, 1, kPollMs) <= 0) continue;
-    if (recv(fd, sink, sizeof sink, 0) <= 0) {
-      std::lock_guard lock(mutex_);
-      ++closedByClient_;
-      changed_.notify_all();
-      return;
-    }
+    if (recv(fd, sink, sizeof sink, 0) <= 0) return NoteClosedByClient();
   }
 }
 
@@ -295,12 +296,14 @@ void FaultServer::Handle(int fd) {
   head += "Accept-Ranges: bytes\r\nConnection: close\r\n";
   for (const auto& [name, value] : headers) head += name + ": " + value + "\r\n";
   head += "\r\n";
-  if (!SendAll(fd, head)) return;
+  // A client that leaves a stalled answer before its first bytes are out has left it too.
+  const bool stalls = fault.kind == Fault::Kind::StallAfter;
+  if (!SendAll(fd, head)) return stalls && !stopping_ ? NoteClosedByClient() : void();
   if (request.method == "HEAD") return;
 
-  if (fault.kind == Fault::Kind::CutAfter || fault.kind == Fault::Kind::StallAfter) {
+  if (fault.kind == Fault::Kind::CutAfter || stalls) {
     const auto k = std::min(fault.bytes, body.size());
-    if (!SendAll(fd, std::string_view(body).substr(0, k))) return;
+    if (!SendAll(fd, std::string_view(body).substr(0, k))) return stalls && !stopping_ ? NoteClosedByClient() : void();
     if (fault.kind == Fault::Kind::StallAfter) Hold(fd);
     return;  // the cut: the connection closes short of the announced length
   }

@@ -89,6 +89,7 @@ class FaultServer {
   bool ReadRequest(int fd, RecordedRequest& request);
   bool SendAll(int fd, std::string_view bytes);
   void Hold(int fd);
+  void NoteClosedByClient();
   Fault NextFault(const std::string& path, Route& route);
 
   int listener_ = -1;
