@@ -29,7 +29,8 @@ namespace Stage {
 template <>
 struct Codec<scriptExt::InjectedObject> {
   static const ValueType& Type() {
-    static const ValueType type{.kind = ValueKind::ObjectRef, .name = "object", .accepts = [](const Object&) { return true; }};
+    static const ValueType type{
+        .kind = ValueKind::ObjectRef, .name = "object", .accepts = [](const Object&) { return true; }};
     return type;
   }
   static Value To(const scriptExt::InjectedObject& v) {

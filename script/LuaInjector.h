@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "stage/core/Behaviour.h"
 #include "script/InjectedObject.h"
+#include "stage/core/Behaviour.h"
 #include "stage/lua/Table.h"
 #include "stage/reflect/TypeRegistry.h"
 

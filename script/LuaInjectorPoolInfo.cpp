@@ -22,7 +22,7 @@ void LuaInjectorPoolInfo::Init(scriptExt::LuaInjector* source, Callback actionOn
     return;
   }
   _pool = std::make_unique<Pool::SimplePool<scriptExt::LuaInjector>>(*source, ToAction(std::move(actionOnGet)),
-                                                                      ToAction(std::move(actionOnRelease)));
+                                                                     ToAction(std::move(actionOnRelease)));
 }
 
 scriptExt::LuaInjector* LuaInjectorPoolInfo::Get(Callback callback) {

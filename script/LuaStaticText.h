@@ -11,7 +11,9 @@ class LuaStaticText : public Stage::Text {
  public:
   static constexpr const char* kTypeName = "LuaStaticText";
   static void Reflect(Stage::TypeBuilder<LuaStaticText>& t) {
-    t.Base<Stage::Text>().Field("configId", &LuaStaticText::configId).Method("RefreshText", &LuaStaticText::RefreshText);
+    t.Base<Stage::Text>()
+        .Field("configId", &LuaStaticText::configId)
+        .Method("RefreshText", &LuaStaticText::RefreshText);
   }
 
   // configId → text; installed by the scripts, shared by every label.

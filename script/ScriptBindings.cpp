@@ -39,11 +39,11 @@ void PushCompleted(lua_State* L, AssetRequest& request) {
   if (handlers.empty()) return lua_pushnil(L);
   if (handlers.size() == 1)
     if (const auto* script = handlers.front().target<ScriptHandler>()) return Stage::Lua::Push(L, script->callback);
-  Stage::Lua::Push(L, std::function<void(std::shared_ptr<AssetRequest>)>(
-                          [handlers](const std::shared_ptr<AssetRequest>& done) {
-                            if (!done) throw Stage::Lua::ArgError("AssetRequest expected, got nil");
-                            for (const auto& handler : handlers) handler(*done);
-                          }));
+  Stage::Lua::Push(
+      L, std::function<void(std::shared_ptr<AssetRequest>)>([handlers](const std::shared_ptr<AssetRequest>& done) {
+        if (!done) throw Stage::Lua::ArgError("AssetRequest expected, got nil");
+        for (const auto& handler : handlers) handler(*done);
+      }));
 }
 
 void SetAssetType(AssetRequest& request, std::string_view name) {
@@ -60,7 +60,8 @@ void BindAssetRequest() {
       .Property("text", [](const AssetRequest& r) { return r.text; })
       .Property("bytes", [](const AssetRequest& r) { return r.bytes; })
       .Property("asset", [](const AssetRequest& r) { return r.asset; })
-      .Property("assetType", [](const AssetRequest& r) { return std::string(r.assetType.name()); }, SetAssetType)
+      .Property(
+          "assetType", [](const AssetRequest& r) { return std::string(r.assetType.name()); }, SetAssetType)
       .Property("loadState", &AssetRequest::loadState)
       .Property("isDone", &AssetRequest::isDone)
       .Property("progress", &AssetRequest::progress)
@@ -105,8 +106,9 @@ void BindLevelManager() {
       .Method("UnBindReadyEvent", &LevelManager::UnBindReadyEvent)
       .Method("BindBlockChanged", &LevelManager::BindBlockChanged)
       .Method("UnBindBlockChanged", &LevelManager::UnBindBlockChanged)
-      .Property("SecDifficulty", [](const LevelManager& m) { return m.SecDifficulty(); },
-                [](LevelManager& m, std::int32_t value) { m.SecDifficulty(value); })
+      .Property(
+          "SecDifficulty", [](const LevelManager& m) { return m.SecDifficulty(); },
+          [](LevelManager& m, std::int32_t value) { m.SecDifficulty(value); })
       .Property("Difficulty", &LevelManager::Difficulty)
       .Property("EliminateCount", &LevelManager::EliminateCount)
       .Property("MaxLayer", &LevelManager::MaxLayer)

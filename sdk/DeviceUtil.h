@@ -13,7 +13,9 @@ class DeviceUtil {
     std::string macAddress;
     std::string platform;
     static void Reflect(Stage::StructBuilder<OsInfo>& t) {
-      t.Field("deviceId", &OsInfo::deviceId).Field("macAddress", &OsInfo::macAddress).Field("platform", &OsInfo::platform);
+      t.Field("deviceId", &OsInfo::deviceId)
+          .Field("macAddress", &OsInfo::macAddress)
+          .Field("platform", &OsInfo::platform);
     }
   };
 

@@ -29,9 +29,7 @@ class FirebaseSdk : public Pattern::Singleton::Singleton<FirebaseSdk> {
 
   [[nodiscard]] bool isInit() const { return _isInit.load(std::memory_order_acquire); }
   // The default application; null until ready.
-  [[nodiscard]] std::shared_ptr<Stage::Services::ServiceApp> defaultApp() const {
-    return isInit() ? app : nullptr;
-  }
+  [[nodiscard]] std::shared_ptr<Stage::Services::ServiceApp> defaultApp() const { return isInit() ? app : nullptr; }
 
  private:
   friend class Pattern::Singleton::Singleton<FirebaseSdk>;

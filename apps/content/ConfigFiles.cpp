@@ -4,12 +4,12 @@
 
 #include "apps/content/ContentBuild.h"
 #include "apps/support/Utf8.h"
+#include "assets/service/DottedVersion.h"
 #include "stage/files/AtomicWrite.h"
 #include "stage/files/FileKind.h"
 #include "stage/files/ReadFile.h"
 #include "stage/reflect/ValueJson.h"
 #include "storage/files/FileUtility.h"
-#include "assets/service/DottedVersion.h"
 #include "update/config/UpdateConfig.h"
 
 namespace Content {
@@ -50,7 +50,8 @@ std::string WriteLocalConfig(const fs::path& file, const LocalConfig& config) {
 }
 
 std::string WriteUpdateJson(const fs::path& folder, bool checkRes) {
-  if (Stage::Files::KindBehindLinks(folder) != Stage::Files::FileKind::Folder) return folder.string() + ": not a folder";
+  if (Stage::Files::KindBehindLinks(folder) != Stage::Files::FileKind::Folder)
+    return folder.string() + ": not a folder";
   const fs::path out = folder / "update.json";
   if (auto refused = Stage::Files::CheckReplaceable(out); !refused.empty()) return refused;
   std::string error;

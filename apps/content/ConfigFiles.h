@@ -10,7 +10,7 @@ namespace Content {
 struct LocalConfig {
   std::string updateUrl;  // https, ending with "/"
   std::string appId;
-  std::string version;    // two to four dotted numbers
+  std::string version;  // two to four dotted numbers
 };
 
 // Writes `file` in the scrambled text format; an error text, empty on success.

@@ -169,8 +169,8 @@ BuildResult BuildContent(const BuildOptions& options) {
     return fail(options.out.string() + ": the output folder must lie outside the content folder " +
                 options.source.string());
   if (IsWithin(source, out))
-    return fail(options.source.string() + ": the content folder lies inside the output folder " +
-                options.out.string() + ", which the build replaces");
+    return fail(options.source.string() + ": the content folder lies inside the output folder " + options.out.string() +
+                ", which the build replaces");
   Recipe recipe;
   if (auto error = ReadRecipe(options.source / kRecipeFileName, recipe); !error.empty()) return fail(error);
 
@@ -196,7 +196,8 @@ BuildResult BuildContent(const BuildOptions& options) {
       if (auto [it, fresh] = owner.emplace(file, recipe.bundles[b].name); !fresh) {
         return fail(it->second == "(loose)"
                         ? file + " is loose and also matched by bundle \"" + recipe.bundles[b].name + "\""
-                        : file + " is matched by bundles \"" + it->second + "\" and \"" + recipe.bundles[b].name + "\"");
+                        : file + " is matched by bundles \"" + it->second + "\" and \"" + recipe.bundles[b].name +
+                              "\"");
       }
       if (!fileNames.insert(FileNameOf(file)).second)
         return fail("bundle \"" + recipe.bundles[b].name + "\" would hold two entries named \"" + FileNameOf(file) +
@@ -218,7 +219,8 @@ BuildResult BuildContent(const BuildOptions& options) {
     for (const auto& file : list) folders.insert(FolderOf(file));
   manifest.dirs.assign(folders.begin(), folders.end());
   std::map<std::string, std::int32_t> bundleIndex;
-  for (std::size_t b = 0; b < recipe.bundles.size(); ++b) bundleIndex[recipe.bundles[b].name] = static_cast<std::int32_t>(b);
+  for (std::size_t b = 0; b < recipe.bundles.size(); ++b)
+    bundleIndex[recipe.bundles[b].name] = static_cast<std::int32_t>(b);
 
   if (std::error_code error; !fs::create_directories(out, error) && error)
     return fail(options.out.string() + ": cannot make the folder: " + error.message());
@@ -251,7 +253,8 @@ BuildResult BuildContent(const BuildOptions& options) {
       step();
     }
     std::vector<std::uint8_t> bytes;
-    if (auto error = PackZip(entries, bytes); !error.empty()) return fail("bundle \"" + bundleRecipe.name + "\": " + error);
+    if (auto error = PackZip(entries, bytes); !error.empty())
+      return fail("bundle \"" + bundleRecipe.name + "\": " + error);
     if (auto error = WriteStaged(staging.path(), (server / bundleRecipe.name).string(), bytes); !error.empty())
       return fail(error);
     hoard::BundleRef bundle;
@@ -297,12 +300,13 @@ BuildResult BuildContent(const BuildOptions& options) {
   for (const auto& folder : {server, shipped})
     if (auto error = swap.Replace(staging.path() / folder, out / folder); !error.empty()) return fail(error);
   for (const auto& file : looseFiles) {
-    if (auto error = Stage::Files::MakeFoldersInside(out, fs::path(file).parent_path()); !error.empty()) return fail(error);
+    if (auto error = Stage::Files::MakeFoldersInside(out, fs::path(file).parent_path()); !error.empty())
+      return fail(error);
     if (auto error = swap.Replace(staging.path() / looseStaging / file, out / file); !error.empty()) return fail(error);
   }
   swap.Commit();
-  progress("versions.bundle: version " + manifest.ver + ", " + std::to_string(manifest.bundles.size()) +
-           " bundles, " + std::to_string(manifest.assets.size()) + " assets");
+  progress("versions.bundle: version " + manifest.ver + ", " + std::to_string(manifest.bundles.size()) + " bundles, " +
+           std::to_string(manifest.assets.size()) + " assets");
   return result;
 }
 

@@ -11,7 +11,8 @@ namespace Content {
 namespace {
 
 std::string Check(const Recipe& recipe) {
-  if (!hoard::DottedVersion::Parse(recipe.version)) return "version \"" + recipe.version + "\" is not two to four dotted numbers";
+  if (!hoard::DottedVersion::Parse(recipe.version))
+    return "version \"" + recipe.version + "\" is not two to four dotted numbers";
   std::set<std::string> names;
   for (const auto& bundle : recipe.bundles) {
     if (auto why = Stage::CheckAssetName(bundle.name); !why.empty()) return "bundle \"" + bundle.name + "\": " + why;

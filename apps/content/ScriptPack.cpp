@@ -74,8 +74,7 @@ ScriptPackResult PackScripts(const ScriptPackOptions& options) {
   }
   if (result.error = MakeOutputFolder(options.out); !result.error.empty()) return result;
   if (result.error = WriteScrambled(options.out, "main", std::move(archive)); !result.error.empty()) return result;
-  if (options.progress)
-    options.progress("main: " + std::to_string(entries.size()) + " script files");
+  if (options.progress) options.progress("main: " + std::to_string(entries.size()) + " script files");
   return result;
 }
 

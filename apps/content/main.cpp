@@ -40,16 +40,15 @@ int Fail(const std::string& message) {
 int Build(const std::vector<std::string_view>& args) {
   if (args.size() != 2) return Fail("build needs SOURCE and OUT\n\n" + std::string(kUsage));
   auto packing = Tools::ProgressLine::OnStandardError();
-  Content::BuildOptions options{.source = std::string(args[0]),
-                                .out = std::string(args[1]),
-                                .progress =
-                                    [&](std::string_view line) {
-                                      packing.Finish();
-                                      std::cout << line << std::endl;
-                                    },
-                                .step = [&](std::size_t done, std::size_t total) {
-                                  packing.Show("packing", done, total, "files");
-                                }};
+  Content::BuildOptions options{
+      .source = std::string(args[0]),
+      .out = std::string(args[1]),
+      .progress =
+          [&](std::string_view line) {
+            packing.Finish();
+            std::cout << line << std::endl;
+          },
+      .step = [&](std::size_t done, std::size_t total) { packing.Show("packing", done, total, "files"); }};
   auto result = Content::BuildContent(options);
   packing.Finish();
   if (!result.error.empty()) return Fail(result.error);
@@ -95,7 +94,8 @@ int UpdateJson(const std::vector<std::string_view>& args) {
 int Scripts(const std::vector<std::string_view>& args, bool loose) {
   const char* name = loose ? "loose-scripts" : "scripts";
   if (args.size() != 2) return Fail(std::string(name) + " needs SRC and OUT");
-  Content::ScriptPackOptions options{.source = std::string(args[0]), .out = std::string(args[1]),
+  Content::ScriptPackOptions options{.source = std::string(args[0]),
+                                     .out = std::string(args[1]),
                                      .progress = [](std::string_view line) { std::cout << line << std::endl; }};
   const auto result = loose ? Content::ScrambleLooseScripts(options) : Content::PackScripts(options);
   if (!result.error.empty()) return Fail(result.error);

@@ -41,8 +41,9 @@ Game::Korrow::LevelDataHelper& AuthoringScene::ToolFor(const Game::Korrow::Level
     if (!sprite) {
       const Stage::Color c = LayerColor(l);
       auto channel = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
-      sprite = Stage::Sprite::Covering(std::make_shared<Stage::Texture2D>(
-          "layer colour " + std::to_string(l % kLayerColors), Stage::ImageData{1, 1, {channel(c.r), channel(c.g), channel(c.b), 255}}));
+      sprite = Stage::Sprite::Covering(
+          std::make_shared<Stage::Texture2D>("layer colour " + std::to_string(l % kLayerColors),
+                                             Stage::ImageData{1, 1, {channel(c.r), channel(c.g), channel(c.b), 255}}));
     }
     sprites.push_back(sprite);
   }

@@ -83,8 +83,9 @@ std::string FirstMovedTile(const LevelData& before, const LevelData& after) {
   for (std::size_t i = 0; i < before.b.size(); ++i) {
     const auto& tile = before.b[i];
     if (positions[{Snapped(tile.p.x), Snapped(tile.p.y)}]-- > 0) continue;
-    return "tile " + std::to_string(i) + " (id " + std::to_string(tile.id) + "): position (" + std::to_string(tile.p.x) +
-           ", " + std::to_string(tile.p.y) + ") does not come back exactly from the authoring scene";
+    return "tile " + std::to_string(i) + " (id " + std::to_string(tile.id) + "): position (" +
+           std::to_string(tile.p.x) + ", " + std::to_string(tile.p.y) +
+           ") does not come back exactly from the authoring scene";
   }
   return {};
 }
@@ -129,8 +130,8 @@ int Export(std::span<const std::string> args, std::ostream& out, std::ostream& e
   if (auto problem = Stage::Files::WriteAtomically(args[1], text); !problem.empty()) return Failed(err, problem);
   int free = 0;
   for (const auto& b : tool.levelData.b) free += b.w == 0 ? 1 : 0;
-  out << args[1] << ": " << tool.levelData.b.size() << " tiles in " << LayerCount(tool.levelData) << " layers, "
-      << free << " free at the start\n";
+  out << args[1] << ": " << tool.levelData.b.size() << " tiles in " << LayerCount(tool.levelData) << " layers, " << free
+      << " free at the start\n";
   return kOk;
 }
 
@@ -230,7 +231,8 @@ constexpr Command kCommands[] = {
      "trial deal of T types (1 to 27): labels per layer, count per label", Deal},
     {"secdifficulty", "FILE [--seed N]", "the lowest usable secondary difficulty for the file's difficulty",
      SecDifficulty},
-    {"simulate", "LEVEL... --difficulty T [--sec S] [--runs N] [--seed N] [--policy P] [--jobs J] [--json OUT] [--chart OUT.png]",
+    {"simulate",
+     "LEVEL... --difficulty T [--sec S] [--runs N] [--seed N] [--policy P] [--jobs J] [--json OUT] [--chart OUT.png]",
      "play each level N times (200) with simulated players through the real game:\n"
      "win rate, taps, how lost runs ended, continues needed; P is random, greedy,\n"
      "lookahead:K or solver, or several joined by commas; --content DIR: the game's content",
@@ -274,8 +276,8 @@ int Run(std::span<const std::string> args, std::ostream& out, std::ostream& err)
     PrintHelp(out);
     return kOk;
   }
-  const auto* command = std::find_if(std::begin(kCommands), std::end(kCommands),
-                                     [&](const Command& c) { return c.name == name; });
+  const auto* command =
+      std::find_if(std::begin(kCommands), std::end(kCommands), [&](const Command& c) { return c.name == name; });
   if (command == std::end(kCommands)) return Usage(err, "unknown command \"" + name + "\"");
   LogToStream log(err);
   return command->run(args.subspan(1), out, err);

@@ -10,20 +10,20 @@
 namespace Levels {
 namespace {
 
-constexpr float kMargin = 20;      // pixels around the level
+constexpr float kMargin = 20;         // pixels around the level
 constexpr float kLargestSide = 1024;  // pixels; small levels are drawn at one pixel a unit
 
 }  // namespace
 
 Stage::Color LayerColor(int layer) {
   static constexpr std::array<Stage::Color, kLayerColors> palette{{{0.90f, 0.30f, 0.25f, 1},
-                                                        {0.95f, 0.65f, 0.15f, 1},
-                                                        {0.95f, 0.90f, 0.30f, 1},
-                                                        {0.35f, 0.80f, 0.35f, 1},
-                                                        {0.25f, 0.75f, 0.85f, 1},
-                                                        {0.30f, 0.45f, 0.95f, 1},
-                                                        {0.65f, 0.40f, 0.90f, 1},
-                                                        {0.95f, 0.45f, 0.75f, 1}}};
+                                                                   {0.95f, 0.65f, 0.15f, 1},
+                                                                   {0.95f, 0.90f, 0.30f, 1},
+                                                                   {0.35f, 0.80f, 0.35f, 1},
+                                                                   {0.25f, 0.75f, 0.85f, 1},
+                                                                   {0.30f, 0.45f, 0.95f, 1},
+                                                                   {0.65f, 0.40f, 0.90f, 1},
+                                                                   {0.95f, 0.45f, 0.75f, 1}}};
   return palette[static_cast<std::size_t>(layer < 0 ? 0 : layer) % palette.size()];
 }
 

@@ -22,7 +22,7 @@ struct Options {
   std::vector<std::string> scriptFolders;
   std::optional<std::string> script;  // none: the prompt
   std::vector<std::string> scriptArgs;
-  int scriptIndex = 0;  // where the script name stood in argv (arg[0])
+  int scriptIndex = 0;       // where the script name stood in argv (arg[0])
   bool interactive = false;  // -i
   bool help = false;
 };

@@ -14,8 +14,8 @@ void ProgressLine::Show(std::string_view what, std::size_t done, std::size_t tot
   if (percent == lastPercent_ && what == lastWhat_ && done != total) return;
   lastPercent_ = percent;
   lastWhat_ = std::string(what);
-  Draw(std::string(what) + ": " + std::to_string(percent) + "% (" + std::to_string(done) + "/" +
-       std::to_string(total) + " " + std::string(units) + ")");
+  Draw(std::string(what) + ": " + std::to_string(percent) + "% (" + std::to_string(done) + "/" + std::to_string(total) +
+       " " + std::string(units) + ")");
 }
 
 void ProgressLine::Show(std::string_view what) {

@@ -167,7 +167,8 @@ std::string Download::ToString() const { return Format("{0}, size:{1}, hash:{2}"
 
 std::string Download::TempKey() const {
   std::string key = tempPath();
-  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return key;
 }
 
@@ -189,7 +190,8 @@ void Download::KeepTempFileForCopy() {
   if (!_use) _use = Stage::App::Current().Module<TempFiles>().use;
   const std::string key = TempKey();
   auto [first, last] = _use->keepers.equal_range(key);
-  if (std::none_of(first, last, [&](const auto& entry) { return entry.second == this; })) _use->keepers.emplace(key, this);
+  if (std::none_of(first, last, [&](const auto& entry) { return entry.second == this; }))
+    _use->keepers.emplace(key, this);
 }
 
 void Download::DropKeep() {

@@ -79,7 +79,7 @@ class Downloader {
   struct Retry {
     int failures = 0;  // in a row
     bool waiting = false;
-    double at = 0;     // when the next attempt starts
+    double at = 0;  // when the next attempt starts
     // The error last logged, and how often it came again since without being logged.
     std::string loggedError;
     int repeats = 0;

@@ -99,7 +99,8 @@ std::string Utility::CrcText(std::uint32_t crc) {
 }
 
 bool Utility::IsCrcText(std::string_view text) {
-  return text.size() == 8 && std::ranges::all_of(text, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+  return text.size() == 8 &&
+         std::ranges::all_of(text, [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 }  // namespace hoard

@@ -12,7 +12,7 @@ namespace hoard {
 enum class VerifyBy : std::int32_t { Size = 0, CRC = 1 };
 
 struct AssetRef {
-  std::string name;        // file name inside its folder, with extension
+  std::string name;         // file name inside its folder, with extension
   std::int32_t bundle = 0;  // index into the manifest's bundles; outside the list: in no bundle
   std::int32_t dir = 0;     // index into the manifest's folders
 
@@ -25,9 +25,9 @@ struct BundleRef {
   std::string name;  // relative file name under the bundle folders and the download URL
   std::vector<std::int32_t> children;
   std::int64_t len = 0;
-  std::string hash;  // carried and printed, never compared
-  std::string crc;   // compared without regard to letter case
-  std::int32_t id = 0;         // position in the owning manifest; not stored
+  std::string hash;           // carried and printed, never compared
+  std::string crc;            // compared without regard to letter case
+  std::int32_t id = 0;        // position in the owning manifest; not stored
   std::uint8_t location = 0;  // 1: ships inside the app
 
   void Serialize(BinaryWriter& writer) const;

@@ -135,7 +135,8 @@ std::vector<const BundleRef*> Versions::GetFiles(std::string_view patchName) con
   if (!patch) return files;
   for (auto index : patch->files)
     // An index that names no bundle is skipped rather than read out of bounds.
-    if (index >= 0 && static_cast<std::size_t>(index) < bundles.size()) files.push_back(&bundles[static_cast<std::size_t>(index)]);
+    if (index >= 0 && static_cast<std::size_t>(index) < bundles.size())
+      files.push_back(&bundles[static_cast<std::size_t>(index)]);
   return files;
 }
 

@@ -44,7 +44,9 @@ class AssetRequest : public Reference, public std::enable_shared_from_this<Asset
   // Becoming Loaded tells the completion handlers and clears them.
   void setLoadState(LoadState state);
 
-  [[nodiscard]] virtual bool isDone() const { return loadState_ == LoadState::Loaded || loadState_ == LoadState::Unload; }
+  [[nodiscard]] virtual bool isDone() const {
+    return loadState_ == LoadState::Loaded || loadState_ == LoadState::Unload;
+  }
   [[nodiscard]] virtual float progress() const { return 1; }
   [[nodiscard]] virtual const std::string& error() const { return error_; }
   virtual void setError(std::string error) { error_ = std::move(error); }

@@ -71,7 +71,8 @@ void BundleAssetRequest::Unload() {
   setLoadState(LoadState::Unload);
 }
 
-void LoadBundlesAsync(const std::string& bundleName, BundleRequestPtr& bundle, std::vector<BundleRequestPtr>& children) {
+void LoadBundlesAsync(const std::string& bundleName, BundleRequestPtr& bundle,
+                      std::vector<BundleRequestPtr>& children) {
   bundle = Assets::LoadBundleAsync(bundleName);
   for (const auto& child : Assets::GetChildren(bundleName))
     if (auto request = Assets::LoadBundleAsync(child)) children.push_back(request);

@@ -31,7 +31,8 @@ bool Reference::Dequire(const Stage::SceneObject& object) {
 
 void Reference::UpdateRequires() {
   if (!_requires) return;
-  auto firstLive = std::find_if(_requires->begin(), _requires->end(), [](const auto& r) { return static_cast<bool>(r); });
+  auto firstLive =
+      std::find_if(_requires->begin(), _requires->end(), [](const auto& r) { return static_cast<bool>(r); });
   _requires->erase(_requires->begin(), firstLive);
   if (_requires->empty()) {
     Release();

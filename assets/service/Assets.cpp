@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <fstream>
 
-#include "stage/assets/AssetKinds.h"
 #include "assets/download/NetworkMonitor.h"
 #include "assets/requests/BundleAssetRequests.h"
 #include "assets/requests/WebAssetRequest.h"
 #include "assets/service/AssetService.h"
 #include "assets/service/DottedVersion.h"
+#include "stage/assets/AssetKinds.h"
 #include "stage/assets/AssetSystem.h"
 #include "stage/core/Destroy.h"
 #include "stage/net/DownloadHandlerFile.h"
@@ -80,7 +80,8 @@ void Assets::Initialize(Completed completed) {
     Stage::SceneObject& object = Stage::SceneObject::Create("Assets");
     s.component = Stage::Ref<Assets>(object.AddComponent<Assets>());
     Stage::KeepAlive(object);
-    s.lowMemoryToken = Stage::App::Current().Module<Stage::AssetSystem>().lowMemory.Add(&Assets::ApplicationOnLowMemory);
+    s.lowMemoryToken =
+        Stage::App::Current().Module<Stage::AssetSystem>().lowMemory.Add(&Assets::ApplicationOnLowMemory);
   }
   const Stage::Paths paths = Stage::Paths::Current();
   if (s.basePath.empty()) s.basePath = (paths.contentDir / Bundles).string() + "/";
@@ -112,7 +113,9 @@ void Assets::UseVersions(std::shared_ptr<::hoard::Versions> versions, const Comp
 
 Stage::Routine Assets::CopyBuiltInManifest(Completed completed) {
   AssetService& s = Service();
-  auto onVersions = [&completed](std::shared_ptr<::hoard::Versions> versions) { UseVersions(std::move(versions), completed); };
+  auto onVersions = [&completed](std::shared_ptr<::hoard::Versions> versions) {
+    UseVersions(std::move(versions), completed);
+  };
   const std::string copy = Format("{0}buildInVersions.bundle", s.updatePath);
   auto request = Download(GetLocalURL(Versions), copy);
   auto operation = request->Send();
@@ -127,7 +130,8 @@ Stage::Routine Assets::CopyBuiltInManifest(Completed completed) {
     onVersions(builtIn);
     for (const BundleRef* bundle : builtIn->GetFilesInBuild()) {
       if (!Stage::CheckAssetName(bundle->name).empty()) {
-        Stage::Log::Error(std::string(TAG) + "refused bundle name \"" + bundle->name + "\": " + Stage::CheckAssetName(bundle->name));
+        Stage::Log::Error(std::string(TAG) + "refused bundle name \"" + bundle->name +
+                          "\": " + Stage::CheckAssetName(bundle->name));
         continue;
       }
       std::error_code ignored;
@@ -225,7 +229,9 @@ std::string Assets::GetDownloadURL(std::string_view filename) {
 
 std::string Assets::GetSearchPath(const std::string& path, std::string& contentBundleName) {
   AssetService& s = Service();
-  auto bundleOf = [&](std::int32_t id) { return id >= 0 ? s.BundleNames[static_cast<std::size_t>(id)] : std::string{}; };
+  auto bundleOf = [&](std::int32_t id) {
+    return id >= 0 ? s.BundleNames[static_cast<std::size_t>(id)] : std::string{};
+  };
   if (const auto* id = s.AssetToBundles.Find(path)) {
     contentBundleName = bundleOf(*id);
     return path;
@@ -370,7 +376,9 @@ void Assets::UnloadScene(const SceneAssetRequestPtr& request) {
   if (request) request->Release();
 }
 
-BundleRequestPtr Assets::LoadBundle(const std::string& contentBundleName) { return LoadBundle(contentBundleName, false); }
+BundleRequestPtr Assets::LoadBundle(const std::string& contentBundleName) {
+  return LoadBundle(contentBundleName, false);
+}
 BundleRequestPtr Assets::LoadBundleAsync(const std::string& contentBundleName) {
   return LoadBundle(contentBundleName, true);
 }
@@ -506,8 +514,7 @@ void Assets::UpdateAssets() {
 void Assets::UpdateBundles() {
   AssetService& s = Service();
   if (!s.ToloadBundles.empty() && s.LoadingBundles.size() < static_cast<std::size_t>(MAX_BUNDLES_PERFRAME)) {
-    for (std::size_t i = 0;
-         i < std::min(MAX_BUNDLES_PERFRAME - s.LoadingBundles.size(), s.ToloadBundles.size());) {
+    for (std::size_t i = 0; i < std::min(MAX_BUNDLES_PERFRAME - s.LoadingBundles.size(), s.ToloadBundles.size());) {
       BundleRequestPtr request = s.ToloadBundles[i];
       if (request->loadState() == LoadState::Init) {
         request->Load();

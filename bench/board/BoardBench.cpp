@@ -125,13 +125,13 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double microsecond = 1000;
   std::printf("\n");
-  BenchSupport::Results::PrintGoal("LoadData of 999 tiles with the deal", reporter.Nanoseconds("BM_LoadData_1000") / microsecond,
-                                   "us", 1000);
+  BenchSupport::Results::PrintGoal("LoadData of 999 tiles with the deal",
+                                   reporter.Nanoseconds("BM_LoadData_1000") / microsecond, "us", 1000);
   BenchSupport::Results::PrintComparison("  beside a plain shuffle of 1,000 labels",
                                          reporter.Nanoseconds("BM_LoadData_1000") / microsecond,
                                          reporter.Nanoseconds("BM_Reference_Shuffle_1000") / microsecond, "us");
-  BenchSupport::Results::PrintGoal("one frame mid fly-in of 300 tiles", reporter.Nanoseconds("BM_Frame_300Tiles") / microsecond,
-                                   "us", 200);
+  BenchSupport::Results::PrintGoal("one frame mid fly-in of 300 tiles",
+                                   reporter.Nanoseconds("BM_Frame_300Tiles") / microsecond, "us", 200);
   BenchSupport::Results::PrintComparison("  beside a frame of 300 bare tweens",
                                          reporter.Nanoseconds("BM_Frame_300Tiles") / microsecond,
                                          reporter.Nanoseconds("BM_Reference_Frame_300Tweens") / microsecond, "us");

@@ -102,9 +102,11 @@ void BM_Reference_CurlTool_3Parallel(benchmark::State& state) {
     {
       std::ofstream cfg(config);
       for (int i = 0; i < kFiles; ++i)
-        cfg << "url = \"" << server->Url("/" + FileName(i)) << "\"\noutput = \"" << (out / FileName(i)).string() << "\"\n";
+        cfg << "url = \"" << server->Url("/" + FileName(i)) << "\"\noutput = \"" << (out / FileName(i)).string()
+            << "\"\n";
     }
-    const std::string command = "curl --silent --no-progress-meter --fail --parallel --parallel-max 3 --config " + config.string();
+    const std::string command =
+        "curl --silent --no-progress-meter --fail --parallel --parallel-max 3 --config " + config.string();
     state.ResumeTiming();
     const int status = std::system(command.c_str());
     state.PauseTiming();
@@ -167,10 +169,9 @@ int main(int argc, char** argv) {
     return ns > 0 ? static_cast<double>(bytes) / ns * 1e9 / unit : 0.0;
   };
   std::printf("\n200 files, 500 MB from nginx on loopback, 3 transfers at a time\n");
-  BenchSupport::Results::PrintAtLeast("verified batch vs curl tool",
-                                      rate("BM_Korrow_VerifiedBatch_200Files/iterations:3/real_time", kTotalBytes, 1e6),
-                                      rate("BM_Reference_CurlTool_3Parallel/iterations:3/real_time", kTotalBytes, 1e6),
-                                      "MB/s", 0.8);
+  BenchSupport::Results::PrintAtLeast(
+      "verified batch vs curl tool", rate("BM_Korrow_VerifiedBatch_200Files/iterations:3/real_time", kTotalBytes, 1e6),
+      rate("BM_Reference_CurlTool_3Parallel/iterations:3/real_time", kTotalBytes, 1e6), "MB/s", 0.8);
   BenchSupport::Results::PrintFigure("placing the verified files afterwards", placingSeconds * 1e3, "ms");
   const double crc = rate("BM_Korrow_CRC32", kCrcBytes, 1e9);
   const double zlib = rate("BM_Reference_ZlibCrc32", kCrcBytes, 1e9);

@@ -5,8 +5,8 @@
 //   LoadAsset of a path already loaded, beside one hash-map find.
 #include <benchmark/benchmark.h>
 
-#include "bench/support/BenchResults.h"
 #include <unistd.h>
+#include "bench/support/BenchResults.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -63,8 +63,12 @@ std::string ManifestJson() {
     j["activeVariants"] = v.activeVariants;
     for (const auto& a : v.assets) j["assets"].push_back({{"name", a.name}, {"bundle", a.bundle}, {"dir", a.dir}});
     for (const auto& b : v.bundles)
-      j["bundles"].push_back({{"location", b.location}, {"len", b.len}, {"name", b.name}, {"hash", b.hash},
-                              {"crc", b.crc}, {"children", b.children}});
+      j["bundles"].push_back({{"location", b.location},
+                              {"len", b.len},
+                              {"name", b.name},
+                              {"hash", b.hash},
+                              {"crc", b.crc},
+                              {"children", b.children}});
     for (const auto& p : v.patches) j["patches"].push_back({{"name", p.name}, {"files", p.files}});
     return j.dump();
   }();
@@ -150,8 +154,8 @@ struct Loaded {
     hoard::Assets::Initialize([&](const std::string&) { ready = true; });
     for (int i = 0; i < 100000 && !ready; ++i) app.Step(1.0 / 30);
     for (int i = 0; i < bundles; ++i)
-      held.push_back(hoard::Assets::LoadAsset("f" + std::to_string(i) + "/a.txt",
-                                              Stage::AssetType::Of<Stage::TextAsset>()));
+      held.push_back(
+          hoard::Assets::LoadAsset("f" + std::to_string(i) + "/a.txt", Stage::AssetType::Of<Stage::TextAsset>()));
     hoard::Assets::UpdateAll();
   }
 };
@@ -174,7 +178,8 @@ void BM_Korrow_CachedLoadAsset(benchmark::State& state) {
   Loaded loaded(1);
   const std::string path = "f0/a.txt";
   const auto type = Stage::AssetType::Of<Stage::TextAsset>();
-  if (!BenchSupport::WorkDone(state, !loaded.held.empty() && loaded.held[0] && loaded.held[0]->asset, "f0/a.txt did not load"))
+  if (!BenchSupport::WorkDone(state, !loaded.held.empty() && loaded.held[0] && loaded.held[0]->asset,
+                              "f0/a.txt did not load"))
     return;
   for (auto _ : state) {
     auto request = hoard::Assets::LoadAsset(path, type);
@@ -211,8 +216,8 @@ int main(int argc, char** argv) {
                                       reporter.Nanoseconds("BM_Reference_ManifestFromJson") / 1e6, "ms", 5);
   BenchSupport::Results::PrintGoal("idle frame with 1,000 loaded bundles",
                                    reporter.Nanoseconds("BM_Korrow_IdleFrameWith1000Bundles") / 1e3, "us", 50);
-  BenchSupport::Results::PrintGoal("LoadAsset of a loaded path", reporter.Nanoseconds("BM_Korrow_CachedLoadAsset"), "ns",
-                                   1000);
+  BenchSupport::Results::PrintGoal("LoadAsset of a loaded path", reporter.Nanoseconds("BM_Korrow_CachedLoadAsset"),
+                                   "ns", 1000);
   BenchSupport::Results::PrintComparison("  beside a map find", reporter.Nanoseconds("BM_Korrow_CachedLoadAsset"),
                                          reporter.Nanoseconds("BM_Reference_MapFind"), "ns");
   return reporter.Finish();

@@ -5,6 +5,7 @@
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bench/support/BenchResults.h"
@@ -30,7 +30,8 @@ using Framework::Debugger::LogExecutor;
 
 constexpr int kCallsPerThread = 100000;
 constexpr int kThroughputLines = 200000;
-const std::filesystem::path kRoot = std::filesystem::temp_directory_path() / ("korrow-log-bench-" + std::to_string(::getpid()));
+const std::filesystem::path kRoot =
+    std::filesystem::temp_directory_path() / ("korrow-log-bench-" + std::to_string(::getpid()));
 
 // Per-call durations of each run, by run name; medians are taken after all runs.
 struct Samples {
@@ -199,8 +200,10 @@ void PrintSummary(const BenchSupport::Results& reporter) {
   }
   std::printf("Lines into the file from one thread, each line flushed\n");
   BenchSupport::Results::PrintAtLeast(
-      "lines per second vs spdlog", reporter.Counter("BM_Korrow_LinesToFile/iterations:3/real_time", "items_per_second"),
-      reporter.Counter("BM_Spdlog_LinesToFile_FlushEveryLine/iterations:3/real_time", "items_per_second"), "lines/s", 1);
+      "lines per second vs spdlog",
+      reporter.Counter("BM_Korrow_LinesToFile/iterations:3/real_time", "items_per_second"),
+      reporter.Counter("BM_Spdlog_LinesToFile_FlushEveryLine/iterations:3/real_time", "items_per_second"), "lines/s",
+      1);
   long long lost = 0;
   for (const auto& [run, n] : samples.lost) lost += n;
   std::printf("Lines lost in all caller-cost runs: %lld\n", lost);

@@ -99,10 +99,11 @@ int main(int argc, char** argv) {
   Lua::Bind<Walker>().Property("pace", &Walker::pace);
   BenchSupport::Results reporter;
   if (!BenchSupport::RunInterleaved(argc, argv, reporter)) return 1;
-  reporter.PrintRatio("Update(dt, udt) through the binding", "BM_Korrow_Lua_UpdateCall", "BM_Reference_Lua_BarePcall", 1, 1.5);
-  reporter.PrintRatio("reflected field read, per read", "BM_Korrow_Lua_ReflectedFieldRead", "BM_Reference_Lua_TableFieldRead",
-             kReads, 5);
-  reporter.PrintRatio("bound property read, per read", "BM_Korrow_Lua_BoundPropertyRead", "BM_Reference_Lua_TableFieldRead",
-             kReads, 5);
+  reporter.PrintRatio("Update(dt, udt) through the binding", "BM_Korrow_Lua_UpdateCall", "BM_Reference_Lua_BarePcall",
+                      1, 1.5);
+  reporter.PrintRatio("reflected field read, per read", "BM_Korrow_Lua_ReflectedFieldRead",
+                      "BM_Reference_Lua_TableFieldRead", kReads, 5);
+  reporter.PrintRatio("bound property read, per read", "BM_Korrow_Lua_BoundPropertyRead",
+                      "BM_Reference_Lua_TableFieldRead", kReads, 5);
   return reporter.Finish();
 }

@@ -175,8 +175,14 @@ void BM_Reference_Protobuf_ProfileEncodeDecode(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_Korrow_Json_SaveDecodeEncode)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Reference_Cjson_SaveDecodeEncode)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Korrow_Json_SaveDecodeEncode)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Reference_Cjson_SaveDecodeEncode)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Korrow_Pb_ProfileEncodeDecode)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Reference_Protobuf_ProfileEncodeDecode)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 

@@ -20,7 +20,8 @@ void BM_Korrow_Prefs_GetString(benchmark::State& state) {
   Stage::Prefs prefs(kFolder / "read.sqlite");
   if (!BenchSupport::WorkDone(state, prefs.SetString("Bundles/ui/main.bundle", "3a1f09c2"), "SetString failed")) return;
   for (auto _ : state)
-    if (!BenchSupport::WorkDone(state, prefs.GetString("Bundles/ui/main.bundle") == "3a1f09c2", "GetString read another value"))
+    if (!BenchSupport::WorkDone(state, prefs.GetString("Bundles/ui/main.bundle") == "3a1f09c2",
+                                "GetString read another value"))
       break;
 }
 
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
   BenchSupport::Results::PrintGoal("preference read", read, "ns", 1000);
   BenchSupport::Results::PrintComparison("preference read vs SQLite select", read,
                                          reporter.Nanoseconds("BM_Reference_Sqlite_Select"), "ns");
-  BenchSupport::Results::PrintFigure("durable write", reporter.Nanoseconds("BM_Korrow_Prefs_SetInt_Durable") / 1e3, "us");
+  BenchSupport::Results::PrintFigure("durable write", reporter.Nanoseconds("BM_Korrow_Prefs_SetInt_Durable") / 1e3,
+                                     "us");
   std::filesystem::remove_all(kFolder);
   benchmark::Shutdown();
   return reporter.Finish();

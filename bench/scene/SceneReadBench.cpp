@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(args.argc, args.argv())) return 1;
   BenchSupport::Results reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\nA template of %zu objects nested %zu deep, beside the same objects side by side\n", kObjects, kObjects);
+  std::printf("\nA template of %zu objects nested %zu deep, beside the same objects side by side\n", kObjects,
+              kObjects);
   reporter.PrintRatio("deep tree vs flat tree, per object", "BM_Korrow_ReadTemplate_Deep",
                       "BM_Reference_ReadTemplate_Flat", static_cast<double>(kObjects), 1.5);
   benchmark::Shutdown();

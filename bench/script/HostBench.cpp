@@ -6,12 +6,12 @@
 #include "bench/support/BenchResults.h"
 #include "bench/support/LuaReadLoop.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 #include "apps/content/ScriptPack.h"
 #include "script/LuaManager.h"
@@ -50,7 +50,8 @@ class HostSetup {
     Framework::Utility::FileUtility::SetRealDirRoot(Stage::Paths::Current().dataDir.string());
     fs::create_directories(root_ / "src/app");
     std::ofstream(root_ / "src/app/main.lua") << kMain;
-    const auto packed = Content::PackScripts({.source = root_ / "src", .out = Stage::Paths::Current().dataDir, .progress = {}});
+    const auto packed =
+        Content::PackScripts({.source = root_ / "src", .out = Stage::Paths::Current().dataDir, .progress = {}});
     if (!packed.error.empty()) std::fprintf(stderr, "packing failed: %s\n", packed.error.c_str());
     LuaManager::Instance().Init();
     LuaManager::Instance().OnStart();
@@ -130,12 +131,12 @@ int main(int argc, char** argv) {
   Stage::Log::SetEchoToStandardError(false);
   BenchSupport::Results reporter;
   if (!BenchSupport::RunInterleaved(argc, argv, reporter)) return 1;
-  reporter.PrintRatio("host frame: Update(dt, udt) and the tick", "BM_Korrow_Host_UpdateFrame", "BM_Reference_Host_BarePcall", 1,
-             1.5);
+  reporter.PrintRatio("host frame: Update(dt, udt) and the tick", "BM_Korrow_Host_UpdateFrame",
+                      "BM_Reference_Host_BarePcall", 1, 1.5);
   reporter.PrintRatio("host's Update call alone", "BM_Korrow_Host_UpdateCall", "BM_Reference_Host_BarePcall", 1, 1.5);
   std::printf("of the host frame, the state's tick (a collector step when the scripts allocated): %.2f ns\n",
               reporter.Nanoseconds("BM_Korrow_Host_Tick"));
-  reporter.PrintRatio("bound component field read, per read", "BM_Korrow_Host_BoundFieldRead", "BM_Reference_Host_TableFieldRead",
-             kReads, 5);
+  reporter.PrintRatio("bound component field read, per read", "BM_Korrow_Host_BoundFieldRead",
+                      "BM_Reference_Host_TableFieldRead", kReads, 5);
   return reporter.Finish();
 }

@@ -129,7 +129,8 @@ class Results : public benchmark::ConsoleReporter {
   // "<what> <value> <unit> (goal < <limit>) met|NOT MET", a figure with an absolute limit.
   static void PrintGoal(const char* what, double value, const char* unit, double limit) {
     if (value <= 0) return;
-    std::printf("%-46s %8.2f %s (goal < %g %s) %s\n", what, value, unit, limit, unit, value < limit ? "met" : "NOT MET");
+    std::printf("%-46s %8.2f %s (goal < %g %s) %s\n", what, value, unit, limit, unit,
+                value < limit ? "met" : "NOT MET");
   }
 
  private:

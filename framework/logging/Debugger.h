@@ -20,8 +20,9 @@ namespace Framework::Debugger {
 
 // A value logged alone is formatted as "{0}".
 template <class T>
-concept LoggableObject = !std::is_convertible_v<const T&, std::string_view> &&
-                         requires(const T& value) { Utility::FormatArg(value); };
+concept LoggableObject = !std::is_convertible_v<const T&, std::string_view> && requires(const T& value) {
+  Utility::FormatArg(value);
+};
 
 class Debugger {
  public:
@@ -33,18 +34,13 @@ class Debugger {
   // Each level takes a text, a value alone, or a format with its items ("{0}" items, or one
   // span of them). Information has no stack; warnings and errors carry the calling code's.
   template <class... Args>
-    requires(sizeof...(Args) >= 1)
-  static void Log(const Args&... args) {
-    Emit(Stage::LogLevel::Info, false, args...);
-  }
+  requires(sizeof...(Args) >= 1) static void Log(const Args&... args) { Emit(Stage::LogLevel::Info, false, args...); }
   template <class... Args>
-    requires(sizeof...(Args) >= 1)
-  static void LogWarning(const Args&... args) {
+  requires(sizeof...(Args) >= 1) static void LogWarning(const Args&... args) {
     Emit(Stage::LogLevel::Warning, true, args...);
   }
   template <class... Args>
-    requires(sizeof...(Args) >= 1)
-  static void LogError(const Args&... args) {
+  requires(sizeof...(Args) >= 1) static void LogError(const Args&... args) {
     Emit(Stage::LogLevel::Error, true, args...);
   }
 

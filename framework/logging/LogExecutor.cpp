@@ -19,8 +19,7 @@ std::filesystem::path PrepareLogFile() {
 
 }  // namespace
 
-LogExecutor::LogExecutor()
-    : _fileLog(PrepareLogFile()), writer_([this](const std::stop_token& stop) { Run(stop); }) {
+LogExecutor::LogExecutor() : _fileLog(PrepareLogFile()), writer_([this](const std::stop_token& stop) { Run(stop); }) {
   _tokenSource = writer_.get_stop_source();
 }
 

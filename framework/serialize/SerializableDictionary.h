@@ -68,7 +68,8 @@ class SerializableDictionary {
     Clear();
     const std::size_t n = std::min(_keys.size(), _values.size());
     for (std::size_t i = 0; i < n; ++i)
-      if (!Add(_keys[i], _values[i])) Stage::Log::Error("SerializableDictionary: repeated key at index " + std::to_string(i));
+      if (!Add(_keys[i], _values[i]))
+        Stage::Log::Error("SerializableDictionary: repeated key at index " + std::to_string(i));
   }
 
   [[nodiscard]] std::string ToString() const {
@@ -109,7 +110,8 @@ struct Stage::Codec<Framework::Serizalize::SerializableDictionary<K, V>> {
   static Value To(const Dictionary& d) {
     Dictionary copy = d;
     copy.OnBeforeSerialize();
-    return ValueMap{{"_keys", Codec<std::vector<K>>::To(copy._keys)}, {"_values", Codec<std::vector<V>>::To(copy._values)}};
+    return ValueMap{{"_keys", Codec<std::vector<K>>::To(copy._keys)},
+                    {"_values", Codec<std::vector<V>>::To(copy._values)}};
   }
   static std::string From(const Value& v, Dictionary& out) {
     const auto* map = v.Get<ValueMap>();

@@ -26,8 +26,8 @@ struct ArchiveLimits {
     if (size > maxTotalBytes || totalSoFar > maxTotalBytes - size)
       return name + " makes the archive unpack to more than the " + std::to_string(maxTotalBytes) + " bytes allowed";
     if (size > ratioFreeBytes && static_cast<double>(size) > maxRatio * static_cast<double>(packed))
-      return name + " unpacks " + std::to_string(packed) + " bytes to " + std::to_string(size) +
-             ", more than " + std::to_string(static_cast<long long>(maxRatio)) + " times its packed size";
+      return name + " unpacks " + std::to_string(packed) + " bytes to " + std::to_string(size) + ", more than " +
+             std::to_string(static_cast<long long>(maxRatio)) + " times its packed size";
     return {};
   }
 };

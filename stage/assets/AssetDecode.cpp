@@ -26,7 +26,8 @@ bool DecodeEntry(const AssetStore& store, const std::string& entry, DecodedEntry
       break;
     case AssetKind::Audio: {
       const bool ogg = entry.ends_with(AssetSuffix::kOgg);
-      const bool ok = ogg ? ReadOggInfo(Bytes(out.bytes), out.audio, error) : ReadWavInfo(Bytes(out.bytes), out.audio, error);
+      const bool ok =
+          ogg ? ReadOggInfo(Bytes(out.bytes), out.audio, error) : ReadWavInfo(Bytes(out.bytes), out.audio, error);
       if (!ok) return error = where + error, false;
       break;
     }
@@ -49,8 +50,7 @@ bool DecodeEntry(const AssetStore& store, const std::string& entry, DecodedEntry
       break;
     case AssetKind::Text:
     case AssetKind::Template:
-    case AssetKind::Scene:
-      break;
+    case AssetKind::Scene: break;
   }
   progress.Set(1.0f);
   return true;

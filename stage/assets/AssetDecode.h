@@ -17,10 +17,10 @@ namespace Stage {
 struct DecodedEntry {
   std::string entry;  // full entry name in its store
   AssetKind kind = AssetKind::Text;
-  std::string bytes;  // the file as read (kept for text, templates, scenes and sound)
-  ImageData image;    // Texture
-  AudioInfo audio;    // Audio
-  Json json;          // Atlas, Data, Material, ShaderWarmup
+  std::string bytes;                   // the file as read (kept for text, templates, scenes and sound)
+  ImageData image;                     // Texture
+  AudioInfo audio;                     // Audio
+  Json json;                           // Atlas, Data, Material, ShaderWarmup
   std::vector<DecodedEntry> textures;  // Atlas: its textures found in the same store
 };
 

@@ -51,8 +51,10 @@ std::string CheckAssetName(std::string_view name) {
     const auto end = std::min(name.find('/', start), name.size());
     const std::string_view segment = name.substr(start, end - start);
     if (segment.empty()) return "\"" + std::string(name) + "\" has an empty path segment";
-    if (segment == "." || segment == "..") return "\"" + std::string(name) + "\" leaves its folder (\"" + std::string(segment) + "\")";
-    if (first && segment.find(':') != std::string_view::npos) return "\"" + std::string(name) + "\" names a drive or scheme";
+    if (segment == "." || segment == "..")
+      return "\"" + std::string(name) + "\" leaves its folder (\"" + std::string(segment) + "\")";
+    if (first && segment.find(':') != std::string_view::npos)
+      return "\"" + std::string(name) + "\" names a drive or scheme";
     first = false;
     start = end + 1;
   }

@@ -115,7 +115,8 @@ std::shared_ptr<AssetLibrary::Loaded> AssetLibrary::Build(DecodedEntry&& decoded
   auto object = Make(std::move(decoded), problem);
   building_.erase(entry);
   if (!object) {
-    error = problem.starts_with("asset \"") ? problem : "asset " + Quote(entry) + " in " + store_->label() + ": " + problem;
+    error =
+        problem.starts_with("asset \"") ? problem : "asset " + Quote(entry) + " in " + store_->label() + ": " + problem;
     return nullptr;
   }
   auto loaded = std::make_shared<Loaded>(Loaded{entry, std::move(object), nullptr});
@@ -127,12 +128,11 @@ std::shared_ptr<AssetLibrary::Loaded> AssetLibrary::Build(DecodedEntry&& decoded
 std::shared_ptr<Object> AssetLibrary::Make(DecodedEntry&& d, std::string& error) {
   std::string name(BaseNameOf(d.entry));
   switch (d.kind) {
-    case AssetKind::Text:
-      return std::make_shared<TextAsset>(std::move(name), std::move(d.bytes));
-    case AssetKind::Texture:
-      return std::make_shared<Texture2D>(std::move(name), std::move(d.image));
+    case AssetKind::Text: return std::make_shared<TextAsset>(std::move(name), std::move(d.bytes));
+    case AssetKind::Texture: return std::make_shared<Texture2D>(std::move(name), std::move(d.image));
     case AssetKind::Audio:
-      return std::make_shared<AudioClip>(std::move(name), d.audio, std::vector<std::uint8_t>(d.bytes.begin(), d.bytes.end()));
+      return std::make_shared<AudioClip>(std::move(name), d.audio,
+                                         std::vector<std::uint8_t>(d.bytes.begin(), d.bytes.end()));
     case AssetKind::Template: {
       auto read = Template::Read(d.bytes, d.entry, FileOptions());
       if (!read) {
@@ -141,10 +141,8 @@ std::shared_ptr<Object> AssetLibrary::Make(DecodedEntry&& d, std::string& error)
       }
       return std::move(*read);
     }
-    case AssetKind::Scene:
-      return std::make_shared<SceneAsset>(d.entry, std::move(d.bytes), FileOptions());
-    case AssetKind::Data:
-      return DataAsset::Read(d.json, std::move(name), DataOptions(), error);
+    case AssetKind::Scene: return std::make_shared<SceneAsset>(d.entry, std::move(d.bytes), FileOptions());
+    case AssetKind::Data: return DataAsset::Read(d.json, std::move(name), DataOptions(), error);
     case AssetKind::Material: {
       MaterialFile file;
       if (!FromJson(d.json, file, error, DataOptions())) return nullptr;
@@ -158,7 +156,8 @@ std::shared_ptr<Object> AssetLibrary::Make(DecodedEntry&& d, std::string& error)
     case AssetKind::Atlas: {
       auto textures = std::move(d.textures);
       auto lookup = [&](const std::string& path, std::string& problem) -> std::shared_ptr<Texture2D> {
-        if (auto it = loaded_.find(path); it != loaded_.end()) return std::dynamic_pointer_cast<Texture2D>(it->second->main);
+        if (auto it = loaded_.find(path); it != loaded_.end())
+          return std::dynamic_pointer_cast<Texture2D>(it->second->main);
         for (auto& decodedTexture : textures)
           if (decodedTexture.entry == path) {
             auto built = Build(std::move(decodedTexture), problem);

@@ -20,7 +20,8 @@ namespace Stage {
 class AssetLibrary : public std::enable_shared_from_this<AssetLibrary> {
  public:
   // Finds an asset outside this store (another loaded bundle); returns an error text or "".
-  using OutsideLookup = std::function<std::string(std::string_view path, const AssetType& type, std::shared_ptr<Object>& out)>;
+  using OutsideLookup =
+      std::function<std::string(std::string_view path, const AssetType& type, std::shared_ptr<Object>& out)>;
 
   explicit AssetLibrary(std::shared_ptr<const AssetStore> store);
 
@@ -74,8 +75,8 @@ class AssetLibrary : public std::enable_shared_from_this<AssetLibrary> {
 
   std::shared_ptr<const AssetStore> store_;
   OutsideLookup outside_;
-  Table loaded_;  // by entry name
-  Table names_;   // by every name a load used (entry names, file names): the quick path
+  Table loaded_;                              // by entry name
+  Table names_;                               // by every name a load used (entry names, file names): the quick path
   std::unordered_set<std::string> building_;  // entries being made, to stop files that refer to themselves
 };
 

@@ -31,7 +31,8 @@ class AssetStore {
   [[nodiscard]] virtual bool Contains(std::string_view name) const = 0;
   [[nodiscard]] virtual std::vector<std::string> Names() const = 0;
   // Reads a whole entry found by Find; `progress` moves as bytes arrive.
-  virtual bool Read(std::string_view entry, std::string& bytes, std::string& error, ProgressSpan progress = {}) const = 0;
+  virtual bool Read(std::string_view entry, std::string& bytes, std::string& error,
+                    ProgressSpan progress = {}) const = 0;
 };
 
 }  // namespace Stage

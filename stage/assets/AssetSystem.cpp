@@ -40,7 +40,8 @@ void AssetSystem::PruneUnloaded() {
   std::erase_if(bundles_, [](const LoadedBundle& b) { return b.bundle->isUnloaded(); });
 }
 
-std::shared_ptr<Bundle> AssetSystem::Adopt(std::shared_ptr<ZipStore> store, const std::string& path, std::string& error) {
+std::shared_ptr<Bundle> AssetSystem::Adopt(std::shared_ptr<ZipStore> store, const std::string& path,
+                                           std::string& error) {
   PruneUnloaded();
   const std::string key = path.empty() ? std::string{} : CanonicalText(path);
   if (!key.empty())
@@ -109,7 +110,8 @@ std::shared_ptr<Bundle> AssetSystem::FindBundle(std::string_view name) const {
 
 std::shared_ptr<AssetLoadOperation> AssetSystem::LoadAssetAsync(const std::shared_ptr<Bundle>& bundle,
                                                                 std::string_view name, const AssetType& type) {
-  auto op = Track(std::make_shared<AssetLoadOperation>(*this, bundle ? bundle->library() : nullptr, std::string(name), type));
+  auto op =
+      Track(std::make_shared<AssetLoadOperation>(*this, bundle ? bundle->library() : nullptr, std::string(name), type));
   if (op->task_) pool_.Post([task = op->task_] { task->Run(); });
   return op;
 }

@@ -32,7 +32,7 @@ class AssetType {
   using Test = bool (*)(const Object&);
 
   template <class T>
-    requires std::derived_from<T, Object>
+  requires std::derived_from<T, Object>
   [[nodiscard]] static AssetType Of() {
     return AssetType(AssetTypeName<T>::value, [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; });
   }

@@ -72,8 +72,8 @@ AssetLoadOperation::AssetLoadOperation(AssetSystem& system, std::shared_ptr<Asse
   std::string sprite;
   const std::string entry = library_->FindEntry(name_, sprite, output_->error);
   if (entry.empty()) return;
-  task_ = std::make_shared<WorkerTask>(
-      [output = output_, store = library_->store(), entry](std::atomic<float>& progress) {
+  task_ =
+      std::make_shared<WorkerTask>([output = output_, store = library_->store(), entry](std::atomic<float>& progress) {
         DecodeEntry(*store, entry, output->decoded, output->error, {&progress, 0, 1});
       });
 }

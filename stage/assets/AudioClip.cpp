@@ -48,7 +48,8 @@ bool ReadWavInfo(std::span<const std::uint8_t> bytes, AudioInfo& out, std::strin
       haveFormat = true;
     } else if (Tag(chunk, "data")) {
       if (!haveFormat) return error = "WAV data chunk comes before its format chunk", false;
-      if (channels == 0 || rate == 0 || blockAlign == 0 || rate > static_cast<std::uint32_t>(std::numeric_limits<int>::max()))
+      if (channels == 0 || rate == 0 || blockAlign == 0 ||
+          rate > static_cast<std::uint32_t>(std::numeric_limits<int>::max()))
         return error = "WAV format chunk has zero channels, rate or block size", false;
       if (size > left) return error = "WAV data chunk runs past the end of the file (truncated?)", false;
       out.format = AudioFormat::Wav;
@@ -66,7 +67,8 @@ bool ReadWavInfo(std::span<const std::uint8_t> bytes, AudioInfo& out, std::strin
 }
 
 bool ReadOggInfo(std::span<const std::uint8_t> bytes, AudioInfo& out, std::string& error) {
-  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return error = "Ogg file is too large", false;
+  if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    return error = "Ogg file is too large", false;
   int problem = 0;
   stb_vorbis* vorbis = stb_vorbis_open_memory(bytes.data(), static_cast<int>(bytes.size()), &problem, nullptr);
   if (!vorbis) return error = "not a readable Ogg Vorbis file (error " + std::to_string(problem) + ")", false;

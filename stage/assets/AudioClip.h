@@ -17,9 +17,9 @@ enum class AudioFormat { Wav, Ogg };
 struct AudioInfo {
   AudioFormat format = AudioFormat::Wav;
   int channels = 0;
-  int frequency = 0;          // samples per second
-  std::int64_t samples = 0;   // per channel
-  int bitsPerSample = 0;      // WAV only
+  int frequency = 0;         // samples per second
+  std::int64_t samples = 0;  // per channel
+  int bitsPerSample = 0;     // WAV only
   [[nodiscard]] double length() const { return frequency > 0 ? static_cast<double>(samples) / frequency : 0.0; }
 };
 

@@ -15,7 +15,10 @@ class SceneAsset final : public Object {
   static constexpr const char* kTypeName = KindName(AssetKind::Scene);
 
   SceneAsset(std::string path, std::string text, ObjectFileOptions options = {})
-      : Object(std::string(BaseNameOf(path))), path_(std::move(path)), text_(std::move(text)), options_(std::move(options)) {}
+      : Object(std::string(BaseNameOf(path))),
+        path_(std::move(path)),
+        text_(std::move(text)),
+        options_(std::move(options)) {}
 
   // The scene's name: its file name without ".scene.json".
   [[nodiscard]] const std::string& sceneName() const { return name(); }

@@ -21,8 +21,9 @@ class Sprite final : public Object {
 
   // The sprite covering a whole texture, named after it.
   [[nodiscard]] static std::shared_ptr<Sprite> Covering(const std::shared_ptr<Texture2D>& texture) {
-    return std::make_shared<Sprite>(texture->name(), texture,
-                                    Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())});
+    return std::make_shared<Sprite>(
+        texture->name(), texture,
+        Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())});
   }
 
   [[nodiscard]] const std::shared_ptr<Texture2D>& texture() const { return texture_; }

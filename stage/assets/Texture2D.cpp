@@ -64,7 +64,8 @@ std::shared_ptr<Texture2D> Texture2D::FromPng(std::span<const std::uint8_t> byte
 
 Color Texture2D::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) return Color::clear();
-  const auto at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) + static_cast<std::size_t>(x)) * 4;
+  const auto at =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(image_.width) + static_cast<std::size_t>(x)) * 4;
   const auto channel = [&](std::size_t i) { return static_cast<float>(image_.rgba[at + i]) / 255.0f; };
   return Color{channel(0), channel(1), channel(2), channel(3)};
 }

@@ -28,7 +28,8 @@ ZipStore::~ZipStore() {
 Result<std::shared_ptr<ZipStore>> ZipStore::Open(const std::filesystem::path& file, const ArchiveLimits& limits) {
   const std::string name = file.filename().string();
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return Failure{"bundle file \"" + file.string() + "\" does not exist"};
+  if (!std::filesystem::is_regular_file(file, ec))
+    return Failure{"bundle file \"" + file.string() + "\" does not exist"};
   if (std::filesystem::file_size(file, ec) == 0)
     return Failure{"bundle \"" + file.string() + "\" is empty (0 bytes), not a zip archive"};
   int code = 0;
@@ -79,7 +80,8 @@ Result<void> ZipStore::Index(const ArchiveLimits& limits) {
       return Failure{label_ + ": entry " + std::to_string(i) + " does not read"};
     std::string name = st.name;
     if (!name.empty() && name.back() == '/') continue;  // a folder entry
-    if (auto problem = CheckAssetName(name); !problem.empty()) return Failure{label_ + ": refused entry name " + problem};
+    if (auto problem = CheckAssetName(name); !problem.empty())
+      return Failure{label_ + ": refused entry name " + problem};
     if (!(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE))
       return Failure{label_ + ": entry \"" + name + "\" has no size"};
     // Reads stop at the listed size (a longer stream is damage), so the list bounds memory.

@@ -18,8 +18,7 @@ SceneObject& Instantiate(const SceneObject& original, Transform& parent, bool wo
 
 // The copy's counterpart of a component (its object is copied whole).
 template <class T>
-  requires std::derived_from<T, Component>
-T& Instantiate(const T& original) {
+requires std::derived_from<T, Component> T& Instantiate(const T& original) {
   const SceneObject& source = original.sceneObject();
   std::vector<T*> before;
   source.GetComponents(before);

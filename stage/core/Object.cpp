@@ -9,8 +9,7 @@ int Object::NextId() {
 
 Object::Object() : Object(std::string{}) {}
 
-Object::Object(std::string name)
-    : name_(std::move(name)), id_(NextId()), life_(std::make_shared<Life>(Life{this})) {}
+Object::Object(std::string name) : name_(std::move(name)), id_(NextId()), life_(std::make_shared<Life>(Life{this})) {}
 
 Object::~Object() { life_->object = nullptr; }
 

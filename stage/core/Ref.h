@@ -16,13 +16,13 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT: null handle
+  Ref(std::nullptr_t) {}                                                         // NOLINT: null handle
   Ref(T* object) : life_(object ? object->life() : nullptr), object_(object) {}  // NOLINT
   Ref(T& object) : life_(object.life()), object_(&object) {}                     // NOLINT
 
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : life_(other.life_), object_(other.object_) {}  // NOLINT
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : life_(other.life_), object_(other.object_) {}  // NOLINT
 
   // The object, or null when there is none or it was destroyed.
   [[nodiscard]] T* get() const { return life_ && life_->object ? object_ : nullptr; }
@@ -70,4 +70,3 @@ template <class T>
 }
 
 }  // namespace Stage
-

@@ -20,7 +20,7 @@ struct Failure {
 template <class T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: a value reads as success
+  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}           // NOLINT: a value reads as success
   Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {  // NOLINT
     assert(!std::get<1>(state_).error.empty() && "a failure says what failed");
   }

@@ -3,10 +3,10 @@
 #include <string_view>
 
 #include "stage/core/Component.h"
-#include "stage/reflect/TypeRegistry.h"
 #include "stage/math/Matrix4x4.h"
 #include "stage/math/Quaternion.h"
 #include "stage/math/Vector.h"
+#include "stage/reflect/TypeRegistry.h"
 
 namespace Stage {
 

@@ -48,7 +48,9 @@ std::string CheckFile(const fs::path& root, const fs::path& relativeFile, bool m
 
 }  // namespace
 
-std::string MakeFoldersInside(const fs::path& root, const fs::path& relative) { return WalkInside(root, relative, true); }
+std::string MakeFoldersInside(const fs::path& root, const fs::path& relative) {
+  return WalkInside(root, relative, true);
+}
 
 std::string PrepareOutputInside(const fs::path& root, const fs::path& relativeFile) {
   return CheckFile(root, relativeFile, true);

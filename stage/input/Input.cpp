@@ -66,8 +66,7 @@ void Input::BeginFrame() {
         if (state.pressed) state.releasedThisFrame = true;
         state.pressed = false;
         break;
-      case PointerAction::Move:
-        break;
+      case PointerAction::Move: break;
     }
     lastPosition_ = event.position;
   }

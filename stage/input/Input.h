@@ -27,8 +27,8 @@ struct PointerState {
   PointerKind kind = PointerKind::Touch;
   int pointerId = 0;
   Vector2 position;
-  Vector2 delta;              // moved this frame
-  bool pressed = false;       // held at the end of this frame's events
+  Vector2 delta;         // moved this frame
+  bool pressed = false;  // held at the end of this frame's events
   bool pressedThisFrame = false;
   bool releasedThisFrame = false;
 };

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <string_view>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -123,9 +123,7 @@ void Log::Info(std::string_view text) { Write(LogLevel::Info, text, {}); }
 void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text, CaptureStackText(1)); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text, CaptureStackText(1)); }
 void Log::Assert(std::string_view text) { Write(LogLevel::Assert, text, CaptureStackText(1)); }
-void Log::Exception(const std::exception& error) {
-  Write(LogLevel::Exception, error.what(), CaptureStackText(1));
-}
+void Log::Exception(const std::exception& error) { Write(LogLevel::Exception, error.what(), CaptureStackText(1)); }
 
 void Log::SetEchoToStandardError(bool enabled) { echo.store(enabled, std::memory_order_relaxed); }
 bool Log::EchoToStandardError() { return echo.load(std::memory_order_relaxed); }

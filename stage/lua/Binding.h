@@ -37,8 +37,8 @@ using MethodThunk = std::function<int(lua_State* L, void* self)>;  // arguments 
 using FunctionThunk = std::function<int(lua_State* L)>;            // arguments from 1
 
 struct PropertyBinding {
-  std::function<void(lua_State* L, void* self)> get;                  // pushes one value
-  std::function<void(lua_State* L, void* self, int index)> set;       // empty: read-only
+  std::function<void(lua_State* L, void* self)> get;             // pushes one value
+  std::function<void(lua_State* L, void* self, int index)> set;  // empty: read-only
 };
 
 struct StaticPropertyBinding {
@@ -76,8 +76,7 @@ class ClassBuilder {
 
   // B is registered already: a named type, or a class bound before this one.
   template <class B>
-    requires std::derived_from<T, B>
-  ClassBuilder& Base() {
+  requires std::derived_from<T, B> ClassBuilder& Base() {
     const TypeInfo* base = nullptr;
     if constexpr (NamedType<B>)
       base = &TypeOf<B>();
@@ -189,8 +188,7 @@ class ClassBuilder {
 
   // An event member: scripts subscribe with obj.name:Add(fn) and leave with Remove.
   template <class C, class... A>
-    requires std::derived_from<T, C>
-  ClassBuilder& Event(std::string name, Stage::Event<A...> C::*member) {
+  requires std::derived_from<T, C> ClassBuilder& Event(std::string name, Stage::Event<A...> C::*member) {
     EventBinding e;
     e.address = [member](void* self) -> const void* { return &(static_cast<T*>(self)->*member); };
     e.add = [member](lua_State* L, void* self, int index) {

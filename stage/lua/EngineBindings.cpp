@@ -65,9 +65,11 @@ void BindObjects() {
       .Method("CompareTag", &SceneObject::CompareTag)
       .RawMethod("GetComponent", [](lua_State* L, SceneObject& o) { return GetComponent(L, o); })
       .RawMethod("AddComponent", AddComponent)
-      .Function("Create", [](std::string name, Transform* parent) -> SceneObject* {
-        return parent ? &SceneObject::Create(std::move(name), *parent) : &SceneObject::Create(std::move(name));
-      })
+      .Function("Create",
+                [](std::string name, Transform* parent) -> SceneObject* {
+                  return parent ? &SceneObject::Create(std::move(name), *parent)
+                                : &SceneObject::Create(std::move(name));
+                })
       .Function("Find", [](std::string_view name) { return SceneObject::Find(name); })
       .Function("FindWithTag", [](std::string_view tag) { return SceneObject::FindWithTag(tag); });
 
@@ -88,12 +90,13 @@ void BindObjects() {
       .Method("StopAllRoutines", &Behaviour::StopAllRoutines)
       .Method("Invoke", &Behaviour::Invoke)
       .Method("InvokeRepeating", &Behaviour::InvokeRepeating)
-      .Method("CancelInvoke", [](Behaviour& b, std::optional<std::string> name) {
-        if (name)
-          b.CancelInvoke(*name);
-        else
-          b.CancelInvoke();
-      })
+      .Method("CancelInvoke",
+              [](Behaviour& b, std::optional<std::string> name) {
+                if (name)
+                  b.CancelInvoke(*name);
+                else
+                  b.CancelInvoke();
+              })
       .Method("IsInvoking", &Behaviour::IsInvoking);
 
   Bind<Transform>()
@@ -108,13 +111,16 @@ void BindObjects() {
       .Property("up", &Transform::up)
       .Property("parent", &Transform::parent, [](Transform& t, Transform* p) { t.SetParent(p); })
       .Property("childCount", &Transform::childCount)
-      .Method("SetParent", [](Transform& t, Transform* parent, std::optional<bool> worldPositionStays) {
-        t.SetParent(parent, worldPositionStays.value_or(true));
-      })
-      .Method("GetChild", [](const Transform& t, int index) -> Transform* {
-        if (index < 0 || index >= t.childCount()) throw ArgError("child index " + std::to_string(index) + " is out of range");
-        return &t.GetChild(index);
-      })
+      .Method("SetParent",
+              [](Transform& t, Transform* parent, std::optional<bool> worldPositionStays) {
+                t.SetParent(parent, worldPositionStays.value_or(true));
+              })
+      .Method("GetChild",
+              [](const Transform& t, int index) -> Transform* {
+                if (index < 0 || index >= t.childCount())
+                  throw ArgError("child index " + std::to_string(index) + " is out of range");
+                return &t.GetChild(index);
+              })
       .Method("Find", &Transform::Find)
       .Method("GetSiblingIndex", &Transform::GetSiblingIndex)
       .Method("SetSiblingIndex", &Transform::SetSiblingIndex)

@@ -60,8 +60,8 @@ int EventRemove(lua_State* L, bool all) {
   auto& subs = Runtime::Of(L).subscriptions();
   int removed = 0;
   for (auto it = subs.begin(); it != subs.end();) {
-    const bool match = it->event == address && it->alive() &&
-                       (all || (byToken ? it->token == token : it->function == function));
+    const bool match =
+        it->event == address && it->alive() && (all || (byToken ? it->token == token : it->function == function));
     if (match) {
       it->binding->remove(it->self, it->token);
       it = subs.erase(it);

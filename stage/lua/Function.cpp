@@ -36,7 +36,8 @@ std::string Describe(lua_State* L, const RegistryRef& function) {
   lua_rawgeti(L, LUA_REGISTRYINDEX, function.id());
   lua_Debug info{};
   std::string text = "a Lua callback";
-  if (lua_getinfo(L, ">S", &info)) text = "the Lua function at " + std::string(info.short_src) + ":" + std::to_string(info.linedefined);
+  if (lua_getinfo(L, ">S", &info))
+    text = "the Lua function at " + std::string(info.short_src) + ":" + std::to_string(info.linedefined);
   return text;
 }
 }  // namespace

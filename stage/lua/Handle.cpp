@@ -70,7 +70,8 @@ void PushObject(lua_State* L, Object* object, std::shared_ptr<void> owner, std::
   }
   const Class* cls = Runtime::Of(L).ClassOf(*object, staticType);
   PushHandle(
-      L, object, cls, [&](const Handle& h) { return h.object == object && h.life == object->life() && (!owner || h.owner); },
+      L, object, cls,
+      [&](const Handle& h) { return h.object == object && h.life == object->life() && (!owner || h.owner); },
       [&](Handle& h) {
         h.object = object;
         h.life = object->life();
@@ -110,7 +111,8 @@ void* ReadPlain(lua_State* L, int index, std::type_index type, std::shared_ptr<v
   const int t = lua_type(L, index);
   if (t == LUA_TNIL || t == LUA_TNONE) return nullptr;
   const Handle* h = ToHandle(L, index);
-  if (!h || h->cls->engine) throw ArgError(Expected(BoundName(type).c_str(), h ? h->cls->name.c_str() : lua_typename(L, t)));
+  if (!h || h->cls->engine)
+    throw ArgError(Expected(BoundName(type).c_str(), h ? h->cls->name.c_str() : lua_typename(L, t)));
   void* p = h->plain;
   for (const Class* c = h->cls; c; c = c->base) {
     if (c->type->cppType == type) {

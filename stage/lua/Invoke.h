@@ -24,8 +24,7 @@ struct Arg {
 };
 
 template <class A>
-  requires(std::is_reference_v<A> && std::derived_from<std::remove_cvref_t<A>, Object>)
-struct Arg<A> {
+requires(std::is_reference_v<A>&& std::derived_from<std::remove_cvref_t<A>, Object>) struct Arg<A> {
   using Object_ = std::remove_cvref_t<A>;
   using Stored = Object_*;
   static Stored Read(lua_State* L, int i) {

@@ -31,8 +31,7 @@ int Searcher(lua_State* L) {
       lua_pushstring(L, name.c_str());
     }
   }
-  if (failed)
-    return luaL_error(L, "error loading module '%s':\n\t%s", module, lua_tostring(L, -1));
+  if (failed) return luaL_error(L, "error loading module '%s':\n\t%s", module, lua_tostring(L, -1));
   return 2;
 }
 }  // namespace

@@ -109,12 +109,8 @@ std::string ReadTable(lua_State* L, int index, const ValueType* type, Value& out
 std::string ReadAt(lua_State* L, int index, const ValueType* type, Value& out, int depth) {
   switch (lua_type(L, index)) {
     case LUA_TNIL:
-    case LUA_TNONE:
-      out = Value{};
-      return {};
-    case LUA_TBOOLEAN:
-      out = lua_toboolean(L, index) != 0;
-      return {};
+    case LUA_TNONE: out = Value{}; return {};
+    case LUA_TBOOLEAN: out = lua_toboolean(L, index) != 0; return {};
     case LUA_TNUMBER:
       if (lua_isinteger(L, index))
         out = static_cast<std::int64_t>(lua_tointeger(L, index));
@@ -127,18 +123,23 @@ std::string ReadAt(lua_State* L, int index, const ValueType* type, Value& out, i
       out = std::string(text, size);
       return {};
     }
-    case LUA_TTABLE:
-      return ReadTable(L, index, type, out, depth);
+    case LUA_TTABLE: return ReadTable(L, index, type, out, depth);
     case LUA_TUSERDATA: {
       switch (VectorAt(L, index)) {
         case VectorKind::Vector2: {
           const Vector2 v = *static_cast<const Vector2*>(VectorData(L, index));
-          if (type && type->kind == ValueKind::Vector3) out = Vector3(v); else out = v;
+          if (type && type->kind == ValueKind::Vector3)
+            out = Vector3(v);
+          else
+            out = v;
           return {};
         }
         case VectorKind::Vector3: {
           const Vector3 v = *static_cast<const Vector3*>(VectorData(L, index));
-          if (type && type->kind == ValueKind::Vector2) out = Vector2(v); else out = v;
+          if (type && type->kind == ValueKind::Vector2)
+            out = Vector2(v);
+          else
+            out = v;
           return {};
         }
         case VectorKind::Vector4: out = *static_cast<const Vector4*>(VectorData(L, index)); return {};
@@ -159,8 +160,7 @@ std::string ReadAt(lua_State* L, int index, const ValueType* type, Value& out, i
       }
       return {};
     }
-    default:
-      return std::string("a ") + luaL_typename(L, index) + " cannot be a value";
+    default: return std::string("a ") + luaL_typename(L, index) + " cannot be a value";
   }
 }
 

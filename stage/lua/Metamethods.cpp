@@ -47,9 +47,7 @@ int GetAccessor(lua_State* L, const Handle& h, const Accessor& a) {
         return 1;
       });
     }
-    case Accessor::Kind::Event:
-      PushEvent(L, h, a);
-      return 1;
+    case Accessor::Kind::Event: PushEvent(L, h, a); return 1;
   }
   return 0;
 }

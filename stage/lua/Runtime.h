@@ -1,6 +1,7 @@
 #pragma once
 // The binding's side of one Lua state: its classes (built from the type registry on first
-// use), handle metatables, script loaders and event subscriptions. Reached from any C function through the state's extra space.
+// use), handle metatables, script loaders and event subscriptions. Reached from any C function through the state's
+// extra space.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,8 +25,8 @@ class Class {
  public:
   std::string name;
   const Class* base = nullptr;
-  const TypeInfo* type = nullptr;          // its entry in the type registry
-  const ClassBinding* binding = nullptr;   // its script members, if any
+  const TypeInfo* type = nullptr;         // its entry in the type registry
+  const ClassBinding* binding = nullptr;  // its script members, if any
   bool engine = true;
   int metatable = LUA_NOREF;
   int members = LUA_NOREF;     // name → function (method) or accessor

@@ -26,7 +26,9 @@ template <class T>
 struct Stack;
 
 template <class T>
-concept Pushable = requires(lua_State* L, const T& v) { Stack<T>::Push(L, v); };
+concept Pushable = requires(lua_State* L, const T& v) {
+  Stack<T>::Push(L, v);
+};
 
 // Engine objects given by reference push as handles, like pointers.
 template <class T>
@@ -56,8 +58,7 @@ struct Stack<bool> {
 };
 
 template <class T>
-  requires(std::integral<T> && !std::same_as<T, bool>)
-struct Stack<T> {
+requires(std::integral<T> && !std::same_as<T, bool>) struct Stack<T> {
   static void Push(lua_State* L, T v) { lua_pushinteger(L, static_cast<lua_Integer>(v)); }
   static T Read(lua_State* L, int i) {
     lua_Integer n = 0;
@@ -115,7 +116,7 @@ struct Stack<std::vector<std::uint8_t>> {
 };
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Stack<E> {
   static void Push(lua_State* L, E v) { lua_pushinteger(L, static_cast<lua_Integer>(v)); }
   static E Read(lua_State* L, int i) {
@@ -147,7 +148,7 @@ struct Stack<Value> {
 
 // Engine objects by pointer: nil reads as null.
 template <class T>
-  requires std::derived_from<T, Object>
+requires std::derived_from<T, Object>
 struct Stack<T*> {
   static void Push(lua_State* L, T* v) { PushObject(L, v, {}, typeid(T)); }
   static T* Read(lua_State* L, int i) {
@@ -159,7 +160,7 @@ struct Stack<T*> {
 };
 
 template <class T>
-  requires std::derived_from<T, Object>
+requires std::derived_from<T, Object>
 struct Stack<Ref<T>> {
   static void Push(lua_State* L, const Ref<T>& v) { PushObject(L, v.get(), {}, typeid(T)); }
   static Ref<T> Read(lua_State* L, int i) { return Ref<T>(Stack<T*>::Read(L, i)); }
@@ -206,8 +207,7 @@ struct Stack<std::optional<T>> {
 
 // Any other type the reflection registry can describe: through a Value.
 template <class T>
-  requires(HasCodec<T> && !std::is_arithmetic_v<T> && !std::is_enum_v<T> && !VectorValue<T>)
-struct Stack<T> {
+requires(HasCodec<T> && !std::is_arithmetic_v<T> && !std::is_enum_v<T> && !VectorValue<T>) struct Stack<T> {
   static void Push(lua_State* L, const T& v) { PushValue(L, Codec<T>::To(v)); }
   static T Read(lua_State* L, int i) {
     Value value;

@@ -125,8 +125,7 @@ bool PushDerived(lua_State* L, Box* box, const char* key) {
       if (!std::strcmp(key, "position")) return PushV(L, r.position()), true;
       return false;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -159,8 +158,8 @@ int AddSub(lua_State* L, float sign) {
   Box* a = ToBox(L, 1);
   Box* b = ToBox(L, 2);
   if (!a || !b || a->kind != b->kind || !IsElementwise(a->kind))
-    return luaL_error(L, "cannot %s %s and %s", sign > 0 ? "add" : "subtract", a ? Info(a->kind).name : luaL_typename(L, 1),
-                      b ? Info(b->kind).name : luaL_typename(L, 2));
+    return luaL_error(L, "cannot %s %s and %s", sign > 0 ? "add" : "subtract",
+                      a ? Info(a->kind).name : luaL_typename(L, 1), b ? Info(b->kind).name : luaL_typename(L, 2));
   const float fa[4] = {a->f[0], a->f[1], a->f[2], a->f[3]};
   const float fb[4] = {b->f[0], b->f[1], b->f[2], b->f[3]};
   Box* r = NewBox(L, a->kind);
@@ -240,9 +239,7 @@ int New(lua_State* L, VectorKind kind, int first) {
   std::memcpy(box->f, f, sizeof f);
   return 1;
 }
-int NewFunction(lua_State* L) {
-  return New(L, static_cast<VectorKind>(lua_tointeger(L, lua_upvalueindex(1))), 1);
-}
+int NewFunction(lua_State* L) { return New(L, static_cast<VectorKind>(lua_tointeger(L, lua_upvalueindex(1))), 1); }
 int CallClass(lua_State* L) {  // the class table is argument 1
   return New(L, static_cast<VectorKind>(lua_tointeger(L, lua_upvalueindex(1))), 2);
 }
@@ -261,7 +258,11 @@ Quaternion Q(lua_State* L, int i) { return As<Quaternion>(CheckBox(L, i, VectorK
 Color C(lua_State* L, int i) { return As<Color>(CheckBox(L, i, VectorKind::Color)); }
 
 const luaL_Reg kVector2[] = {
-    {"Dot", [](lua_State* L) { const Vector2 a = V2(L, 1), b = V2(L, 2); return PushFloat(L, a.x * b.x + a.y * b.y), 1; }},
+    {"Dot",
+     [](lua_State* L) {
+       const Vector2 a = V2(L, 1), b = V2(L, 2);
+       return PushFloat(L, a.x * b.x + a.y * b.y), 1;
+     }},
     {"Distance", [](lua_State* L) { return PushFloat(L, Vector2::Distance(V2(L, 1), V2(L, 2))), 1; }},
     {"Lerp", [](lua_State* L) { return PushV(L, Vector2::Lerp(V2(L, 1), V2(L, 2), CheckFloat(L, 3))), 1; }},
     {"Scale", [](lua_State* L) { return PushV(L, Vector2::Scale(V2(L, 1), V2(L, 2))), 1; }},
@@ -318,8 +319,7 @@ int ClassIndex(lua_State* L) {
       if (is("clear")) return PushV(L, Color::clear()), 1;
       if (is("grey") || is("gray")) return PushV(L, Color::grey()), 1;
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }
@@ -354,8 +354,8 @@ void OpenVectors(lua_State* L) {
   for (int k = 1; k < kKinds; ++k) {
     const auto kind = static_cast<VectorKind>(k);
     lua_newtable(L);  // metatable
-    const luaL_Reg meta[] = {{"__index", Index}, {"__newindex", NewIndex}, {"__add", Add},   {"__sub", Sub},
-                             {"__mul", Mul},     {"__div", Div},           {"__unm", Unm},   {"__eq", Eq},
+    const luaL_Reg meta[] = {{"__index", Index},       {"__newindex", NewIndex}, {"__add", Add}, {"__sub", Sub},
+                             {"__mul", Mul},           {"__div", Div},           {"__unm", Unm}, {"__eq", Eq},
                              {"__tostring", ToString}, {nullptr, nullptr}};
     luaL_setfuncs(L, meta, 0);
     lua_pushstring(L, Info(kind).name);

@@ -14,7 +14,7 @@ namespace Stage::Lua {
 
 template <class T>
 concept VectorValue = std::same_as<T, Vector2> || std::same_as<T, Vector3> || std::same_as<T, Vector4> ||
-                      std::same_as<T, Quaternion> || std::same_as<T, Color> || std::same_as<T, Rect>;
+    std::same_as<T, Quaternion> || std::same_as<T, Color> || std::same_as<T, Rect>;
 
 enum class VectorKind { None, Vector2, Vector3, Vector4, Quaternion, Color, Rect };
 
@@ -57,8 +57,8 @@ template <VectorValue V>
   if constexpr (std::same_as<V, Vector2>) {
     if (kind == VectorKind::Vector3) return Vector2(*static_cast<const Vector3*>(VectorData(L, index)));
   }
-  throw ArgError(Expected(VectorKindName(KindOf<V>()),
-                          kind == VectorKind::None ? luaL_typename(L, index) : VectorKindName(kind)));
+  throw ArgError(
+      Expected(VectorKindName(KindOf<V>()), kind == VectorKind::None ? luaL_typename(L, index) : VectorKindName(kind)));
 }
 
 }  // namespace Stage::Lua

@@ -77,7 +77,9 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
   return q.Normalized();
 }
 
-Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, std::clamp(t, 0.0f, 1.0f)); }
+Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
+  return SlerpUnclamped(a, b, std::clamp(t, 0.0f, 1.0f));
+}
 
 Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
   float cosTheta = Dot(a, b);
@@ -100,8 +102,6 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
   return 2.0f * std::acos(d) * kRad2Deg;
 }
 
-bool Approximately(Quaternion a, Quaternion b, float eps) {
-  return std::fabs(Quaternion::Dot(a, b)) >= 1.0f - eps;
-}
+bool Approximately(Quaternion a, Quaternion b, float eps) { return std::fabs(Quaternion::Dot(a, b)) >= 1.0f - eps; }
 
 }  // namespace Stage

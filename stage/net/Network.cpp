@@ -63,8 +63,7 @@ void Network::SetReachability(NetworkReachability reachability) {
 
 void Network::Start(TransferPtr transfer) {
   transfer->network = this;
-  if (transfer->timeoutSeconds > 0)
-    transfer->deadline = app_.time().realtimeSinceStartup + transfer->timeoutSeconds;
+  if (transfer->timeoutSeconds > 0) transfer->deadline = app_.time().realtimeSinceStartup + transfer->timeoutSeconds;
   if (!transfer->Prepare(extraCaFile_)) transfer->ReleaseHandle();
   pending_.push_back(std::move(transfer));
 }
@@ -131,8 +130,7 @@ void Network::CollectFinished() {
     if (it != running_.end()) finished.emplace_back(*it, msg->data.result);
   }
   for (auto& [t, code] : finished) curl_multi_remove_handle(Multi(multi_), t->easy);
-  for (auto& entry : finished)
-    std::erase_if(running_, [&](const TransferPtr& p) { return p == entry.first; });
+  for (auto& entry : finished) std::erase_if(running_, [&](const TransferPtr& p) { return p == entry.first; });
   // Handlers run now and may abort or dispose any request, this one included.
   for (auto& [t, code] : finished) {
     if (!t->stopped && t->easy) t->FinishFromCurl(code);

@@ -52,8 +52,8 @@ Prefs::Prefs(const std::filesystem::path& file) : path_(file) {
     if (error) throw PrefsError(Describe("cannot create its folder: " + error.message()));
   }
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(path_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   db_.reset(raw);
   if (rc != SQLITE_OK) throw PrefsError(Describe(raw != nullptr ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
   sqlite3_busy_timeout(db_.get(), 2000);
@@ -112,8 +112,8 @@ void Prefs::LoadAll() {
       case kFloat: cache_[std::move(key)] = static_cast<float>(sqlite3_column_double(select.get(), 2)); break;
       default: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 2));
-        cache_[std::move(key)] = std::string(text != nullptr ? text : "",
-                                             static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 2)));
+        cache_[std::move(key)] =
+            std::string(text != nullptr ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select.get(), 2)));
       }
     }
   }

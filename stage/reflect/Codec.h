@@ -32,7 +32,10 @@ struct EnumNames {
 
 // A plain struct with `static void Reflect(StructBuilder<T>&)` is a serializable part.
 template <class T>
-concept ReflectedStruct = requires(StructBuilder<T>& b) { T::Reflect(b); } && !std::derived_from<T, Object>;
+concept ReflectedStruct = requires(StructBuilder<T>& b) {
+  T::Reflect(b);
+}
+&&!std::derived_from<T, Object>;
 
 template <class T>
 concept HasCodec = requires(const T& t, const Value& v, T& out) {
@@ -63,8 +66,7 @@ struct Codec<bool> {
 };
 
 template <class T>
-  requires(std::integral<T> && !std::same_as<T, bool>)
-struct Codec<T> {
+requires(std::integral<T> && !std::same_as<T, bool>) struct Codec<T> {
   static const ValueType& Type() { return detail::SimpleType<T>(ValueKind::Int, "int"); }
   static Value To(T v) { return static_cast<std::int64_t>(v); }
   static std::string From(const Value& v, T& out) {
@@ -104,15 +106,15 @@ struct Codec<std::string> {
 };
 
 // Math values map to their own alternatives.
-#define STAGE_PLAIN_CODEC(Type_, Kind_)                                                      \
-  template <>                                                                                \
-  struct Codec<Type_> {                                                                      \
+#define STAGE_PLAIN_CODEC(Type_, Kind_)                                                            \
+  template <>                                                                                      \
+  struct Codec<Type_> {                                                                            \
     static const ValueType& Type() { return detail::SimpleType<Type_>(ValueKind::Kind_, #Type_); } \
-    static Value To(const Type_& v) { return v; }                                            \
-    static std::string From(const Value& v, Type_& out) {                                    \
-      if (const auto* p = v.Get<Type_>()) return out = *p, std::string{};                    \
-      return detail::Expected("a " #Type_, v);                                               \
-    }                                                                                        \
+    static Value To(const Type_& v) { return v; }                                                  \
+    static std::string From(const Value& v, Type_& out) {                                          \
+      if (const auto* p = v.Get<Type_>()) return out = *p, std::string{};                          \
+      return detail::Expected("a " #Type_, v);                                                     \
+    }                                                                                              \
   };
 STAGE_PLAIN_CODEC(Vector2, Vector2)
 STAGE_PLAIN_CODEC(Vector3, Vector3)
@@ -123,7 +125,7 @@ STAGE_PLAIN_CODEC(Rect, Rect)
 #undef STAGE_PLAIN_CODEC
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct Codec<E> {
   static const ValueType& Type() {
     static const ValueType type{.kind = ValueKind::Enum, .name = "enum", .enumerators = EnumNames<E>::Get()};
@@ -146,8 +148,8 @@ struct Codec<E> {
 template <class T>
 struct Codec<std::vector<T>> {
   static const ValueType& Type() {
-    static const ValueType type{.kind = ValueKind::List, .name = "list of " + Codec<T>::Type().name,
-                                .element = &Codec<T>::Type()};
+    static const ValueType type{
+        .kind = ValueKind::List, .name = "list of " + Codec<T>::Type().name, .element = &Codec<T>::Type()};
     return type;
   }
   static Value To(const std::vector<T>& v) {
@@ -170,7 +172,7 @@ struct Codec<std::vector<T>> {
 
 // References to scene objects and components inside the same tree.
 template <class T>
-  requires std::derived_from<T, Object>
+requires std::derived_from<T, Object>
 struct Codec<Ref<T>> {
   static const ValueType& Type();
   static Value To(const Ref<T>& v) { return Ref<Object>(v.get()); }
@@ -188,11 +190,12 @@ struct Codec<Ref<T>> {
 
 // Shared assets (textures, sprites, materials, data assets) held by pointer.
 template <class T>
-  requires std::derived_from<T, Object>
+requires std::derived_from<T, Object>
 struct Codec<std::shared_ptr<T>> {
   static const ValueType& Type() {
-    static const ValueType type{.kind = ValueKind::Asset, .name = "asset",
-                                .accepts = [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; }};
+    static const ValueType type{.kind = ValueKind::Asset, .name = "asset", .accepts = [](const Object& o) {
+                                  return dynamic_cast<const T*>(&o) != nullptr;
+                                }};
     return type;
   }
   static Value To(const std::shared_ptr<T>& v) { return AssetValue{v, {}}; }

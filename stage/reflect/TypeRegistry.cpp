@@ -44,8 +44,7 @@ std::vector<const TypeInfo*> TypeRegistry::All() const {
 }
 
 TypeInfo& TypeRegistry::Add(std::type_index type, std::string name) {
-  if (byName_.contains(name))
-    throw std::logic_error("two types are registered as \"" + name + "\"");
+  if (byName_.contains(name)) throw std::logic_error("two types are registered as \"" + name + "\"");
   auto info = std::make_unique<TypeInfo>();
   info->name = name;
   info->cppType = type;

@@ -24,7 +24,9 @@ template <class T>
 class TypeBuilder;
 
 template <class T>
-concept NamedType = requires { T::kTypeName; };
+concept NamedType = requires {
+  T::kTypeName;
+};
 
 // A component type names itself and may describe its fields and methods in `static void
 // Reflect(TypeBuilder<T>&)`; a type whose base has fields calls `t.Base<Parent>()` first. A
@@ -74,8 +76,7 @@ class TypeBuilder {
 
   // Inherit the methods, and unless told otherwise the fields, of a registered base type.
   template <class B>
-    requires std::derived_from<T, B>
-  TypeBuilder& Base(bool inheritFields = true) {
+  requires std::derived_from<T, B> TypeBuilder& Base(bool inheritFields = true) {
     const TypeInfo& base = TypeOf<B>();
     info_.base = &base;
     if (inheritFields) info_.fields.insert(info_.fields.begin(), base.fields.begin(), base.fields.end());
@@ -85,13 +86,12 @@ class TypeBuilder {
   }
 
   template <class F>
-    requires HasCodec<F>
-  TypeBuilder& Field(std::string name, F T::*member) {
-    info_.fields.push_back(FieldInfo{
-        .name = std::move(name),
-        .type = &Codec<F>::Type(),
-        .get = [member](const void* self) { return Codec<F>::To(Self(self).*member); },
-        .set = [member](void* self, const Value& v) { return Codec<F>::From(v, Self(self).*member); }});
+  requires HasCodec<F> TypeBuilder& Field(std::string name, F T::*member) {
+    info_.fields.push_back(
+        FieldInfo{.name = std::move(name),
+                  .type = &Codec<F>::Type(),
+                  .get = [member](const void* self) { return Codec<F>::To(Self(self).*member); },
+                  .set = [member](void* self, const Value& v) { return Codec<F>::From(v, Self(self).*member); }});
     if constexpr (std::floating_point<F>)
       info_.fields.back().readFloat = [member](const void* self) { return static_cast<double>(Self(self).*member); };
     else if constexpr (std::integral<F>)
@@ -103,18 +103,19 @@ class TypeBuilder {
 
   // A field reached through accessors (transform values, flags with side effects).
   template <class C, class G, class S>
-    requires std::derived_from<T, C>
-  TypeBuilder& Property(std::string name, G (C::*getter)() const, void (C::*setter)(S)) {
+  requires std::derived_from<T, C> TypeBuilder& Property(std::string name, G (C::*getter)() const,
+                                                         void (C::*setter)(S)) {
     using F = std::remove_cvref_t<G>;
     info_.fields.push_back(FieldInfo{.name = std::move(name),
                                      .type = &Codec<F>::Type(),
                                      .get = [getter](const void* self) { return Codec<F>::To((Self(self).*getter)()); },
-                                     .set = [setter](void* self, const Value& v) {
-                                       F value{};
-                                       auto error = Codec<F>::From(v, value);
-                                       if (error.empty()) (Self(self).*setter)(std::move(value));
-                                       return error;
-                                     }});
+                                     .set =
+                                         [setter](void* self, const Value& v) {
+                                           F value{};
+                                           auto error = Codec<F>::From(v, value);
+                                           if (error.empty()) (Self(self).*setter)(std::move(value));
+                                           return error;
+                                         }});
     return *this;
   }
 
@@ -177,7 +178,7 @@ TypeInfo& TypeRegistry::Describe(std::string_view name) {
     if constexpr (NamedType<T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>)
       info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
     info.hooks = detail::OverriddenHooks<T, Behaviour>();
-    if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) {
+    if constexpr (requires(TypeBuilder<T> & b) { T::Reflect(b); }) {
       TypeBuilder<T> builder(info);
       T::Reflect(builder);
     }
@@ -210,8 +211,7 @@ class StructBuilder {
  public:
   explicit StructBuilder(StructInfo& info) : info_(info) {}
   template <class F>
-    requires HasCodec<F>
-  StructBuilder& Field(std::string name, F T::*member) {
+  requires HasCodec<F> StructBuilder& Field(std::string name, F T::*member) {
     info_.fields.push_back(FieldInfo{
         .name = std::move(name),
         .type = &Codec<F>::Type(),
@@ -260,11 +260,12 @@ struct Codec<T> {
 };
 
 template <class T>
-  requires std::derived_from<T, Object>
+requires std::derived_from<T, Object>
 const ValueType& Codec<Ref<T>>::Type() {
   static const ValueType type = [] {
-    ValueType t{.kind = ValueKind::ObjectRef, .name = "object reference",
-                .accepts = [](const Object& o) { return dynamic_cast<const T*>(&o) != nullptr; }};
+    ValueType t{.kind = ValueKind::ObjectRef, .name = "object reference", .accepts = [](const Object& o) {
+                  return dynamic_cast<const T*>(&o) != nullptr;
+                }};
     if constexpr (NamedComponent<T>) {
       t.componentType = &TypeOf<T>;
       t.name = T::kTypeName;

@@ -35,8 +35,8 @@ struct Value {
 
   Value() = default;
   template <class T>
-    requires std::is_constructible_v<Storage, T&&>
-  Value(T&& v) : data(std::forward<T>(v)) {}  // NOLINT: implicit from any alternative
+  requires std::is_constructible_v<Storage, T&&> Value(T&& v)
+      : data(std::forward<T>(v)) {}  // NOLINT: implicit from any alternative
 
   template <class T>
   [[nodiscard]] bool Is() const {

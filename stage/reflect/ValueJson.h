@@ -37,7 +37,8 @@ bool ReadJsonValue(const Json& node, const ValueType& type, const JsonReadOption
 
 // The record mapper: a reflected struct from JSON (missing members keep their defaults).
 template <ReflectedStruct T>
-bool FromJson(const Json& node, T& out, std::string& error, const JsonReadOptions& options = {.ignoreUnknownMembers = true}) {
+bool FromJson(const Json& node, T& out, std::string& error,
+              const JsonReadOptions& options = {.ignoreUnknownMembers = true}) {
   Value value;
   if (!ReadJsonValue(node, Codec<T>::Type(), options, "", value, error)) return false;
   T result = out;

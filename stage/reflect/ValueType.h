@@ -32,13 +32,13 @@ enum class ValueKind {
 
 struct ValueType {
   ValueKind kind = ValueKind::Int;
-  std::string name;                                        // for messages and dumps
-  const ValueType* element = nullptr;                      // List
-  const StructInfo* structInfo = nullptr;                  // Struct
+  std::string name;                        // for messages and dumps
+  const ValueType* element = nullptr;      // List
+  const StructInfo* structInfo = nullptr;  // Struct
   // ObjectRef to a component: its type, looked up late so a type may refer to itself.
   const TypeInfo& (*componentType)() = nullptr;
   std::vector<std::pair<std::string, std::int64_t>> enumerators;  // Enum
-  std::function<bool(const Object&)> accepts;             // ObjectRef, Asset: is this object of the right type
+  std::function<bool(const Object&)> accepts;                     // ObjectRef, Asset: is this object of the right type
 };
 
 }  // namespace Stage

@@ -28,9 +28,9 @@ class Camera : public Behaviour {
   float fieldOfView = 60;      // vertical, in degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
-  float depth = 0;             // cameras draw in increasing depth
-  int cullingMask = -1;        // one bit per object layer
-  Rect rect{0, 0, 1, 1};       // viewport, as fractions of the screen
+  float depth = 0;        // cameras draw in increasing depth
+  int cullingMask = -1;   // one bit per object layer
+  Rect rect{0, 0, 1, 1};  // viewport, as fractions of the screen
   Color backgroundColor{0.19f, 0.30f, 0.47f, 0};
 
   // The viewport in screen pixels.

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "stage/assets/Material.h"
+#include "stage/assets/Sprite.h"
+#include "stage/assets/Texture2D.h"
 #include "stage/core/Ref.h"
 #include "stage/math/Color.h"
 #include "stage/math/Rect.h"
 #include "stage/math/Vector.h"
-#include "stage/assets/Material.h"
-#include "stage/assets/Sprite.h"
-#include "stage/assets/Texture2D.h"
 
 namespace Stage {
 
@@ -30,9 +30,15 @@ enum class DrawKind {
 
 // Where text sits inside its rectangle.
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 
 struct DrawItem {
@@ -43,7 +49,7 @@ struct DrawItem {
   // pixels (x to the right, y up from the bottom of the screen).
   std::array<Vector3, 4> world{};
   std::array<Vector2, 4> screen{};
-  Color color = Color::white();  // tint, canvas-group alpha included
+  Color color = Color::white();        // tint, canvas-group alpha included
   std::shared_ptr<Texture2D> texture;  // none: flat colour
   std::shared_ptr<Sprite> sprite;      // the picture, when the graphic shows a sprite
   Rect uv{0, 0, 1, 1};                 // texture coordinates spanned by the quad
@@ -58,7 +64,7 @@ struct DrawItem {
 };
 
 struct DrawList {
-  int width = 0;   // screen pixels
+  int width = 0;  // screen pixels
   int height = 0;
   Color clearColor = Color::black();
   std::vector<DrawItem> items;  // in drawing order: later items cover earlier ones

@@ -182,7 +182,8 @@ void RasterizeText(const DrawItem& item, RgbaImage& image) {
     if (column == 2) left = maxX - width;
     const float lineTop = top - static_cast<float>(l) * item.fontSize;
     vertices.assign(line.size() * 300 + 64, 0);
-    const int quads = stb_easy_font_print(0, 0, line.data(), nullptr, vertices.data(), static_cast<int>(vertices.size()));
+    const int quads =
+        stb_easy_font_print(0, 0, line.data(), nullptr, vertices.data(), static_cast<int>(vertices.size()));
     for (int q = 0; q < quads; ++q) {
       // Each vertex: x, y, z floats and 4 colour bytes; y grows downwards.
       float corners[4][2];

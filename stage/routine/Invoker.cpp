@@ -19,8 +19,8 @@ bool Invoker::Schedule(Behaviour& target, std::string_view method, double delay,
                " couldn't be called.");
     return false;
   }
-  calls_.push_back({Ref<Behaviour>(target), std::string(method), time_.time + std::max(0.0, delay),
-                    std::max(0.0, repeatRate)});
+  calls_.push_back(
+      {Ref<Behaviour>(target), std::string(method), time_.time + std::max(0.0, delay), std::max(0.0, repeatRate)});
   return true;
 }
 
@@ -35,9 +35,8 @@ void Invoker::Cancel(const Behaviour& target, std::string_view method) {
 }
 
 bool Invoker::IsScheduled(const Behaviour& target, std::string_view method) const {
-  return std::any_of(calls_.begin(), calls_.end(), [&](const Call& c) {
-    return !c.cancelled && c.target.get() == &target && c.method == method;
-  });
+  return std::any_of(calls_.begin(), calls_.end(),
+                     [&](const Call& c) { return !c.cancelled && c.target.get() == &target && c.method == method; });
 }
 
 void Invoker::Run() {
@@ -55,8 +54,7 @@ void Invoker::Run() {
       calls_[i].due += calls_[i].repeatRate;
     else
       calls_[i].cancelled = true;
-    if (const auto* call = target->GetType().FindMethod(method))
-      Guarded(*target, method, [&] { (*call)(*target); });
+    if (const auto* call = target->GetType().FindMethod(method)) Guarded(*target, method, [&] { (*call)(*target); });
   }
   std::erase_if(calls_, [](const Call& c) { return c.cancelled; });
 }

@@ -23,21 +23,26 @@ class Routine {
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
 
-    auto await_transform(WaitForSeconds w) { return Suspend(WaitState{.kind = WaitState::Kind::Seconds, .seconds = w.seconds}); }
+    auto await_transform(WaitForSeconds w) {
+      return Suspend(WaitState{.kind = WaitState::Kind::Seconds, .seconds = w.seconds});
+    }
     auto await_transform(WaitForSecondsRealtime w) {
       return Suspend(WaitState{.kind = WaitState::Kind::RealSeconds, .seconds = w.seconds});
     }
     auto await_transform(NextFrame) { return Suspend(WaitState{.kind = WaitState::Kind::NextFrame}); }
     auto await_transform(EndOfFrame) { return Suspend(WaitState{.kind = WaitState::Kind::EndOfFrame}); }
     auto await_transform(FixedStep) { return Suspend(WaitState{.kind = WaitState::Kind::FixedStep}); }
-    auto await_transform(WaitUntil w) { return Suspend(WaitState{.kind = WaitState::Kind::Until, .until = std::move(w.predicate)}); }
+    auto await_transform(WaitUntil w) {
+      return Suspend(WaitState{.kind = WaitState::Kind::Until, .until = std::move(w.predicate)});
+    }
     auto await_transform(WaitWhile w) {
       return Suspend(WaitState{.kind = WaitState::Kind::Until, .until = [p = std::move(w.predicate)] { return !p(); }});
     }
     // Load requests and the like, held by shared pointer (kept alive while waited on) or by reference.
     template <DoneQuery T>
     auto await_transform(std::shared_ptr<T> target) {
-      return Suspend(WaitState{.kind = WaitState::Kind::Until, .until = [t = std::move(target)] { return !t || IsDone(*t); }});
+      return Suspend(
+          WaitState{.kind = WaitState::Kind::Until, .until = [t = std::move(target)] { return !t || IsDone(*t); }});
     }
     template <DoneQuery T>
     auto await_transform(T& target) {

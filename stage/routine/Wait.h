@@ -10,8 +10,8 @@ namespace Stage {
 struct WaitState {
   enum class Kind { NextFrame, EndOfFrame, FixedStep, Seconds, RealSeconds, Until };
   Kind kind = Kind::NextFrame;
-  double seconds = 0;              // Seconds, RealSeconds: length, turned into a deadline on suspension
-  std::function<bool()> until;     // Until: resume once true
+  double seconds = 0;           // Seconds, RealSeconds: length, turned into a deadline on suspension
+  std::function<bool()> until;  // Until: resume once true
 };
 
 // Resume after this many seconds of scaled game time. Reusable: each await starts anew.
@@ -41,7 +41,8 @@ struct WaitWhile {
 template <class T>
 concept DoneQuery = requires(const T& t) {
   { t.isDone() } -> std::convertible_to<bool>;
-} || requires(const T& t) {
+}
+|| requires(const T& t) {
   { t.isDone } -> std::convertible_to<bool>;
 };
 

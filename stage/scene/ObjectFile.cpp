@@ -111,8 +111,8 @@ class TreeReader {
   }
   bool FailAt(const PendingFields& pending, const std::string& problem) {
     if (error_.empty())
-      error_ = Prefix() + PathOf(*pending.object) + "/components/" + std::to_string(pending.componentIndex) + "/fields" +
-               problem;
+      error_ = Prefix() + PathOf(*pending.object) + "/components/" + std::to_string(pending.componentIndex) +
+               "/fields" + problem;
     return false;
   }
   std::nullptr_t FailAt(Place place, const std::string& member, const std::string& what) {
@@ -268,7 +268,8 @@ std::string PathFrom(const SceneObject& root, const SceneObject& target) {
 }
 
 Json WriteObject(const SceneObject& object, const JsonWriteOptions& write) {
-  Json node = {{"name", object.name()}, {"tag", object.tag()}, {"layer", object.layer()}, {"active", object.activeSelf()}};
+  Json node = {
+      {"name", object.name()}, {"tag", object.tag()}, {"layer", object.layer()}, {"active", object.activeSelf()}};
   Json components = Json::array();
   for (const auto& c : object.components()) {
     const TypeInfo& type = c->GetType();
@@ -291,7 +292,7 @@ Json WriteObject(const SceneObject& object, const JsonWriteOptions& write) {
 }  // namespace
 
 Result<std::unique_ptr<SceneObject>> ReadTemplate(std::string_view text, std::string_view fileName,
-                                                const ObjectFileOptions& options) {
+                                                  const ObjectFileOptions& options) {
   auto document = Parse(text, fileName);
   if (!document) return document.failure();
   TreeReader reader(fileName, options, false);

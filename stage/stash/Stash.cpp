@@ -116,8 +116,7 @@ bool Stash::Remove(std::string_view name) const {
   const Files::FileKind kind = Files::KindOf(path);
   if (kind == Files::FileKind::Missing) return false;
   if (kind != Files::FileKind::Regular) throw StashError(Files::NotAFile("remove", path, kind));
-  if (std::remove(path.c_str()) != 0)
-    throw StashError("cannot remove " + path.string() + ": " + std::strerror(errno));
+  if (std::remove(path.c_str()) != 0) throw StashError("cannot remove " + path.string() + ": " + std::strerror(errno));
   Files::FlushFolder(path.parent_path());
   return true;
 }

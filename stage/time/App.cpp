@@ -104,8 +104,7 @@ void App::Step(double seconds) {
   if (options_.manualClock)
     time_.realtimeSinceStartup += seconds;
   else
-    time_.realtimeSinceStartup =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count();
+    time_.realtimeSinceStartup = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt_).count();
 
   scenes_->ApplyPending();
   RunHooks(FramePhase::Input);
@@ -122,9 +121,7 @@ void App::Step(double seconds) {
   destroyer_->Flush();
 }
 
-double App::FrameInterval() const {
-  return time_.targetFrameRate > 0 ? 1.0 / time_.targetFrameRate : 1.0 / 30.0;
-}
+double App::FrameInterval() const { return time_.targetFrameRate > 0 ? 1.0 / time_.targetFrameRate : 1.0 / 30.0; }
 
 void App::RunFor(double seconds) {
   const double interval = FrameInterval();
@@ -149,7 +146,8 @@ void App::Run(std::int64_t maxFrames) {
     Step(std::chrono::duration<double>(now - last).count());
     last = now;
     if (time_.targetFrameRate > 0) {
-      const auto next = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameInterval()));
+      const auto next =
+          now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FrameInterval()));
       std::this_thread::sleep_until(next);
     }
   }

@@ -57,8 +57,7 @@ class App {
   [[nodiscard]] bool waitsForDueWork() const { return options_.waitForDueWork; }
 
   template <class M>
-    requires std::derived_from<M, AppModule>
-  M& Module() {
+  requires std::derived_from<M, AppModule> M& Module() {
     // Looked up often (every graphic asks for the default material): a handful of modules
     // compared by type identity, without hashing type names.
     for (const auto& slot : modules_)

@@ -21,9 +21,7 @@ void FrameLists::Remove(Behaviour& b) {
   for (int list = 0; list < kListCount; ++list) Erase(static_cast<List>(list), b);
 }
 
-std::size_t FrameLists::liveCount() const {
-  return lists_[kUpdate].size() - holes_[kUpdate];
-}
+std::size_t FrameLists::liveCount() const { return lists_[kUpdate].size() - holes_[kUpdate]; }
 
 void FrameLists::Insert(List list, Behaviour& b) {
   auto& slot = b.slots_[list];

@@ -5,12 +5,12 @@
 namespace Stage {
 
 struct TimeState {
-  double deltaTime = 0;          // scaled, clamped to maximumDeltaTime
+  double deltaTime = 0;  // scaled, clamped to maximumDeltaTime
   double unscaledDeltaTime = 0;
-  double time = 0;               // scaled time at the start of this frame
+  double time = 0;  // scaled time at the start of this frame
   double unscaledTime = 0;
   double realtimeSinceStartup = 0;
-  double sceneLoadTime = 0;      // `time` when the last single scene load applied
+  double sceneLoadTime = 0;  // `time` when the last single scene load applied
   double fixedTime = 0;
   double fixedAccumulator = 0;
   std::int64_t frameCount = 0;

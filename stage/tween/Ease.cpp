@@ -78,19 +78,17 @@ float EaseValue(Ease ease, float t) {
   switch (c.shape) {
     case Shape::In: return In(c.family, t);
     case Shape::Out: return 1 - In(c.family, 1 - t);
-    case Shape::InOut:
-      return t < 0.5f ? In(c.family, 2 * t) / 2 : 1 - In(c.family, 2 - 2 * t) / 2;
+    case Shape::InOut: return t < 0.5f ? In(c.family, 2 * t) / 2 : 1 - In(c.family, 2 - 2 * t) / 2;
   }
   return t;
 }
 
 std::string_view EaseName(Ease ease) {
   static constexpr std::string_view kNames[] = {
-      "Linear",    "InQuad",     "OutQuad",      "InOutQuad",  "InCubic",  "OutCubic",    "InOutCubic",
-      "InQuart",   "OutQuart",   "InOutQuart",   "InQuint",    "OutQuint", "InOutQuint",  "InSine",
-      "OutSine",   "InOutSine",  "InExpo",       "OutExpo",    "InOutExpo", "InCirc",     "OutCirc",
-      "InOutCirc", "InBack",     "OutBack",      "InOutBack",  "InElastic", "OutElastic", "InOutElastic",
-      "InBounce",  "OutBounce",  "InOutBounce"};
+      "Linear",    "InQuad",     "OutQuad",    "InOutQuad",    "InCubic",    "OutCubic",  "InOutCubic", "InQuart",
+      "OutQuart",  "InOutQuart", "InQuint",    "OutQuint",     "InOutQuint", "InSine",    "OutSine",    "InOutSine",
+      "InExpo",    "OutExpo",    "InOutExpo",  "InCirc",       "OutCirc",    "InOutCirc", "InBack",     "OutBack",
+      "InOutBack", "InElastic",  "OutElastic", "InOutElastic", "InBounce",   "OutBounce", "InOutBounce"};
   const auto index = static_cast<std::size_t>(ease);
   return index < std::size(kNames) ? kNames[index] : "Unknown";
 }

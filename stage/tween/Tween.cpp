@@ -175,7 +175,8 @@ Sequence& Sequence::Join(const TweenHandle& tween) {
 
 Sequence& Sequence::Insert(float seconds, const TweenHandle& tween) {
   if (detail::TweenItem* sequence = Find())
-    if (detail::TweenItem* child = Newcomer(tween)) Engine()->Place(*sequence, child, static_cast<double>(std::max(0.0f, seconds)), {});
+    if (detail::TweenItem* child = Newcomer(tween))
+      Engine()->Place(*sequence, child, static_cast<double>(std::max(0.0f, seconds)), {});
   return *this;
 }
 

@@ -45,8 +45,7 @@ void TweenEngine::SetCapacity(int tweens, int sequences) {
     return std::ranges::count_if(items_, [kind](const auto& item) { return item->kind == kind; });
   };
   for (auto made = count(ItemKind::Tween); made < tweens; ++made) freeTweens_.push_back(MakeSlot(false).slot);
-  for (auto made = count(ItemKind::Sequence); made < sequences; ++made)
-    freeSequences_.push_back(MakeSlot(true).slot);
+  for (auto made = count(ItemKind::Sequence); made < sequences; ++made) freeSequences_.push_back(MakeSlot(true).slot);
   const auto all = static_cast<std::size_t>(std::max(0, tweens) + std::max(0, sequences));
   running_.reserve(all);
   ended_.reserve(all);
@@ -205,7 +204,8 @@ bool TweenEngine::IsTweening(const Object& target) const {
 
 bool TweenEngine::IsNested(const Item& item, std::string_view what) const {
   if (item.parent == kNoSlot) return false;
-  Log::Warning(std::string("A tween inside a sequence is controlled by its sequence; ").append(what).append(" is ignored"));
+  Log::Warning(
+      std::string("A tween inside a sequence is controlled by its sequence; ").append(what).append(" is ignored"));
   return true;
 }
 

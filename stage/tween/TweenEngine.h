@@ -22,7 +22,7 @@ class Transform;
 namespace detail {
 struct TimelineEntry;
 struct TweenEnds;
-}
+}  // namespace detail
 
 class TweenEngine final : public AppModule {
  public:
@@ -120,8 +120,8 @@ class TweenEngine final : public AppModule {
   std::vector<std::uint32_t> freeSequences_;
   std::vector<std::uint32_t> running_;  // root slots in start order; holes are kNoSlot
   std::size_t runningHoles_ = 0;
-  std::vector<std::uint32_t> ended_;   // roots waiting to be recycled
-  int depth_ = 0;                      // >0 while ticking or inside a callback
+  std::vector<std::uint32_t> ended_;  // roots waiting to be recycled
+  int depth_ = 0;                     // >0 while ticking or inside a callback
 };
 
 }  // namespace Stage

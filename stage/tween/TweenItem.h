@@ -22,7 +22,7 @@ enum class ItemPhase : std::uint8_t { Free, Live, Ending, Ended };
 struct TimelineEntry {
   double start = 0;
   double length = 0;
-  std::uint32_t slot = kNoSlot;     // kNoSlot: a callback entry
+  std::uint32_t slot = kNoSlot;  // kNoSlot: a callback entry
   std::function<void()> callback;
   bool entered = false;   // the playhead passed its start going forward in this pass
   bool finished = false;  // … and its end
@@ -46,9 +46,9 @@ struct alignas(64) TweenItem {
   bool started = false;  // start callback ran (roots), values read
   bool unscaledTime = false;
   bool hasTarget = false;
-  int loops = 1;         // -1: forever
-  double duration = 0;   // one loop; for speed-based tweens the speed until they start
-  double elapsed = 0;    // after the delay, over all loops
+  int loops = 1;        // -1: forever
+  double duration = 0;  // one loop; for speed-based tweens the speed until they start
+  double elapsed = 0;   // after the delay, over all loops
   Ref<Object> target;
   TweenValue startValue;  // explicit start, then the captured one
   TweenValue endValue;
@@ -78,9 +78,7 @@ struct alignas(64) TweenItem {
 
   [[nodiscard]] bool live() const { return phase == ItemPhase::Live; }
   [[nodiscard]] bool infinite() const { return loops < 0; }
-  [[nodiscard]] double total() const {
-    return infinite() ? std::numeric_limits<double>::infinity() : duration * loops;
-  }
+  [[nodiscard]] double total() const { return infinite() ? std::numeric_limits<double>::infinity() : duration * loops; }
 };
 
 // Where a tween goes from and to, and how far that is (degrees for rotations).

@@ -72,7 +72,8 @@ TweenValue Interpolate(const detail::TweenItem& tween, float eased) {
   if (eased == 0) return tween.startValue;
   if (eased == 1) return tween.endValue;
   if (tween.valueType == TweenValueType::Quaternion)
-    return TweenValue::Of(Quaternion::SlerpUnclamped(tween.startValue.AsQuaternion(), tween.endValue.AsQuaternion(), eased));
+    return TweenValue::Of(
+        Quaternion::SlerpUnclamped(tween.startValue.AsQuaternion(), tween.endValue.AsQuaternion(), eased));
   TweenValue value;
   for (int i = 0; i < 4; ++i)
     value.lane[i] = tween.startValue.lane[i] + (tween.endValue.lane[i] - tween.startValue.lane[i]) * eased;
@@ -82,7 +83,8 @@ TweenValue Interpolate(const detail::TweenItem& tween, float eased) {
 }  // namespace
 
 double detail::TweenEnds::Distance() const {
-  if (type == TweenValueType::Quaternion) return static_cast<double>(Quaternion::Angle(start.AsQuaternion(), end.AsQuaternion()));
+  if (type == TweenValueType::Quaternion)
+    return static_cast<double>(Quaternion::Angle(start.AsQuaternion(), end.AsQuaternion()));
   double sum = 0;
   for (int i = 0; i < LaneCount(type); ++i) {
     const double d = static_cast<double>(end.lane[i]) - static_cast<double>(start.lane[i]);

@@ -53,15 +53,22 @@ struct TweenValueKind<Quaternion> {
 };
 
 template <class T>
-concept TweenableValue = requires { TweenValueKind<T>::kind; };
+concept TweenableValue = requires {
+  TweenValueKind<T>::kind;
+};
 
 template <TweenableValue T>
 [[nodiscard]] constexpr T ValueAs(const TweenValue& v) {
-  if constexpr (std::is_same_v<T, float>) return v.AsFloat();
-  else if constexpr (std::is_same_v<T, Vector2>) return v.AsVector2();
-  else if constexpr (std::is_same_v<T, Vector3>) return v.AsVector3();
-  else if constexpr (std::is_same_v<T, Color>) return v.AsColor();
-  else return v.AsQuaternion();
+  if constexpr (std::is_same_v<T, float>)
+    return v.AsFloat();
+  else if constexpr (std::is_same_v<T, Vector2>)
+    return v.AsVector2();
+  else if constexpr (std::is_same_v<T, Vector3>)
+    return v.AsVector3();
+  else if constexpr (std::is_same_v<T, Color>)
+    return v.AsColor();
+  else
+    return v.AsQuaternion();
 }
 
 }  // namespace Stage

@@ -42,9 +42,8 @@ using GetterValue = std::remove_cvref_t<std::invoke_result_t<Getter&>>;
 // Any float, Vector2, Vector3, Color or Quaternion reached through a getter and a setter.
 // `target` (may be null) gives liveness: once it is destroyed the tween ends quietly.
 template <class Getter, class Setter>
-  requires TweenableValue<GetterValue<Getter>> && std::invocable<Setter&, GetterValue<Getter>>
-Tween Value(Ref<Object> target, Getter get, Setter set, std::type_identity_t<GetterValue<Getter>> to,
-            float duration) {
+requires TweenableValue<GetterValue<Getter>> && std::invocable<Setter&, GetterValue<Getter>> Tween
+Value(Ref<Object> target, Getter get, Setter set, std::type_identity_t<GetterValue<Getter>> to, float duration) {
   using T = GetterValue<Getter>;
   return Engine().CreateValueTween(
       std::move(target), TweenValueKind<T>::kind, [get]() mutable { return TweenValue::Of(get()); },
@@ -53,8 +52,7 @@ Tween Value(Ref<Object> target, Getter get, Setter set, std::type_identity_t<Get
 
 // A plain number from `from` to `to`, handed to `set` every frame.
 template <class Setter>
-  requires std::invocable<Setter&, float>
-Tween Number(float from, float to, float duration, Setter set) {
+requires std::invocable<Setter&, float> Tween Number(float from, float to, float duration, Setter set) {
   Tween tween = Engine().CreateValueTween(
       nullptr, TweenValueType::Float, nullptr, [set](const TweenValue& v) mutable { set(v.AsFloat()); },
       TweenValue::Of(to), duration);
@@ -63,15 +61,19 @@ Tween Number(float from, float to, float duration, Setter set) {
 
 // Colour of a graphic (or anything with a colour), through its getter and setter.
 template <class Getter, class Setter>
-  requires std::same_as<GetterValue<Getter>, Color> && std::invocable<Setter&, Color>
-Tween Tint(Ref<Object> target, Getter get, Setter set, Color to, float duration) {
+requires std::same_as<GetterValue<Getter>, Color> && std::invocable<Setter&, Color> Tween Tint(Ref<Object> target,
+                                                                                               Getter get, Setter set,
+                                                                                               Color to,
+                                                                                               float duration) {
   return Value(std::move(target), std::move(get), std::move(set), to, duration);
 }
 
 // Only the alpha of a colour reached through a getter and a setter.
 template <class Getter, class Setter>
-  requires std::same_as<GetterValue<Getter>, Color> && std::invocable<Setter&, Color>
-Tween Fade(Ref<Object> target, Getter get, Setter set, float alpha, float duration) {
+requires std::same_as<GetterValue<Getter>, Color> && std::invocable<Setter&, Color> Tween Fade(Ref<Object> target,
+                                                                                               Getter get, Setter set,
+                                                                                               float alpha,
+                                                                                               float duration) {
   return Value(
       std::move(target), [get]() mutable { return get().a; },
       [get, set](float a) mutable {

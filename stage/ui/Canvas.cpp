@@ -66,9 +66,9 @@ void Canvas::UpdateLayout() {
   if (const Camera* eye = isOverlay() ? nullptr : worldCamera.get()) {
     // Fills the camera's view at `planeDistance`, facing it.
     const Camera& camera = *eye;
-    const float visibleHeight = camera.orthographic
-                                    ? 2 * camera.orthographicSize
-                                    : 2 * planeDistance * std::tan(camera.fieldOfView * std::numbers::pi_v<float> / 360);
+    const float visibleHeight =
+        camera.orthographic ? 2 * camera.orthographicSize
+                            : 2 * planeDistance * std::tan(camera.fieldOfView * std::numbers::pi_v<float> / 360);
     position = camera.ViewportToWorldPoint({0.5f, 0.5f, planeDistance});
     rotation = camera.transform().rotation();
     worldScale = pixels.height > 0 ? visibleHeight * scale / pixels.height : 1;

@@ -16,9 +16,9 @@ class CanvasGroup : public Behaviour {
         .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
   }
 
-  float alpha = 1;              // multiplies the alpha of every graphic below
-  bool interactable = true;     // whether controls below take input
-  bool blocksRaycasts = true;   // false: graphics below are never hit by pointers
+  float alpha = 1;             // multiplies the alpha of every graphic below
+  bool interactable = true;    // whether controls below take input
+  bool blocksRaycasts = true;  // false: graphics below are never hit by pointers
   bool ignoreParentGroups = false;
 };
 

@@ -26,12 +26,9 @@ float CanvasScaler::ScaleFor(Vector2 size) const {
   const float byWidth = size.x / referenceResolution.x;
   const float byHeight = size.y / referenceResolution.y;
   switch (screenMatchMode) {
-    case ScreenMatchMode::Expand:
-      return std::min(byWidth, byHeight);
-    case ScreenMatchMode::Shrink:
-      return std::max(byWidth, byHeight);
-    case ScreenMatchMode::MatchWidthOrHeight:
-      break;
+    case ScreenMatchMode::Expand: return std::min(byWidth, byHeight);
+    case ScreenMatchMode::Shrink: return std::max(byWidth, byHeight);
+    case ScreenMatchMode::MatchWidthOrHeight: break;
   }
   // Blending the logarithms keeps a half-way match symmetric between wide and tall screens.
   const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);

@@ -111,8 +111,8 @@ void EventSystem::AppendColliderHits(Vector2 screenPoint, std::vector<RaycastRes
     Camera& camera = **it;
     if (!camera.pixelRect().Contains(screenPoint)) continue;
     const Ray ray = camera.ScreenPointToRay({screenPoint.x, screenPoint.y, 0});
-    for (const RaycastHit2D& hit : physics.GetRayIntersectionAll(ray, camera.farClipPlane - camera.nearClipPlane,
-                                                                 camera.cullingMask)) {
+    for (const RaycastHit2D& hit :
+         physics.GetRayIntersectionAll(ray, camera.farClipPlane - camera.nearClipPlane, camera.cullingMask)) {
       const Collider2D* collider = hit.collider.get();
       if (!collider) continue;
       hits.push_back({.object = Ref<SceneObject>(collider->sceneObject()),
@@ -283,7 +283,8 @@ void EventSystem::Press(PointerEventData& data) {
 
   PointerEventData event = data;
   if (pressed) Deliver(pressed, &PointerDownReceiver::OnPointerDown, event);
-  if (SceneObject* drag = event.pointerDrag.get()) Deliver(drag, &PotentialDragReceiver::OnInitializePotentialDrag, event);
+  if (SceneObject* drag = event.pointerDrag.get())
+    Deliver(drag, &PotentialDragReceiver::OnInitializePotentialDrag, event);
 }
 
 void EventSystem::Release(PointerEventData& data, bool cancelled) {

@@ -29,7 +29,8 @@ Canvas* Graphic::canvas() const {
 
 void Graphic::SetCorners(DrawItem& item, Rect local) const {
   const Matrix4x4 toWorld = transform().localToWorldMatrix();
-  item.world = {toWorld.MultiplyPoint({local.x, local.y, 0}), toWorld.MultiplyPoint({local.x, local.y + local.height, 0}),
+  item.world = {toWorld.MultiplyPoint({local.x, local.y, 0}),
+                toWorld.MultiplyPoint({local.x, local.y + local.height, 0}),
                 toWorld.MultiplyPoint({local.x + local.width, local.y + local.height, 0}),
                 toWorld.MultiplyPoint({local.x + local.width, local.y, 0})};
 }

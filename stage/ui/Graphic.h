@@ -4,12 +4,12 @@
 // their material's render queue.
 #include <memory>
 
+#include "stage/assets/Material.h"
 #include "stage/core/Behaviour.h"
 #include "stage/math/Color.h"
 #include "stage/math/Rect.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/render/DrawList.h"
-#include "stage/assets/Material.h"
 
 namespace Stage {
 

@@ -43,11 +43,11 @@ struct PointerEventData {
 
   RaycastResult pointerCurrentRaycast;
   RaycastResult pointerPressRaycast;
-  Ref<SceneObject> pointerEnter;     // the object hovered (the hit itself)
-  Ref<SceneObject> pointerPress;     // the receiver of the press
-  Ref<SceneObject> rawPointerPress;  // the object hit by the press
-  Ref<SceneObject> pointerClick;     // the receiver a click would go to
-  Ref<SceneObject> pointerDrag;      // the receiver of drags
+  Ref<SceneObject> pointerEnter;          // the object hovered (the hit itself)
+  Ref<SceneObject> pointerPress;          // the receiver of the press
+  Ref<SceneObject> rawPointerPress;       // the object hit by the press
+  Ref<SceneObject> pointerClick;          // the receiver a click would go to
+  Ref<SceneObject> pointerDrag;           // the receiver of drags
   std::vector<Ref<SceneObject>> hovered;  // every object entered, hit first
 
   // Camera of the hit at the press (null for overlays).

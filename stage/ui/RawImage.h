@@ -2,8 +2,8 @@
 // A whole texture (or a part of it by texture coordinates) stretched over the rectangle.
 #include <memory>
 
-#include "stage/math/Rect.h"
 #include "stage/assets/Texture2D.h"
+#include "stage/math/Rect.h"
 #include "stage/ui/Graphic.h"
 
 namespace Stage {

@@ -72,7 +72,9 @@ bool InView(const Camera& camera, const DrawItem& item) {
 }  // namespace
 
 UiSystem::UiSystem(App& app)
-    : app_(app), render_(app.Module<RenderSystem>()), defaultMaterial_(std::make_shared<Material>("Default UI Material", "UI/Default", RenderQueue::kTransparent)) {
+    : app_(app),
+      render_(app.Module<RenderSystem>()),
+      defaultMaterial_(std::make_shared<Material>("Default UI Material", "UI/Default", RenderQueue::kTransparent)) {
   // The input module's frame must begin before the event system reads it.
   (void)app_.Module<Input>();
   hook_ = app_.AddHook(FramePhase::Input, [this] { BeginFrame(); });
@@ -148,7 +150,8 @@ std::vector<GraphicEntry> UiSystem::GraphicsInDrawOrder() const {
   std::vector<GraphicEntry> entries;
   for (const Pass& pass : passes) {
     const auto begin = static_cast<std::ptrdiff_t>(entries.size());
-    Collect(pass.canvas->sceneObject(), {}, *pass.canvas, pass.camera, defaultMaterial_->renderQueue(), roles_, entries);
+    Collect(pass.canvas->sceneObject(), {}, *pass.canvas, pass.camera, defaultMaterial_->renderQueue(), roles_,
+            entries);
     std::stable_sort(entries.begin() + begin, entries.end(),
                      [](const GraphicEntry& a, const GraphicEntry& b) { return a.renderQueue < b.renderQueue; });
   }
@@ -174,7 +177,8 @@ void UiSystem::AppendDrawItems(DrawList& list) const {
     item.renderQueue = entry.renderQueue;
     item.sortingOrder = entry.canvas->sortingOrder;
     item.clip = entry.camera ? entry.camera->pixelRect() : screen;
-    for (std::size_t k = 0; k < 4; ++k) item.screen[k] = RectTransformUtility::WorldToScreenPoint(entry.camera, item.world[k]);
+    for (std::size_t k = 0; k < 4; ++k)
+      item.screen[k] = RectTransformUtility::WorldToScreenPoint(entry.camera, item.world[k]);
     if (item.kind == DrawKind::Text) {
       // Font sizes are canvas units; the rectangle's height on screen gives the pixels per unit.
       const RectTransform* rect = graphic.rectTransform();

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "stage/assets/Material.h"
 #include "stage/core/Ref.h"
 #include "stage/render/DrawList.h"
-#include "stage/assets/Material.h"
 #include "stage/render/RenderSystem.h"
 #include "stage/time/App.h"
 #include "stage/ui/ComponentRoles.h"

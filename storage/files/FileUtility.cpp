@@ -59,8 +59,7 @@ using Lanes = std::uint8_t __attribute__((vector_size(32)));
 #define KORROW_XOR_CLONES __attribute__((target_clones("avx2", "default")))
 #endif
 
-KORROW_XOR_CLONES void XorLanes(std::uint8_t* __restrict p, std::size_t n,
-                                 const std::uint8_t* __restrict repeatedKey) {
+KORROW_XOR_CLONES void XorLanes(std::uint8_t* __restrict p, std::size_t n, const std::uint8_t* __restrict repeatedKey) {
   Lanes k;
   std::memcpy(&k, repeatedKey, sizeof k);
   std::size_t i = 0;
@@ -277,7 +276,8 @@ Bytes FileUtility::ReadAllBytes(Stream& stream) {
   bytes.resize(stream.ReadFull(bytes));
   // A file that grew while we read: take the rest too.
   std::array<std::uint8_t, COPY_CHUNK> chunk{};
-  while (const auto n = stream.Read(chunk)) bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
+  while (const auto n = stream.Read(chunk))
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
   return bytes;
 }
 
@@ -304,8 +304,8 @@ void FileUtility::EncryptBytesByCode(std::span<std::uint8_t> body, std::ptrdiff_
   Xor(Prefix(body, len), CODE_ENCRYPT_KEY_CODE);
 }
 
-void FileUtility::EncryptRsaFile(std::string_view inPath, std::string_view outPath,
-                                 const ByteTransform& encryptAction, std::string_view key) {
+void FileUtility::EncryptRsaFile(std::string_view inPath, std::string_view outPath, const ByteTransform& encryptAction,
+                                 std::string_view key) {
   WriteWholeFile(outPath, {}, encryptAction(ReadWholeFile(inPath), key));
 }
 

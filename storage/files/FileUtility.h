@@ -48,7 +48,9 @@ class FileUtility {
   // The unscrambled body of a content file, positioned at 0. Throws FileError when the
   // file is missing.
   [[nodiscard]] static std::unique_ptr<MemoryStream> DecryptFile(std::string_view path);
-  [[nodiscard]] static std::unique_ptr<MemoryStream> OpenEncryptFile(std::string_view path) { return DecryptFile(path); }
+  [[nodiscard]] static std::unique_ptr<MemoryStream> OpenEncryptFile(std::string_view path) {
+    return DecryptFile(path);
+  }
   static void DecryptFile(std::string_view orginalFile, std::string_view outputFile);
   static void EncryptFile(std::string_view inPath, std::string_view outPath);
   // At least 4 bytes that start with `head`. The stream form consumes those 4 bytes.
@@ -59,8 +61,7 @@ class FileUtility {
   static bool SaveStrToFile(std::string_view str, std::string_view fileName, bool encrypt);
   // Replaces `path` whole (a failed save leaves the old file); with `encrypt`, in the text
   // format. Errors are logged and give false.
-  static bool SaveBytesToPath(std::span<const std::uint8_t> data, const std::optional<std::string>& path,
-                              bool encrypt);
+  static bool SaveBytesToPath(std::span<const std::uint8_t> data, const std::optional<std::string>& path, bool encrypt);
   [[nodiscard]] static std::optional<std::string> GetStrFromFile(std::string_view fileName, bool checkInside,
                                                                  bool encrypt);
   // The file's text (unscrambled with `encrypt`); none, with an error line, on any failure.

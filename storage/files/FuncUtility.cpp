@@ -16,7 +16,8 @@ namespace {
 struct DigestContext {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
   DigestContext() {
-    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1) throw std::runtime_error("MD5 unavailable");
+    if (!context || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
+      throw std::runtime_error("MD5 unavailable");
   }
   void Update(std::span<const std::uint8_t> bytes) { EVP_DigestUpdate(context.get(), bytes.data(), bytes.size()); }
   std::string HexDigest() {
@@ -75,8 +76,8 @@ std::string FuncUtility::GetBase64(std::string_view str) {
   if (str.size() > static_cast<std::size_t>(std::numeric_limits<int>::max() / 2)) {
     throw std::length_error("GetBase64: text too long");
   }
-  const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), BytesOf(str).data(),
-                                      static_cast<int>(str.size()));
+  const int written =
+      EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), BytesOf(str).data(), static_cast<int>(str.size()));
   text.resize(static_cast<std::size_t>(written));
   return text;
 }
@@ -146,6 +147,8 @@ std::optional<std::string> FuncUtility::GetJsonStrField(const Json& data, std::s
   return value->get<std::string>();
 }
 
-std::string FuncUtility::ToFormatJson(const Json& data) { return data.dump(4, ' ', false, Json::error_handler_t::replace); }
+std::string FuncUtility::ToFormatJson(const Json& data) {
+  return data.dump(4, ' ', false, Json::error_handler_t::replace);
+}
 
 }  // namespace Framework::Utility

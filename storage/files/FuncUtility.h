@@ -26,7 +26,8 @@ class FuncUtility {
 
   // Field accessors of a JSON object. A missing field, or one of another kind, reads as the
   // default; setters make `data` an object when it is null.
-  [[nodiscard]] static std::string GetJsonString(const Json& data, std::string_view key, std::string_view defaultValue = {});
+  [[nodiscard]] static std::string GetJsonString(const Json& data, std::string_view key,
+                                                 std::string_view defaultValue = {});
   static void SetJsonString(Json& data, std::string_view key, std::string_view value);
   [[nodiscard]] static int GetJsonInt(const Json& data, std::string_view key, int defaultValue = 0);
   static void SetJsonInt(Json& data, std::string_view key, int value);

@@ -83,7 +83,8 @@ TEST_F(HttpClientTest, RetryCountsDecideBetweenSuccessAndOneFailure) {
     successes.clear();
     failures.clear();
     const std::string path = "/case" + std::to_string(c.retries) + std::to_string(c.failing);
-    server.Serve(path, {.body = "fine", .script = std::vector<Fault>(static_cast<std::size_t>(c.failing), Fault::WithStatus(500))});
+    server.Serve(path, {.body = "fine",
+                        .script = std::vector<Fault>(static_cast<std::size_t>(c.failing), Fault::WithStatus(500))});
     auto request = Get(path);
     request->SetRetryTimes(c.retries);
     request->Execute();
@@ -141,7 +142,9 @@ TEST_F(HttpClientTest, PostHandsBackTheMessageIdAndTheRawAnswer) {
   const std::vector<std::uint8_t> body = {0, 1, 2, 0xFF, 0x80};
   auto request = HttpClient::CreatePost(
       server.Url("/msg"), body, 5,
-      [&](const std::string& id, std::span<const std::uint8_t> data) { answer.emplace(id, std::vector(data.begin(), data.end())); },
+      [&](const std::string& id, std::span<const std::uint8_t> data) {
+        answer.emplace(id, std::vector(data.begin(), data.end()));
+      },
       [&](const std::string& error) { failures.push_back(error); });
   request->Execute();
   ASSERT_TRUE(Pump([&] { return answer.has_value(); }));

@@ -39,8 +39,8 @@ TEST(NetUtilTest, MessageIds) {
       {"Login", u"Login", std::nullopt},
       {"ReqEnterLevel", u"ReqEnterLevel", std::nullopt},
       {std::string("a\0bcdef", 7), std::u16string(u"a\0bcdef", 7), std::nullopt},  // loading stops at the 0
-      {"\xF0\x9F\x98\x80x", u"\U0001F600x", std::nullopt},                        // a surrogate pair
-      {"ok\xFF", u"ok\uFFFD", std::nullopt},                                      // a bad byte
+      {"\xF0\x9F\x98\x80x", u"\U0001F600x", std::nullopt},                         // a surrogate pair
+      {"ok\xFF", u"ok\uFFFD", std::nullopt},                                       // a bad byte
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -56,9 +56,9 @@ TEST_F(BindingsTest, InjectionsFillTheTableByNamePathAndSlot) {
       {.key = "title", .value = scriptExt::InjectedObject(&title), .asComponent = true},
       {.key = "parts.icon", .value = scriptExt::InjectedObject(&icon)},
       {.key = "slots#3", .value = scriptExt::InjectedObject(&title), .asComponent = true},
-      {.key = "broken#three", .value = scriptExt::InjectedObject(&icon)},         // no index: logged
+      {.key = "broken#three", .value = scriptExt::InjectedObject(&icon)},                          // no index: logged
       {.key = "iconAsComponent", .value = scriptExt::InjectedObject(&icon), .asComponent = true},  // logged
-      {.key = "missing#1", .value = scriptExt::InjectedObject(&icon)},           // no table: logged
+      {.key = "missing#1", .value = scriptExt::InjectedObject(&icon)},                             // no table: logged
       {.key = "last", .value = scriptExt::InjectedObject(&view)},
   };
   lua->SetGlobal("injector", &injector);
@@ -173,7 +173,8 @@ TEST_F(BindingsTest, ScriptsSetWhereARequestLoadsFromAndWhatItAsksFor) {
   )"));
   EXPECT_EQ(request->url, "Assets/Res/ui/icon.png");
   EXPECT_EQ(request->assetType.name(), "Texture2D");
-  EXPECT_TRUE(request->assetType.Accepts(Stage::Texture2D("icon", Stage::ImageData{.width = 1, .height = 1, .rgba = {0, 0, 0, 255}})));
+  EXPECT_TRUE(request->assetType.Accepts(
+      Stage::Texture2D("icon", Stage::ImageData{.width = 1, .height = 1, .rgba = {0, 0, 0, 255}})));
   EXPECT_FALSE(request->assetType.Accepts(Stage::TextAsset("notes", "text")));
 
   struct Case {

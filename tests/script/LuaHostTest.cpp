@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "HostFixture.h"
-#include "tests/support/Files.h"
 #include "script/ConsoleManager.h"
 #include "script/GameManager.h"
 #include "script/LuaManager.h"
@@ -18,6 +17,7 @@
 #include "stage/core/SceneObject.h"
 #include "stage/time/App.h"
 #include "stage/ui/Text.h"
+#include "tests/support/Files.h"
 
 namespace ScriptTest {
 namespace {
@@ -54,8 +54,9 @@ TEST_F(LuaHostTest, ModulesComeFromTheArchiveFirstAndTheDataFolderSecond) {
   PackArchive({{"app/main.lua", "util = require('app.util'); extra = require('extra')"},
                {"app/util.lua", "return 'util from the archive'"}},
               contentDir());
-  PackLoose({{"app/util.lua", "return 'util from the data folder'"}, {"extra.lua", "return 'extra from the data folder'"}},
-            dataDir());
+  PackLoose(
+      {{"app/util.lua", "return 'util from the data folder'"}, {"extra.lua", "return 'extra from the data folder'"}},
+      dataDir());
   StartGame();
 
   EXPECT_EQ(LuaManager::Instance().initError(), "");
@@ -233,9 +234,11 @@ TEST_F(LuaHostTest, AnArchiveThatUnpacksTooFarIsRefusedBeforeItIsHeld) {
 
 TEST_F(LuaHostTest, ArchiveLimitsBoundEachEntryAndTheWhole) {
   std::string script;
-  for (int i = 0; script.size() < 2000; ++i) script += "local v" + std::to_string(i) + " = " + std::to_string(i * 7919) + "\n";
+  for (int i = 0; script.size() < 2000; ++i)
+    script += "local v" + std::to_string(i) + " = " + std::to_string(i * 7919) + "\n";
   PackArchive({{"a.lua", script}, {"b.lua", script}}, dir / "packed");
-  const auto bytes = std::move(*Framework::Utility::FileUtility::DecryptFile((dir / "packed" / "main").string())).TakeBytes();
+  const auto bytes =
+      std::move(*Framework::Utility::FileUtility::DecryptFile((dir / "packed" / "main").string())).TakeBytes();
   const struct {
     Stage::ArchiveLimits limits;
     const char* says;  // empty: the archive is read

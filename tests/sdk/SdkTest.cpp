@@ -144,7 +144,8 @@ TEST_F(SdkTest, MessagingHandlersLogTheSenderButNeverTheToken) {
   service.ReceiveMessage("sender-42");
   std::vector<std::string> texts;
   for (const auto& l : capture->Lines()) texts.push_back(l.text);
-  EXPECT_EQ(texts, (std::vector<std::string>{"Received Registration Token: ", "Received a new message from: sender-42"}));
+  EXPECT_EQ(texts,
+            (std::vector<std::string>{"Received Registration Token: ", "Received a new message from: sender-42"}));
 }
 
 TEST_F(SdkTest, CollectionSwitchesTurnAllThreeTogether) {

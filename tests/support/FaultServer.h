@@ -47,10 +47,10 @@ struct Fault {
 struct Route {
   std::string body;
   std::string contentType = "application/octet-stream";
-  HeaderList headers;       // added to every answer of the route
+  HeaderList headers;  // added to every answer of the route
   std::vector<Fault> script;
   Fault then;
-  bool echo = false;        // answer 200 with the request's own body and "X-Echo-Method"
+  bool echo = false;  // answer 200 with the request's own body and "X-Echo-Method"
 };
 
 struct RecordedRequest {

@@ -46,9 +46,9 @@ NginxServer::NginxServer(std::filesystem::path root, std::optional<TlsFiles> tls
 bool NginxServer::TryStart(int port) {
   const auto config = work_ / "nginx.conf";
   std::ofstream(config) << Config(work_.path(), root_, port, tls_);
-  process_ = ChildProcess({"nginx", "-p", work_.path().string() + "/", "-c", config.string(), "-e",
-                           (work_ / "error.log").string()},
-                          work_ / "nginx.out");
+  process_ = ChildProcess(
+      {"nginx", "-p", work_.path().string() + "/", "-c", config.string(), "-e", (work_ / "error.log").string()},
+      work_ / "nginx.out");
   // Waiting for the server to listen, not measuring anything: polls with a cap.
   for (int i = 0; i < 500; ++i) {
     if (!process_.running()) break;
@@ -83,7 +83,8 @@ std::optional<TestCertificates> TestCertificates::Make(const std::filesystem::pa
                   "-CAcreateserial", "-out", at("server.pem"), "-days", "2", "-extfile", at("server.ext")},
                  log) == 0;
   if (!made) return std::nullopt;
-  return TestCertificates{.caCertificate = at("ca.pem"), .server = {.certificate = at("server.pem"), .key = at("server.key")}};
+  return TestCertificates{.caCertificate = at("ca.pem"),
+                          .server = {.certificate = at("server.pem"), .key = at("server.key")}};
 }
 
 }  // namespace Testing

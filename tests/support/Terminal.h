@@ -28,7 +28,8 @@ inline TerminalRun RunOnTerminal(std::vector<std::string> argv) {
   }
   TerminalRun run;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;) run.output.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(terminal, buffer, sizeof buffer)) > 0;)
+    run.output.append(buffer, static_cast<std::size_t>(n));
   ::close(terminal);
   int raw = 0;
   ::waitpid(child, &raw, 0);

@@ -11,9 +11,7 @@ using Framework::Debugger::Debugger;
 namespace {
 
 // A key's value as text: strings as they are, other values in their JSON form.
-std::string TextOf(const nlohmann::json& node) {
-  return node.is_string() ? node.get<std::string>() : node.dump();
-}
+std::string TextOf(const nlohmann::json& node) { return node.is_string() ? node.get<std::string>() : node.dump(); }
 
 }  // namespace
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "framework/pattern/Singleton.h"
 #include "assets/service/DottedVersion.h"
+#include "framework/pattern/Singleton.h"
 
 namespace Game::Config {
 

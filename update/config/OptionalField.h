@@ -9,7 +9,7 @@
 namespace Stage {
 
 template <class T>
-  requires HasCodec<T>
+requires HasCodec<T>
 struct Codec<std::optional<T>> {
   static const ValueType& Type() { return Codec<T>::Type(); }
   static Value To(const std::optional<T>& v) { return v ? Codec<T>::To(*v) : Value{}; }

@@ -6,8 +6,8 @@ namespace Framework::Utility {
 namespace {
 
 DateTime FromLocal(const std::tm& local, int millisecond) {
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-          millisecond};
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+          local.tm_min,         local.tm_sec,     millisecond};
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ class FormatError : public std::runtime_error {
 };
 
 template <class T>
-concept Streamable = requires(std::ostream& out, const T& value) { out << value; };
+concept Streamable = requires(std::ostream& out, const T& value) {
+  out << value;
+};
 
 // One argument of a format call. Holds views: it lives only as long as the call.
 class FormatArg {
@@ -43,28 +45,28 @@ class FormatArg {
   };
   using Value = std::variant<std::string_view, std::string, bool, char, Signed, Unsigned, float, double, DateTime>;
 
-  FormatArg(bool value) : value_(value) {}                // NOLINT: arguments convert implicitly
-  FormatArg(char value) : value_(value) {}                // NOLINT
-  FormatArg(float value) : value_(value) {}               // NOLINT
-  FormatArg(double value) : value_(value) {}              // NOLINT
+  FormatArg(bool value) : value_(value) {}    // NOLINT: arguments convert implicitly
+  FormatArg(char value) : value_(value) {}    // NOLINT
+  FormatArg(float value) : value_(value) {}   // NOLINT
+  FormatArg(double value) : value_(value) {}  // NOLINT
   FormatArg(const char* value) : value_(std::string_view(value != nullptr ? value : "")) {}  // NOLINT
-  FormatArg(std::string_view value) : value_(value) {}    // NOLINT
-  FormatArg(const std::string& value) : value_(std::string_view(value)) {}  // NOLINT
-  FormatArg(const DateTime& value) : value_(value) {}     // NOLINT
+  FormatArg(std::string_view value) : value_(value) {}                                       // NOLINT
+  FormatArg(const std::string& value) : value_(std::string_view(value)) {}                   // NOLINT
+  FormatArg(const DateTime& value) : value_(value) {}                                        // NOLINT
   template <std::signed_integral T>
-    requires(!std::same_as<T, char> && !std::same_as<T, bool>)
-  FormatArg(T value) : value_(Signed{value, static_cast<int>(sizeof(T) * 8)}) {}  // NOLINT
+  requires(!std::same_as<T, char> && !std::same_as<T, bool>) FormatArg(T value)
+      : value_(Signed{value, static_cast<int>(sizeof(T) * 8)}) {}  // NOLINT
   template <std::unsigned_integral T>
-    requires(!std::same_as<T, char> && !std::same_as<T, bool>)
-  FormatArg(T value) : value_(Unsigned{value, static_cast<int>(sizeof(T) * 8)}) {}  // NOLINT
+  requires(!std::same_as<T, char> && !std::same_as<T, bool>) FormatArg(T value)
+      : value_(Unsigned{value, static_cast<int>(sizeof(T) * 8)}) {}  // NOLINT
   template <class T>
-    requires(std::is_enum_v<T>)
-  FormatArg(T value) : FormatArg(static_cast<std::underlying_type_t<T>>(value)) {}  // NOLINT
+  requires(std::is_enum_v<T>) FormatArg(T value)
+      : FormatArg(static_cast<std::underlying_type_t<T>>(value)) {}  // NOLINT
   // Anything else that can be written to a stream shows as that text.
   template <class T>
-    requires(!std::is_arithmetic_v<T> && !std::is_enum_v<T> && !std::is_convertible_v<const T&, std::string_view> &&
-             !std::same_as<T, DateTime> && Streamable<T>)
-  FormatArg(const T& value) : value_(ToText(value)) {}  // NOLINT
+  requires(!std::is_arithmetic_v<T> && !std::is_enum_v<T> && !std::is_convertible_v<const T&, std::string_view> &&
+           !std::same_as<T, DateTime> && Streamable<T>) FormatArg(const T& value)
+      : value_(ToText(value)) {}  // NOLINT
 
   [[nodiscard]] const Value& value() const { return value_; }
 
@@ -85,9 +87,9 @@ void FormatTo(std::string& out, std::string_view format, std::span<const FormatA
 
 // Lists of ready arguments (arrays, spans) go to the span form, not in as one argument.
 template <class T>
-concept SingleFormatArg = !std::same_as<std::remove_cv_t<std::remove_extent_t<T>>, FormatArg> &&
-                          !std::same_as<std::decay_t<T>, std::span<const FormatArg>> &&
-                          !std::same_as<std::decay_t<T>, std::span<FormatArg>>;
+concept SingleFormatArg =
+    !std::same_as<std::remove_cv_t<std::remove_extent_t<T>>, FormatArg> &&
+    !std::same_as<std::decay_t<T>, std::span<const FormatArg>> && !std::same_as<std::decay_t<T>, std::span<FormatArg>>;
 
 template <SingleFormatArg... Args>
 [[nodiscard]] std::string Format(std::string_view format, const Args&... args) {

@@ -54,8 +54,8 @@ void AppendGroupedFixed(std::string& out, std::string_view fixed) {
 
 std::string Fixed(double value, int precision) {
   std::array<char, 400> buffer{};
-  const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed,
-                                    precision);
+  const auto result =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, precision);
   return {buffer.data(), result.ptr};
 }
 

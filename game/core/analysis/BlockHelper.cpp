@@ -13,7 +13,8 @@ namespace {
 // this close to a whole number are that number before they are cut to an integer.
 std::int32_t WholeUnits(float value) {
   const double nearest = std::round(static_cast<double>(value));
-  const double v = std::fabs(static_cast<double>(value) - nearest) < 1e-3 ? nearest : std::trunc(static_cast<double>(value));
+  const double v =
+      std::fabs(static_cast<double>(value) - nearest) < 1e-3 ? nearest : std::trunc(static_cast<double>(value));
   if (!(v >= INT32_MIN && v <= INT32_MAX)) return 0;
   return static_cast<std::int32_t>(v);
 }

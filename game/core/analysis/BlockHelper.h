@@ -7,10 +7,10 @@
 
 #include "game/core/geometry/Obb.h"
 #include "game/core/level/BlockData.h"
-#include "stage/core/Behaviour.h"
-#include "stage/reflect/TypeRegistry.h"
-#include "stage/core/Ref.h"
 #include "stage/assets/Sprite.h"
+#include "stage/core/Behaviour.h"
+#include "stage/core/Ref.h"
+#include "stage/reflect/TypeRegistry.h"
 #include "stage/ui/Graphic.h"
 #include "stage/ui/Image.h"
 

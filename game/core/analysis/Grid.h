@@ -1,8 +1,8 @@
 #pragma once
 // A placement guide for the designer: the cell size tiles snap to while they are moved.
 #include "stage/core/Behaviour.h"
-#include "stage/reflect/TypeRegistry.h"
 #include "stage/math/Vector.h"
+#include "stage/reflect/TypeRegistry.h"
 
 namespace Game::Korrow {
 

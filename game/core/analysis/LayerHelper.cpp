@@ -61,8 +61,8 @@ bool LayerHelper::Sort() {
     tile.SetSiblingIndex(static_cast<int>(i));
     auto* helper = tile.sceneObject().GetComponent<BlockHelper>();
     if (!helper) {
-      Stage::Log::Error("layer \"" + sceneObject().name() + "\": child \"" + tile.sceneObject().name() +
-                        "\" at " + std::to_string(i) + " has no BlockHelper");
+      Stage::Log::Error("layer \"" + sceneObject().name() + "\": child \"" + tile.sceneObject().name() + "\" at " +
+                        std::to_string(i) + " has no BlockHelper");
       return false;
     }
     if (!helper->SetLayer(layer)) return false;

@@ -153,11 +153,10 @@ Block* ClearBar::GetLeftBlock() const {
 }
 
 std::int32_t ClearBar::GetTypeCount(std::int32_t type) const {
-  const auto count =
-      std::count_if(_currentList.begin(), _currentList.end(), [&](const auto& ref) {
-        const Block* b = ref.get();
-        return b && b->type == type;
-      });
+  const auto count = std::count_if(_currentList.begin(), _currentList.end(), [&](const auto& ref) {
+    const Block* b = ref.get();
+    return b && b->type == type;
+  });
   return count == 0 ? -1 : static_cast<std::int32_t>(count);
 }
 

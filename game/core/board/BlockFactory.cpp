@@ -13,7 +13,8 @@ namespace Game::Korrow {
 Stage::SceneObject* BlockFactory::GenBlock() {
   Stage::SceneObject* tile = Stage::SceneObject::FindWithTag(Framework::Const::BLOCK);
   if (!tile) {
-    Stage::Log::Error("BlockFactory: no object tagged \"" + std::string(Framework::Const::BLOCK) + "\" to copy tiles from");
+    Stage::Log::Error("BlockFactory: no object tagged \"" + std::string(Framework::Const::BLOCK) +
+                      "\" to copy tiles from");
     return nullptr;
   }
   Stage::SceneObject& copy = Stage::Instantiate(*tile);

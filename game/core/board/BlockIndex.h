@@ -23,7 +23,7 @@ class BlockIndex {
   [[nodiscard]] const Stage::Ref<Block>* Find(std::int32_t id) const {
     const int place = _ids.Find(id);
     return place >= 0 && static_cast<std::size_t>(place) < _blocks.size() ? _blocks[static_cast<std::size_t>(place)]
-                                                                           : nullptr;
+                                                                          : nullptr;
   }
   void Clear() { _blocks.clear(); }
 

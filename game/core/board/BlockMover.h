@@ -14,8 +14,8 @@ namespace Game::Korrow {
 
 struct BlockMover {
   Stage::Ref<Stage::RectTransform> transform;  // what is moved
-  float moveSpd = 1000;                         // units per second, to and from the bar
-  float rearrangeDur = 0.2f;                    // seconds of a slide to another slot
+  float moveSpd = 1000;                        // units per second, to and from the bar
+  float rearrangeDur = 0.2f;                   // seconds of a slide to another slot
 
   // Flies to a bar slot; `moveEnd` runs on arrival.
   void MoveToBar(Stage::Vector3 position, std::function<void()> moveEnd);

@@ -16,7 +16,9 @@ class BlockSpriteGenerator final : public ISpriteGetter {
  public:
   explicit BlockSpriteGenerator(std::int32_t maxNum);
 
-  void SetAtlasData(std::shared_ptr<const Framework::UI::Atlas::AtlasData> atlasData) { _atlasData = std::move(atlasData); }
+  void SetAtlasData(std::shared_ptr<const Framework::UI::Atlas::AtlasData> atlasData) {
+    _atlasData = std::move(atlasData);
+  }
   // The atlas sprite named by the label's art number ("0" … "26"); none without one.
   [[nodiscard]] std::shared_ptr<Stage::Sprite> GetSprite(std::int32_t type) const override;
   // The art number of a label, -1 for a label outside the mapping.

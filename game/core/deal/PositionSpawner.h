@@ -22,8 +22,8 @@ class PositionSpawner {
   [[nodiscard]] std::int32_t StartIndex() const { return _startIdx; }
 
  private:
-  std::array<Stage::Vector3, 4> _positionArr{
-      Stage::Vector3{-1500, 0, 0}, Stage::Vector3{0, -1500, 0}, Stage::Vector3{1500, 0, 0}, Stage::Vector3{0, 1500, 0}};
+  std::array<Stage::Vector3, 4> _positionArr{Stage::Vector3{-1500, 0, 0}, Stage::Vector3{0, -1500, 0},
+                                             Stage::Vector3{1500, 0, 0}, Stage::Vector3{0, 1500, 0}};
   std::int32_t _startIdx = 0;
 };
 

@@ -31,15 +31,15 @@ enum class DealKind {
 
 struct DealResult {
   std::vector<std::vector<std::int32_t>> labels;  // per layer, element i for tile i
-  std::string error;                               // empty when dealt
+  std::string error;                              // empty when dealt
   // Trial only: false when some batch could not be served by the types it allows.
   bool withinAllowed = true;
 };
 
 // Deals `pool` (set up here for the whole level) to layers of the given sizes, bottom first.
 // Needs at least two layers; fails with an error text otherwise.
-[[nodiscard]] DealResult DealLayers(TypePool& pool, std::span<const std::int32_t> layerSizes,
-                                    std::int32_t difficulty, std::int32_t secDifficulty, DealKind kind);
+[[nodiscard]] DealResult DealLayers(TypePool& pool, std::span<const std::int32_t> layerSizes, std::int32_t difficulty,
+                                    std::int32_t secDifficulty, DealKind kind);
 
 // The lowest usable secondary difficulty of a level for its difficulty: trials with
 // S = -1, -2, … ; the last S whose trial kept every batch within its allowed types, or 0

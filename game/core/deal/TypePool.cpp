@@ -57,12 +57,12 @@ std::int32_t TypePool::DrawEnd(std::int32_t type, std::int32_t count, bool rever
 std::int64_t TypePool::LeftBelow(std::int32_t end, std::int32_t from) const {
   std::int64_t sum = 0;
   const auto size = static_cast<std::int32_t>(_typeEnum.size());
-  for (std::int32_t q = std::max(from, 0); q < std::min(end, size); ++q) sum += HaveValue(_typeEnum[static_cast<std::size_t>(q)]);
+  for (std::int32_t q = std::max(from, 0); q < std::min(end, size); ++q)
+    sum += HaveValue(_typeEnum[static_cast<std::size_t>(q)]);
   return sum;
 }
 
-std::vector<std::int32_t> TypePool::GetRangeValue(std::int32_t type, std::int32_t count, bool reverse,
-                                                  bool useRandom) {
+std::vector<std::int32_t> TypePool::GetRangeValue(std::int32_t type, std::int32_t count, bool reverse, bool useRandom) {
   std::vector<std::int32_t> result;
   _lastPassCount = 0;
   if (count <= 0) return result;

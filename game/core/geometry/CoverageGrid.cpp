@@ -104,7 +104,9 @@ class LayerGrid {
     const double c = std::floor(static_cast<double>(v) / static_cast<double>(cell_));
     return static_cast<std::int64_t>(std::clamp(c, -1.0e15, 1.0e15));
   }
-  [[nodiscard]] CellSpan Span(const Box& b) const { return {CellOf(b.minX), CellOf(b.maxX), CellOf(b.minY), CellOf(b.maxY)}; }
+  [[nodiscard]] CellSpan Span(const Box& b) const {
+    return {CellOf(b.minX), CellOf(b.maxX), CellOf(b.minY), CellOf(b.maxY)};
+  }
   static std::uint64_t Key(std::int64_t x, std::int64_t y) {
     return (static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(y);
   }

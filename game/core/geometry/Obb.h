@@ -5,9 +5,9 @@
 
 #include "game/core/geometry/ObbShape.h"
 #include "stage/core/Behaviour.h"
-#include "stage/reflect/TypeRegistry.h"
 #include "stage/math/Color.h"
 #include "stage/math/Vector.h"
+#include "stage/reflect/TypeRegistry.h"
 
 namespace Framework {
 

@@ -28,7 +28,7 @@ class IdIndex {
 
   bool _flat = true;
   std::int64_t _lowest = 0;
-  std::vector<int> _table;                         // flat: place by id - _lowest, NONE for a gap
+  std::vector<int> _table;                            // flat: place by id - _lowest, NONE for a gap
   std::vector<std::pair<std::int32_t, int>> _sorted;  // otherwise: (id, place) by id, then place
 };
 

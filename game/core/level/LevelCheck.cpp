@@ -69,16 +69,15 @@ std::vector<LevelProblem> CheckLevel(const LevelData& level) {
         continue;
       }
       if (place == IdIndex::NONE) {
-        Report(problems, LevelRule::ChildrenBelow, i, tile.id,
-               "child id " + std::to_string(child) + " names no tile");
+        Report(problems, LevelRule::ChildrenBelow, i, tile.id, "child id " + std::to_string(child) + " names no tile");
         continue;
       }
       ++coverCount[static_cast<std::size_t>(place)];
       const BlockData& below = tiles[static_cast<std::size_t>(place)];
       if (below.l >= tile.l)
         Report(problems, LevelRule::ChildrenBelow, i, tile.id,
-               "child " + TileName(place, child) + " is on layer " + std::to_string(below.l) +
-                   ", not below layer " + std::to_string(tile.l));
+               "child " + TileName(place, child) + " is on layer " + std::to_string(below.l) + ", not below layer " +
+                   std::to_string(tile.l));
     }
   }
 
@@ -111,9 +110,8 @@ std::vector<LevelProblem> CheckLevel(const LevelData& level) {
   }
 
   // 5. At least two layers.
-  const bool oneLayer = !tiles.empty() && std::all_of(tiles.begin(), tiles.end(), [&](const BlockData& tile) {
-    return tile.l == tiles.front().l;
-  });
+  const bool oneLayer = !tiles.empty() && std::all_of(tiles.begin(), tiles.end(),
+                                                      [&](const BlockData& tile) { return tile.l == tiles.front().l; });
   if (tiles.empty() || oneLayer)
     Report(problems, LevelRule::TwoLayers, -1, 0,
            std::string("the level has ") + (oneLayer ? "1 layer" : "0 layers") + "; dealing needs at least two");

@@ -10,12 +10,12 @@
 namespace Game::Korrow {
 
 enum class LevelRule : int {
-  UniqueIds = 1,          // ids are unique
-  ChildrenBelow = 2,      // every child id names a tile of a lower layer (once)
-  WeightsMatch = 3,       // w equals the number of tiles whose children name it
-  LayersInOrder = 4,      // tiles by ascending layer, layers 0, 1, 2, … without gaps
-  TwoLayers = 5,          // at least two layers
-  MultipleOfThree = 6,    // the tile count is a multiple of 3
+  UniqueIds = 1,        // ids are unique
+  ChildrenBelow = 2,    // every child id names a tile of a lower layer (once)
+  WeightsMatch = 3,     // w equals the number of tiles whose children name it
+  LayersInOrder = 4,    // tiles by ascending layer, layers 0, 1, 2, … without gaps
+  TwoLayers = 5,        // at least two layers
+  MultipleOfThree = 6,  // the tile count is a multiple of 3
 };
 
 struct LevelProblem {

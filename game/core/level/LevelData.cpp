@@ -1,6 +1,5 @@
 #include "game/core/level/LevelData.h"
 
-
 #include "game/core/level/DeclarationOrder.h"
 #include "stage/files/AtomicWrite.h"
 #include "stage/files/ReadFile.h"

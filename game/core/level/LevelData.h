@@ -33,7 +33,9 @@ struct LevelData {
   bool operator==(const LevelData&) const = default;
 
   static void Reflect(Stage::StructBuilder<LevelData>& s) {
-    s.Field("difficulty", &LevelData::difficulty).Field("secDifficulty", &LevelData::secDifficulty).Field("b", &LevelData::b);
+    s.Field("difficulty", &LevelData::difficulty)
+        .Field("secDifficulty", &LevelData::secDifficulty)
+        .Field("b", &LevelData::b);
   }
 };
 

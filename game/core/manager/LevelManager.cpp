@@ -76,9 +76,10 @@ void LevelManager::Prepare() {
   const std::string path = hoard::R::GetBlock(BLOCK_ATLAS);
   _request = hoard::Assets::LoadAsset(path, Stage::AssetType::Of<Stage::DataAsset>());
   if (!_request || _request->hasError()) {
-    Stage::Log::Error("LevelManager: the tile pictures " + path + " did not load: " +
-                      (_request ? _request->error() : std::string("no request")));
-  } else if (auto atlas = Framework::UI::Atlas::AtlasData::Of(std::dynamic_pointer_cast<Stage::DataAsset>(_request->asset))) {
+    Stage::Log::Error("LevelManager: the tile pictures " + path +
+                      " did not load: " + (_request ? _request->error() : std::string("no request")));
+  } else if (auto atlas =
+                 Framework::UI::Atlas::AtlasData::Of(std::dynamic_pointer_cast<Stage::DataAsset>(_request->asset))) {
     _spriteGenerator->SetAtlasData(std::move(atlas));
   } else {
     Stage::Log::Error("LevelManager: " + path + " is not an AtlasData asset");
@@ -101,9 +102,7 @@ bool LevelManager::CheckPlayable(const LevelData& data) const {
         break;
       // Playable, though maybe not to the end.
       case LevelRule::WeightsMatch:
-      case LevelRule::MultipleOfThree:
-        Stage::Log::Warning("LevelManager: " + problem.Describe());
-        break;
+      case LevelRule::MultipleOfThree: Stage::Log::Warning("LevelManager: " + problem.Describe()); break;
     }
   }
   return playable;
@@ -186,7 +185,8 @@ bool LevelManager::AddBlock(const BlockData& record) {
 }
 
 void LevelManager::RemoveFromDeck(const Block& block) {
-  const auto it = std::find_if(_deckBlocks.begin(), _deckBlocks.end(), [&](const auto& b) { return b.get() == &block; });
+  const auto it =
+      std::find_if(_deckBlocks.begin(), _deckBlocks.end(), [&](const auto& b) { return b.get() == &block; });
   if (it != _deckBlocks.end()) _deckBlocks.erase(it);
 }
 

@@ -59,24 +59,19 @@ class Encoder {
 
   bool Value(int index, int depth) {
     switch (lua_type(L_, index)) {
-      case LUA_TNIL:
-        return h_.Null();
-      case LUA_TBOOLEAN:
-        return h_.Bool(lua_toboolean(L_, index) != 0);
-      case LUA_TNUMBER:
-        return Number(index);
+      case LUA_TNIL: return h_.Null();
+      case LUA_TBOOLEAN: return h_.Bool(lua_toboolean(L_, index) != 0);
+      case LUA_TNUMBER: return Number(index);
       case LUA_TSTRING: {
         std::size_t size = 0;
         const char* text = lua_tolstring(L_, index, &size);
         return h_.String(text, static_cast<rapidjson::SizeType>(size), true);
       }
-      case LUA_TTABLE:
-        return Table(index, depth + 1);
+      case LUA_TTABLE: return Table(index, depth + 1);
       case LUA_TLIGHTUSERDATA:
         if (IsNull(L_, index)) return h_.Null();
         [[fallthrough]];
-      default:
-        return Fail(std::string("value type ") + luaL_typename(L_, index) + " cannot be encoded as JSON");
+      default: return Fail(std::string("value type ") + luaL_typename(L_, index) + " cannot be encoded as JSON");
     }
   }
 
@@ -91,7 +86,8 @@ class Encoder {
   }
 
   bool Table(int index, int depth) {
-    if (depth > options_.maxDepth) return Fail("nested too deeply to encode (a cycle?): past depth " + std::to_string(options_.maxDepth));
+    if (depth > options_.maxDepth)
+      return Fail("nested too deeply to encode (a cycle?): past depth " + std::to_string(options_.maxDepth));
     if (!lua_checkstack(L_, 4)) return Fail("nested too deeply to encode");
     if (EncodesAsArray(L_, index, options_.emptyTableAsArray)) return Array(index, depth);
     return options_.sortKeys ? SortedObject(index, depth) : Object(index, depth);
@@ -190,8 +186,8 @@ class LuaBuilder {
   bool Store();  // files the value on top into the open array or object
 
   lua_State* L_;
-  int base_;        // the stack top when the builder began
-  int arrayMeta_;   // stack slots of the marking metatables
+  int base_;       // the stack top when the builder began
+  int arrayMeta_;  // stack slots of the marking metatables
   int objectMeta_;
   std::vector<lua_Integer> counts_;  // per open container: elements so far, or -1 for an object
 };

@@ -107,9 +107,7 @@ int DocumentParseFile(lua_State* L) {
   return PushParseResult(L, box.document);
 }
 
-bool PrettyOption(lua_State* L, int index) {
-  return ReadEncodeOptions(L, index).pretty;
-}
+bool PrettyOption(lua_State* L, int index) { return ReadEncodeOptions(L, index).pretty; }
 
 int DocumentStringify(lua_State* L) {
   DocumentBox& box = CheckDocument(L, 1);
@@ -219,8 +217,8 @@ std::string InvalidText(const rapidjson::SchemaValidator& validator) {
   rapidjson::StringBuffer documentAt;
   validator.GetInvalidSchemaPointer().StringifyUriFragment(schemaAt);
   validator.GetInvalidDocumentPointer().StringifyUriFragment(documentAt);
-  return std::string("invalid \"") + validator.GetInvalidSchemaKeyword() + "\" at document " +
-         documentAt.GetString() + " (schema " + schemaAt.GetString() + ")";
+  return std::string("invalid \"") + validator.GetInvalidSchemaKeyword() + "\" at document " + documentAt.GetString() +
+         " (schema " + schemaAt.GetString() + ")";
 }
 
 // validator:validate(d) → true | false, why: d is a Document or a Lua value.
@@ -260,8 +258,12 @@ int ValidatorValidate(lua_State* L) {
 
 void AddDocumentTypes(lua_State* L, int module) {
   const luaL_Reg documentMethods[] = {
-      {"parse", DocumentParse}, {"parseFile", DocumentParseFile}, {"stringify", DocumentStringify},
-      {"save", DocumentSave},   {"get", DocumentGet},             {"set", DocumentSet},
+      {"parse", DocumentParse},
+      {"parseFile", DocumentParseFile},
+      {"stringify", DocumentStringify},
+      {"save", DocumentSave},
+      {"get", DocumentGet},
+      {"set", DocumentSet},
       {nullptr, nullptr},
   };
   const luaL_Reg noMethods[] = {{nullptr, nullptr}};

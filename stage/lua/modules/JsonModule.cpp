@@ -123,9 +123,8 @@ int OpenRapidJson(lua_State* L) {
   MakeMarker(L, ArrayMetaKey(), "array");
   MakeMarker(L, ObjectMetaKey(), "object");
   const luaL_Reg functions[] = {
-      {"encode", Encode}, {"decode", Decode}, {"load", Load},         {"dump", Dump},
-      {"array", MakeArray}, {"object", MakeObject}, {"isarray", IsArray}, {"isobject", IsObject},
-      {nullptr, nullptr},
+      {"encode", Encode},     {"decode", Decode},   {"load", Load},         {"dump", Dump},     {"array", MakeArray},
+      {"object", MakeObject}, {"isarray", IsArray}, {"isobject", IsObject}, {nullptr, nullptr},
   };
   luaL_newlib(L, functions);
   PushNull(L);

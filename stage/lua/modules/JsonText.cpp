@@ -21,8 +21,6 @@ std::string WriteLuaValue(lua_State* L, int index, const EncodeOptions& options,
   return WriteWith(L, index, options, writer);
 }
 
-
-
 std::string ParseErrorText(const rapidjson::ParseResult& result) {
   return std::string(rapidjson::GetParseError_En(result.Code())) + " (at " + std::to_string(result.Offset()) + ")";
 }

@@ -20,7 +20,8 @@ inline constexpr unsigned kParseFlags = rapidjson::kParseFullPrecisionFlag | rap
 
 // Writes the Lua value at `index` into `out`. Returns an error text for a value JSON cannot
 // hold (callers raise it once their own C++ objects are gone: Lua errors jump over destructors).
-[[nodiscard]] std::string WriteLuaValue(lua_State* L, int index, const EncodeOptions& options, rapidjson::StringBuffer& out);
+[[nodiscard]] std::string WriteLuaValue(lua_State* L, int index, const EncodeOptions& options,
+                                        rapidjson::StringBuffer& out);
 
 // Writes a document (or any value of one) into `out`, pretty with four-space indents when asked.
 template <class V>

@@ -12,28 +12,36 @@ constexpr int kMaxDepth = 100;
 
 bool Is64Bit(FieldType t) {
   switch (t) {
-    case FieldType::Int64: case FieldType::UInt64: case FieldType::SInt64: case FieldType::Fixed64:
-    case FieldType::SFixed64:
-      return true;
-    default:
-      return false;
+    case FieldType::Int64:
+    case FieldType::UInt64:
+    case FieldType::SInt64:
+    case FieldType::Fixed64:
+    case FieldType::SFixed64: return true;
+    default: return false;
   }
 }
 
 bool IsSigned(FieldType t) {
   switch (t) {
-    case FieldType::UInt64: case FieldType::UInt32: case FieldType::Fixed64: case FieldType::Fixed32:
-      return false;
-    default:
-      return true;
+    case FieldType::UInt64:
+    case FieldType::UInt32:
+    case FieldType::Fixed64:
+    case FieldType::Fixed32: return false;
+    default: return true;
   }
 }
 
 WireType WireOf(FieldType t) {
   switch (t) {
-    case FieldType::Double: case FieldType::Fixed64: case FieldType::SFixed64: return kFixed64;
-    case FieldType::Float: case FieldType::Fixed32: case FieldType::SFixed32: return kFixed32;
-    case FieldType::String: case FieldType::Bytes: case FieldType::Message: return kBytes;
+    case FieldType::Double:
+    case FieldType::Fixed64:
+    case FieldType::SFixed64: return kFixed64;
+    case FieldType::Float:
+    case FieldType::Fixed32:
+    case FieldType::SFixed32: return kFixed32;
+    case FieldType::String:
+    case FieldType::Bytes:
+    case FieldType::Message: return kBytes;
     case FieldType::Group: return kGroupStart;
     default: return kVarint;
   }
@@ -47,8 +55,7 @@ bool Packed(const Field& f, FieldType t, const Type& owner) {
 // Fields that hold a value without being present in proto3 (no presence): skipped when
 // they hold their default, filled with it on decode.
 bool ImplicitPresence(const Field& f, FieldType t) {
-  return !f.repeated() && f.oneofName.empty() && !f.proto3Optional && t != FieldType::Message &&
-         t != FieldType::Group;
+  return !f.repeated() && f.oneofName.empty() && !f.proto3Optional && t != FieldType::Message && t != FieldType::Group;
 }
 
 }  // namespace
@@ -70,30 +77,51 @@ bool ParseIntegerText(std::string_view text, std::uint64_t& out, bool& negative)
   return true;
 }
 
-
 bool SetOption(Options& o, std::string_view name) {
-  if (name == "enum_as_name") o.enums = Options::Enums::Name;
-  else if (name == "enum_as_value") o.enums = Options::Enums::Value;
-  else if (name == "int64_as_number") o.int64 = Options::Int64::Number;
-  else if (name == "int64_as_string") o.int64 = Options::Int64::String;
-  else if (name == "int64_as_hexstring") o.int64 = Options::Int64::HexString;
-  else if (name == "auto_default_values") o.defaults = Options::Defaults::Auto;
-  else if (name == "use_default_values") o.defaults = Options::Defaults::Use;
-  else if (name == "no_default_values") o.defaults = Options::Defaults::None;
-  else if (name == "use_default_metatable") o.defaults = Options::Defaults::Metatable;
-  else if (name == "encode_default_values") o.encodeDefaults = true;
-  else if (name == "no_encode_default_values") o.encodeDefaults = false;
-  else if (name == "decode_default_array") o.decodeDefaultArray = true;
-  else if (name == "no_decode_default_array") o.decodeDefaultArray = false;
-  else if (name == "decode_default_message") o.decodeDefaultMessage = true;
-  else if (name == "no_decode_default_message") o.decodeDefaultMessage = false;
-  else if (name == "enable_hooks") o.hooks = true;
-  else if (name == "disable_hooks") o.hooks = false;
-  else if (name == "enable_enchooks") o.encodeHooks = true;
-  else if (name == "disable_enchooks") o.encodeHooks = false;
-  else if (name == "encode_order") o.encodeOrder = true;
-  else if (name == "no_encode_order") o.encodeOrder = false;
-  else return false;
+  if (name == "enum_as_name")
+    o.enums = Options::Enums::Name;
+  else if (name == "enum_as_value")
+    o.enums = Options::Enums::Value;
+  else if (name == "int64_as_number")
+    o.int64 = Options::Int64::Number;
+  else if (name == "int64_as_string")
+    o.int64 = Options::Int64::String;
+  else if (name == "int64_as_hexstring")
+    o.int64 = Options::Int64::HexString;
+  else if (name == "auto_default_values")
+    o.defaults = Options::Defaults::Auto;
+  else if (name == "use_default_values")
+    o.defaults = Options::Defaults::Use;
+  else if (name == "no_default_values")
+    o.defaults = Options::Defaults::None;
+  else if (name == "use_default_metatable")
+    o.defaults = Options::Defaults::Metatable;
+  else if (name == "encode_default_values")
+    o.encodeDefaults = true;
+  else if (name == "no_encode_default_values")
+    o.encodeDefaults = false;
+  else if (name == "decode_default_array")
+    o.decodeDefaultArray = true;
+  else if (name == "no_decode_default_array")
+    o.decodeDefaultArray = false;
+  else if (name == "decode_default_message")
+    o.decodeDefaultMessage = true;
+  else if (name == "no_decode_default_message")
+    o.decodeDefaultMessage = false;
+  else if (name == "enable_hooks")
+    o.hooks = true;
+  else if (name == "disable_hooks")
+    o.hooks = false;
+  else if (name == "enable_enchooks")
+    o.encodeHooks = true;
+  else if (name == "disable_enchooks")
+    o.encodeHooks = false;
+  else if (name == "encode_order")
+    o.encodeOrder = true;
+  else if (name == "no_encode_order")
+    o.encodeOrder = false;
+  else
+    return false;
   return true;
 }
 
@@ -154,8 +182,7 @@ bool Codec::ReadInteger(const Field& field, int index, std::uint64_t& out, bool&
       if (ParseIntegerText(std::string_view(text, size), out, negative)) return true;
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return Fail("number/'#number' expected for field '" + field.name + "', got " + luaL_typename(L_, index));
 }
@@ -186,10 +213,14 @@ bool Codec::EncodeScalar(const Field& field, FieldType type, int index, std::str
   std::uint64_t v = 0;
   bool negative = false;
   switch (type) {
-    case FieldType::Int32: case FieldType::Int64: case FieldType::UInt32: case FieldType::UInt64:
+    case FieldType::Int32:
+    case FieldType::Int64:
+    case FieldType::UInt32:
+    case FieldType::UInt64:
       if (!ReadInteger(field, index, v, negative)) return false;
       // An int32 travels sign-extended; the narrow unsigned type keeps its low bits.
-      if (type == FieldType::Int32) v = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(v)));
+      if (type == FieldType::Int32)
+        v = static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(v)));
       if (type == FieldType::UInt32) v = static_cast<std::uint32_t>(v);
       PutVarint(out, v);
       return true;
@@ -201,18 +232,19 @@ bool Codec::EncodeScalar(const Field& field, FieldType type, int index, std::str
       if (!ReadInteger(field, index, v, negative)) return false;
       PutVarint(out, ZigZag64(static_cast<std::int64_t>(v)));
       return true;
-    case FieldType::Fixed32: case FieldType::SFixed32:
+    case FieldType::Fixed32:
+    case FieldType::SFixed32:
       if (!ReadInteger(field, index, v, negative)) return false;
       PutFixed32(out, static_cast<std::uint32_t>(v));
       return true;
-    case FieldType::Fixed64: case FieldType::SFixed64:
+    case FieldType::Fixed64:
+    case FieldType::SFixed64:
       if (!ReadInteger(field, index, v, negative)) return false;
       PutFixed64(out, v);
       return true;
-    case FieldType::Bool:
-      PutVarint(out, lua_toboolean(L_, index) ? 1 : 0);
-      return true;
-    case FieldType::Float: case FieldType::Double: {
+    case FieldType::Bool: PutVarint(out, lua_toboolean(L_, index) ? 1 : 0); return true;
+    case FieldType::Float:
+    case FieldType::Double: {
       int isNumber = 0;
       const lua_Number d = lua_tonumberx(L_, index, &isNumber);
       if (!isNumber) return Fail("number expected for field '" + field.name + "', got " + luaL_typename(L_, index));
@@ -222,7 +254,8 @@ bool Codec::EncodeScalar(const Field& field, FieldType type, int index, std::str
         PutFixed64(out, BitsOfDouble(d));
       return true;
     }
-    case FieldType::String: case FieldType::Bytes: {
+    case FieldType::String:
+    case FieldType::Bytes: {
       if (lua_type(L_, index) != LUA_TSTRING && lua_type(L_, index) != LUA_TNUMBER)
         return Fail("string expected for field '" + field.name + "', got " + luaL_typename(L_, index));
       std::size_t size = 0;
@@ -263,8 +296,7 @@ bool Codec::EncodeScalar(const Field& field, FieldType type, int index, std::str
       prefix.Close();
       return true;
     }
-    default:
-      return Fail("field '" + field.name + "' has a type that cannot be encoded");
+    default: return Fail("field '" + field.name + "' has a type that cannot be encoded");
   }
 }
 
@@ -401,8 +433,9 @@ bool Codec::Encode(const Type& type, int index, std::string& out) {
 // ---- decoding
 
 void Codec::PushInteger64(std::uint64_t v, bool isSigned) {
-  const bool fits32 = isSigned ? (static_cast<std::int64_t>(v) >= INT32_MIN && static_cast<std::int64_t>(v) <= UINT32_MAX)
-                               : v <= UINT32_MAX;
+  const bool fits32 = isSigned
+                          ? (static_cast<std::int64_t>(v) >= INT32_MIN && static_cast<std::int64_t>(v) <= UINT32_MAX)
+                          : v <= UINT32_MAX;
   if (options_.int64 == Options::Int64::Number || fits32) {
     lua_pushinteger(L_, static_cast<lua_Integer>(v));
     return;
@@ -457,7 +490,8 @@ bool Codec::DecodeValue(const Field& field, FieldType type, Reader& r, WireType 
       if (!r.Varint(v)) return malformed();
       lua_pushinteger(L_, static_cast<std::uint32_t>(v));
       return true;
-    case FieldType::Int64: case FieldType::UInt64:
+    case FieldType::Int64:
+    case FieldType::UInt64:
       if (!r.Varint(v)) return malformed();
       PushInteger64(v, type == FieldType::Int64);
       return true;
@@ -489,7 +523,8 @@ bool Codec::DecodeValue(const Field& field, FieldType type, Reader& r, WireType 
       if (!r.Fixed32(v32)) return malformed();
       lua_pushnumber(L_, static_cast<lua_Number>(FloatOfBits(v32)));
       return true;
-    case FieldType::Fixed64: case FieldType::SFixed64:
+    case FieldType::Fixed64:
+    case FieldType::SFixed64:
       if (!r.Fixed64(v)) return malformed();
       PushInteger64(v, type == FieldType::SFixed64);
       return true;
@@ -497,7 +532,8 @@ bool Codec::DecodeValue(const Field& field, FieldType type, Reader& r, WireType 
       if (!r.Fixed64(v)) return malformed();
       lua_pushnumber(L_, DoubleOfBits(v));
       return true;
-    case FieldType::String: case FieldType::Bytes:
+    case FieldType::String:
+    case FieldType::Bytes:
       if (!r.Bytes(bytes)) return malformed();
       lua_pushlstring(L_, bytes.data(), bytes.size());
       return true;
@@ -509,8 +545,7 @@ bool Codec::DecodeValue(const Field& field, FieldType type, Reader& r, WireType 
       lua_createtable(L_, 0, static_cast<int>(t->fields.size()));
       return DecodeMessage(*t, sub, depth + 1);
     }
-    default:
-      return mismatch();
+    default: return mismatch();
   }
 }
 
@@ -606,7 +641,8 @@ bool Codec::DecodeMessage(const Type& type, Reader& r, int depth) {
     const Field* f = type.FastFieldNumbered(number);
     if (!f) {
       const std::size_t at = r.Offset();
-      if (!r.Skip(wire, number)) return fail("invalid value of unknown field " + std::to_string(number) + " at offset " + std::to_string(at));
+      if (!r.Skip(wire, number))
+        return fail("invalid value of unknown field " + std::to_string(number) + " at offset " + std::to_string(at));
       continue;
     }
     const FieldType ft = schema_.TypeOf(*f);
@@ -668,20 +704,26 @@ void Codec::PushFieldDefault(const Field& field) {
   const FieldType type = schema_.TypeOf(field);
   const std::string* text = field.defaultText ? &*field.defaultText : nullptr;
   switch (type) {
-    case FieldType::String: case FieldType::Bytes:
-      if (text) lua_pushlstring(L_, text->data(), text->size());
-      else lua_pushliteral(L_, "");
+    case FieldType::String:
+    case FieldType::Bytes:
+      if (text)
+        lua_pushlstring(L_, text->data(), text->size());
+      else
+        lua_pushliteral(L_, "");
       return;
-    case FieldType::Bool:
-      lua_pushboolean(L_, text && *text == "true");
-      return;
-    case FieldType::Float: case FieldType::Double: {
+    case FieldType::Bool: lua_pushboolean(L_, text && *text == "true"); return;
+    case FieldType::Float:
+    case FieldType::Double: {
       double d = 0;
       if (text) {
-        if (*text == "inf") d = HUGE_VAL;
-        else if (*text == "-inf") d = -HUGE_VAL;
-        else if (*text == "nan") d = std::nan("");
-        else if (lua_stringtonumber(L_, text->c_str())) d = lua_tonumber(L_, -1), lua_pop(L_, 1);
+        if (*text == "inf")
+          d = HUGE_VAL;
+        else if (*text == "-inf")
+          d = -HUGE_VAL;
+        else if (*text == "nan")
+          d = std::nan("");
+        else if (lua_stringtonumber(L_, text->c_str()))
+          d = lua_tonumber(L_, -1), lua_pop(L_, 1);
       }
       lua_pushnumber(L_, d);
       return;
@@ -706,9 +748,9 @@ void Codec::PushFieldDefault(const Field& field) {
       lua_pushinteger(L_, 0);
       return;
     }
-    case FieldType::Message: case FieldType::Group: case FieldType::None:
-      lua_pushnil(L_);
-      return;
+    case FieldType::Message:
+    case FieldType::Group:
+    case FieldType::None: lua_pushnil(L_); return;
     default: {
       std::uint64_t v = 0;
       bool negative = false;
@@ -759,7 +801,8 @@ bool Codec::FillDefaults(const Type& type, int table, int names, const Seen& see
   for (const auto& f : type.fields) {
     const FieldType ft = schema_.TypeOf(*f);
     const bool wantArray = f->repeated() && options_.decodeDefaultArray;
-    const bool wantMessage = !f->repeated() && ft == FieldType::Message && options_.decodeDefaultMessage && f->oneofName.empty();
+    const bool wantMessage =
+        !f->repeated() && ft == FieldType::Message && options_.decodeDefaultMessage && f->oneofName.empty();
     const bool wantScalar = mode == Options::Defaults::Use && !f->repeated() && ft != FieldType::Message &&
                             ft != FieldType::Group && (type.proto3 ? ImplicitPresence(*f, ft) : f->oneofName.empty());
     if (!wantArray && !wantMessage && !wantScalar) continue;

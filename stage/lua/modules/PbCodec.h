@@ -45,9 +45,7 @@ struct Seen {
   void Mark(int i) {
     if (i > 0 && i <= 256) bits[(i - 1) / 64] |= std::uint64_t{1} << ((i - 1) % 64);
   }
-  [[nodiscard]] bool Has(int i) const {
-    return i > 0 && i <= 256 && (bits[(i - 1) / 64] >> ((i - 1) % 64) & 1);
-  }
+  [[nodiscard]] bool Has(int i) const { return i > 0 && i <= 256 && (bits[(i - 1) / 64] >> ((i - 1) % 64) & 1); }
 };
 
 class Codec {

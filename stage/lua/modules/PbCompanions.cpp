@@ -27,13 +27,15 @@ struct View {
 };
 
 struct SliceBox {
-  std::string bytes;         // a copy: the source may change or go
-  std::vector<View> views;   // the outermost first
+  std::string bytes;        // a copy: the source may change or go
+  std::vector<View> views;  // the outermost first
 };
 
 SliceBox* TestSlice(lua_State* L, int index) { return static_cast<SliceBox*>(luaL_testudata(L, index, kSliceType)); }
 SliceBox& CheckSlice(lua_State* L, int index) { return *static_cast<SliceBox*>(luaL_checkudata(L, index, kSliceType)); }
-BufferBox& CheckBuffer(lua_State* L, int index) { return *static_cast<BufferBox*>(luaL_checkudata(L, index, kBufferType)); }
+BufferBox& CheckBuffer(lua_State* L, int index) {
+  return *static_cast<BufferBox*>(luaL_checkudata(L, index, kBufferType));
+}
 
 // 1-based, negative from the end, clamped: the Lua string.sub convention.
 std::string_view Range(lua_State* L, std::string_view bytes, int first) {
@@ -66,17 +68,24 @@ void PackInto(lua_State* L, std::string& out, const char* format, int arg) {
   for (const char* f = format; *f; ++f) {
     switch (*f) {
       case ' ': continue;
-      case 'v': case 'U': PutVarint(out, CheckInteger(L, arg++)); break;
+      case 'v':
+      case 'U': PutVarint(out, CheckInteger(L, arg++)); break;
       case 'I': PutVarint(out, CheckInteger(L, arg++)); break;
-      case 'i': case 'e':
-        PutVarint(out, static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(CheckInteger(L, arg++)))));
+      case 'i':
+      case 'e':
+        PutVarint(out, static_cast<std::uint64_t>(
+                           static_cast<std::int64_t>(static_cast<std::int32_t>(CheckInteger(L, arg++)))));
         break;
       case 'u': PutVarint(out, static_cast<std::uint32_t>(CheckInteger(L, arg++))); break;
       case 'j': PutVarint(out, ZigZag32(static_cast<std::int32_t>(CheckInteger(L, arg++)))); break;
       case 'J': PutVarint(out, ZigZag64(static_cast<std::int64_t>(CheckInteger(L, arg++)))); break;
       case 'b': PutVarint(out, lua_toboolean(L, arg++) ? 1 : 0); break;
-      case 'd': case 'x': case 'y': PutFixed32(out, static_cast<std::uint32_t>(CheckInteger(L, arg++))); break;
-      case 'q': case 'X': case 'Y': PutFixed64(out, CheckInteger(L, arg++)); break;
+      case 'd':
+      case 'x':
+      case 'y': PutFixed32(out, static_cast<std::uint32_t>(CheckInteger(L, arg++))); break;
+      case 'q':
+      case 'X':
+      case 'Y': PutFixed64(out, CheckInteger(L, arg++)); break;
       case 'f': PutFixed32(out, BitsOfFloat(static_cast<float>(luaL_checknumber(L, arg++)))); break;
       case 'F': PutFixed64(out, BitsOfDouble(luaL_checknumber(L, arg++))); break;
       case 's': PutBytes(out, CheckBytes(L, arg++)); break;
@@ -234,7 +243,8 @@ int SliceUnpack(lua_State* L) {
         view.pos = view.begin + static_cast<std::size_t>(at - 1);
         continue;
       }
-      case '*': case '+': {
+      case '*':
+      case '+': {
         const lua_Integer by = luaL_checkinteger(L, arg++);
         const auto at = static_cast<lua_Integer>(view.pos) + by;
         if (at < static_cast<lua_Integer>(view.begin) || at > static_cast<lua_Integer>(view.end))
@@ -242,18 +252,60 @@ int SliceUnpack(lua_State* L) {
         view.pos = static_cast<std::size_t>(at);
         continue;
       }
-      case 'v': case 'U': case 'I': ok = r.Varint(v); if (ok) lua_pushinteger(L, static_cast<lua_Integer>(v)); break;
-      case 'i': case 'e': ok = r.Varint(v); if (ok) lua_pushinteger(L, static_cast<std::int32_t>(v)); break;
-      case 'u': ok = r.Varint(v); if (ok) lua_pushinteger(L, static_cast<std::uint32_t>(v)); break;
-      case 'j': ok = r.Varint(v); if (ok) lua_pushinteger(L, UnZigZag32(static_cast<std::uint32_t>(v))); break;
-      case 'J': ok = r.Varint(v); if (ok) lua_pushinteger(L, UnZigZag64(v)); break;
-      case 'b': ok = r.Varint(v); if (ok) lua_pushboolean(L, v != 0); break;
-      case 'd': case 'x': ok = r.Fixed32(v32); if (ok) lua_pushinteger(L, v32); break;
-      case 'y': ok = r.Fixed32(v32); if (ok) lua_pushinteger(L, static_cast<std::int32_t>(v32)); break;
-      case 'q': case 'X': case 'Y': ok = r.Fixed64(v); if (ok) lua_pushinteger(L, static_cast<lua_Integer>(v)); break;
-      case 'f': ok = r.Fixed32(v32); if (ok) lua_pushnumber(L, static_cast<lua_Number>(FloatOfBits(v32))); break;
-      case 'F': ok = r.Fixed64(v); if (ok) lua_pushnumber(L, DoubleOfBits(v)); break;
-      case 's': ok = r.Bytes(bytes); if (ok) lua_pushlstring(L, bytes.data(), bytes.size()); break;
+      case 'v':
+      case 'U':
+      case 'I':
+        ok = r.Varint(v);
+        if (ok) lua_pushinteger(L, static_cast<lua_Integer>(v));
+        break;
+      case 'i':
+      case 'e':
+        ok = r.Varint(v);
+        if (ok) lua_pushinteger(L, static_cast<std::int32_t>(v));
+        break;
+      case 'u':
+        ok = r.Varint(v);
+        if (ok) lua_pushinteger(L, static_cast<std::uint32_t>(v));
+        break;
+      case 'j':
+        ok = r.Varint(v);
+        if (ok) lua_pushinteger(L, UnZigZag32(static_cast<std::uint32_t>(v)));
+        break;
+      case 'J':
+        ok = r.Varint(v);
+        if (ok) lua_pushinteger(L, UnZigZag64(v));
+        break;
+      case 'b':
+        ok = r.Varint(v);
+        if (ok) lua_pushboolean(L, v != 0);
+        break;
+      case 'd':
+      case 'x':
+        ok = r.Fixed32(v32);
+        if (ok) lua_pushinteger(L, v32);
+        break;
+      case 'y':
+        ok = r.Fixed32(v32);
+        if (ok) lua_pushinteger(L, static_cast<std::int32_t>(v32));
+        break;
+      case 'q':
+      case 'X':
+      case 'Y':
+        ok = r.Fixed64(v);
+        if (ok) lua_pushinteger(L, static_cast<lua_Integer>(v));
+        break;
+      case 'f':
+        ok = r.Fixed32(v32);
+        if (ok) lua_pushnumber(L, static_cast<lua_Number>(FloatOfBits(v32)));
+        break;
+      case 'F':
+        ok = r.Fixed64(v);
+        if (ok) lua_pushnumber(L, DoubleOfBits(v));
+        break;
+      case 's':
+        ok = r.Bytes(bytes);
+        if (ok) lua_pushlstring(L, bytes.data(), bytes.size());
+        break;
       case 'c': {
         const lua_Integer n = luaL_checkinteger(L, arg++);
         ok = n >= 0 && r.Raw(static_cast<std::size_t>(n), bytes);
@@ -280,7 +332,8 @@ int SliceEnter(lua_State* L) {
   if (lua_isnoneornil(L, 2)) {
     Reader r(std::string_view(s.bytes).substr(view.pos, view.end - view.pos));
     std::string_view bytes;
-    if (!r.Bytes(bytes)) return luaL_error(L, "no length-delimited value at position %d", static_cast<int>(view.pos - view.begin + 1));
+    if (!r.Bytes(bytes))
+      return luaL_error(L, "no length-delimited value at position %d", static_cast<int>(view.pos - view.begin + 1));
     const auto begin = static_cast<std::size_t>(bytes.data() - s.bytes.data());
     view.pos = begin + bytes.size();
     s.views.push_back(View{begin, begin + bytes.size(), begin});
@@ -441,13 +494,13 @@ void MakeCallable(lua_State* L, lua_CFunction call) {
 }
 
 const luaL_Reg kBufferFunctions[] = {
-    {"new", BufferNew},       {"pack", BufferPack}, {"result", BufferResult}, {"tohex", BufferToHex},
-    {"reset", BufferReset},   {"len", BufferLen},   {"delete", BufferDelete}, {nullptr, nullptr},
+    {"new", BufferNew},     {"pack", BufferPack}, {"result", BufferResult}, {"tohex", BufferToHex},
+    {"reset", BufferReset}, {"len", BufferLen},   {"delete", BufferDelete}, {nullptr, nullptr},
 };
 const luaL_Reg kSliceFunctions[] = {
-    {"new", SliceNew},       {"unpack", SliceUnpack}, {"enter", SliceEnter},   {"leave", SliceLeave},
-    {"level", SliceLevel},   {"result", SliceResult}, {"tohex", SliceToHex},   {"reset", SliceReset},
-    {"len", SliceLen},       {"delete", SliceDelete}, {nullptr, nullptr},
+    {"new", SliceNew},     {"unpack", SliceUnpack}, {"enter", SliceEnter}, {"leave", SliceLeave},
+    {"level", SliceLevel}, {"result", SliceResult}, {"tohex", SliceToHex}, {"reset", SliceReset},
+    {"len", SliceLen},     {"delete", SliceDelete}, {nullptr, nullptr},
 };
 
 }  // namespace
@@ -498,10 +551,18 @@ int OpenPbSlice(lua_State* L) {
 
 int OpenPbConv(lua_State* L) {
   const luaL_Reg functions[] = {
-      {"encode_int32", EncodeInt32},   {"decode_int32", EncodeInt32},   {"encode_uint32", EncodeUInt32},
-      {"decode_uint32", EncodeUInt32}, {"encode_sint32", EncodeSInt32}, {"decode_sint32", DecodeSInt32},
-      {"encode_sint64", EncodeSInt64}, {"decode_sint64", DecodeSInt64}, {"encode_float", EncodeFloat},
-      {"decode_float", DecodeFloat},   {"encode_double", EncodeDouble}, {"decode_double", DecodeDouble},
+      {"encode_int32", EncodeInt32},
+      {"decode_int32", EncodeInt32},
+      {"encode_uint32", EncodeUInt32},
+      {"decode_uint32", EncodeUInt32},
+      {"encode_sint32", EncodeSInt32},
+      {"decode_sint32", DecodeSInt32},
+      {"encode_sint64", EncodeSInt64},
+      {"decode_sint64", DecodeSInt64},
+      {"encode_float", EncodeFloat},
+      {"decode_float", DecodeFloat},
+      {"encode_double", EncodeDouble},
+      {"decode_double", DecodeDouble},
       {nullptr, nullptr},
   };
   luaL_newlib(L, functions);

@@ -202,8 +202,9 @@ int Unpack(lua_State* L) {
     }
     luaL_checkstack(L, top, "unpacking");
     for (int i = 3; i <= top; ++i) {
-      const Field* f = lua_type(L, i) == LUA_TNUMBER ? type.FieldNumbered(static_cast<std::int32_t>(lua_tointeger(L, i)))
-                                                    : type.FieldNamed(luaL_checkstring(L, i));
+      const Field* f = lua_type(L, i) == LUA_TNUMBER
+                           ? type.FieldNumbered(static_cast<std::int32_t>(lua_tointeger(L, i)))
+                           : type.FieldNamed(luaL_checkstring(L, i));
       if (f)
         lua_getfield(L, table, f->name.c_str());
       else
@@ -292,7 +293,7 @@ int FieldInfo(lua_State* L) {
   Context c = PushContext(L);
   const Type& type = CheckType(L, c, 1);
   const Field* f = lua_type(L, 2) == LUA_TNUMBER ? type.FieldNumbered(static_cast<std::int32_t>(lua_tointeger(L, 2)))
-                                                : type.FieldNamed(luaL_checkstring(L, 2));
+                                                 : type.FieldNamed(luaL_checkstring(L, 2));
   if (!f) return 0;
   return PushFieldInfo(L, c, *f);
 }
@@ -363,9 +364,9 @@ struct TypeFormat {
   char format;
 };
 constexpr TypeFormat kTypeFormats[] = {
-    {"double", 'F'}, {"float", 'f'},    {"int64", 'I'},    {"uint64", 'U'},  {"int32", 'i'},  {"fixed64", 'X'},
-    {"fixed32", 'x'}, {"bool", 'b'},    {"string", 's'},   {"bytes", 's'},   {"message", 'S'}, {"uint32", 'u'},
-    {"enum", 'v'},   {"sfixed32", 'y'}, {"sfixed64", 'Y'}, {"sint32", 'j'},  {"sint64", 'J'},
+    {"double", 'F'},  {"float", 'f'},    {"int64", 'I'},    {"uint64", 'U'}, {"int32", 'i'},   {"fixed64", 'X'},
+    {"fixed32", 'x'}, {"bool", 'b'},     {"string", 's'},   {"bytes", 's'},  {"message", 'S'}, {"uint32", 'u'},
+    {"enum", 'v'},    {"sfixed32", 'y'}, {"sfixed64", 'Y'}, {"sint32", 'j'}, {"sint64", 'J'},
 };
 
 // typefmt("int32") → "i"; typefmt("i") → "int32".
@@ -396,7 +397,8 @@ int ToHex(lua_State* L) {
   if (j < 0) j = size + j + 1;
   if (i < 1) i = 1;
   if (j > size) j = size;
-  const std::string hex = i > j ? std::string() : HexOf(bytes.substr(static_cast<std::size_t>(i - 1), static_cast<std::size_t>(j - i + 1)));
+  const std::string hex =
+      i > j ? std::string() : HexOf(bytes.substr(static_cast<std::size_t>(i - 1), static_cast<std::size_t>(j - i + 1)));
   lua_pushlstring(L, hex.data(), hex.size());
   return 1;
 }
@@ -471,12 +473,13 @@ int OpenPb(lua_State* L) {
   }
   lua_pop(L, 1);
   const luaL_Reg functions[] = {
-      {"load", Load},          {"loadfile", LoadFile},   {"clear", Clear},       {"encode", Encode},
-      {"decode", Decode},      {"pack", Pack},           {"unpack", Unpack},     {"types", Types},
-      {"type", TypeInfo},      {"fields", Fields},       {"field", FieldInfo},   {"enum", EnumInfo},
-      {"defaults", Defaults},  {"typefmt", TypeFmt},     {"tohex", ToHex},       {"option", Option},
-      {"hook", Hook},          {"encode_hook", EncodeHook}, {"state", StateFunction},
-      {nullptr, nullptr},
+      {"load", Load},           {"loadfile", LoadFile}, {"clear", Clear},
+      {"encode", Encode},       {"decode", Decode},     {"pack", Pack},
+      {"unpack", Unpack},       {"types", Types},       {"type", TypeInfo},
+      {"fields", Fields},       {"field", FieldInfo},   {"enum", EnumInfo},
+      {"defaults", Defaults},   {"typefmt", TypeFmt},   {"tohex", ToHex},
+      {"option", Option},       {"hook", Hook},         {"encode_hook", EncodeHook},
+      {"state", StateFunction}, {nullptr, nullptr},
   };
   luaL_newlib(L, functions);
   return 1;

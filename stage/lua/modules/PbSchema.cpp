@@ -9,8 +9,8 @@ namespace Stage::Lua::Pb {
 namespace {
 
 constexpr std::array<std::string_view, 19> kTypeNames = {
-    "",       "double",  "float", "int64",   "uint64", "int32",    "fixed64",  "fixed32", "bool",  "string",
-    "group",  "message", "bytes", "uint32",  "enum",   "sfixed32", "sfixed64", "sint32",  "sint64",
+    "",      "double",  "float", "int64",  "uint64", "int32",    "fixed64",  "fixed32", "bool",   "string",
+    "group", "message", "bytes", "uint32", "enum",   "sfixed32", "sfixed64", "sint32",  "sint64",
 };
 
 }  // namespace
@@ -28,10 +28,12 @@ std::optional<FieldType> FieldTypeNamed(std::string_view name) {
 
 bool IsPackable(FieldType type) {
   switch (type) {
-    case FieldType::String: case FieldType::Bytes: case FieldType::Message: case FieldType::Group: case FieldType::None:
-      return false;
-    default:
-      return true;
+    case FieldType::String:
+    case FieldType::Bytes:
+    case FieldType::Message:
+    case FieldType::Group:
+    case FieldType::None: return false;
+    default: return true;
   }
 }
 
@@ -116,9 +118,12 @@ class DescriptorReader {
       std::string_view bytes;
       if (type == kBytes && (number == 2 || number == 12 || number == 4 || number == 5 || number == 7)) {
         if (!r.Bytes(bytes)) return Mark(r);
-        if (number == 2) package = std::string(bytes);
-        else if (number == 12) proto3 = bytes == "proto3";
-        else pieces.emplace_back(static_cast<int>(number), r.Sub(bytes));
+        if (number == 2)
+          package = std::string(bytes);
+        else if (number == 12)
+          proto3 = bytes == "proto3";
+        else
+          pieces.emplace_back(static_cast<int>(number), r.Sub(bytes));
       } else if (!r.Skip(type, number)) {
         return Mark(r);
       }
@@ -194,7 +199,8 @@ class DescriptorReader {
     for (Reader& piece : fieldPieces) {
       auto field = std::make_unique<Field>();
       if (!ReadField(piece, fullName, *field)) return false;
-      if (field->oneofIndex >= 0 && static_cast<std::size_t>(field->oneofIndex) < oneofs.size() && !field->proto3Optional)
+      if (field->oneofIndex >= 0 && static_cast<std::size_t>(field->oneofIndex) < oneofs.size() &&
+          !field->proto3Optional)
         field->oneofName = oneofs[static_cast<std::size_t>(field->oneofIndex)];
       t.AddField(std::move(field));
     }

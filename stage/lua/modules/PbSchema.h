@@ -15,9 +15,25 @@ namespace Stage::Lua::Pb {
 
 // Field types by their descriptor numbers.
 enum class FieldType : int {
-  None = 0, Double = 1, Float = 2, Int64 = 3, UInt64 = 4, Int32 = 5, Fixed64 = 6, Fixed32 = 7, Bool = 8,
-  String = 9, Group = 10, Message = 11, Bytes = 12, UInt32 = 13, Enum = 14, SFixed32 = 15, SFixed64 = 16,
-  SInt32 = 17, SInt64 = 18,
+  None = 0,
+  Double = 1,
+  Float = 2,
+  Int64 = 3,
+  UInt64 = 4,
+  Int32 = 5,
+  Fixed64 = 6,
+  Fixed32 = 7,
+  Bool = 8,
+  String = 9,
+  Group = 10,
+  Message = 11,
+  Bytes = 12,
+  UInt32 = 13,
+  Enum = 14,
+  SFixed32 = 15,
+  SFixed64 = 16,
+  SInt32 = 17,
+  SInt64 = 18,
 };
 enum class Label : int { Optional = 1, Required = 2, Repeated = 3 };
 
@@ -42,8 +58,8 @@ struct Field {
   int oneofIndex = -1;
   std::string oneofName;
   Type* owner = nullptr;
-  bool extension = false;  // added to its message by an extension declaration
-  mutable int index = 0;  // 1-based place in its type's names table (see Type::luaNames)
+  bool extension = false;            // added to its message by an extension declaration
+  mutable int index = 0;             // 1-based place in its type's names table (see Type::luaNames)
   mutable Type* resolved = nullptr;  // the message or enum type, found on first use
   mutable std::uint64_t resolvedGeneration = 0;
 
@@ -59,7 +75,7 @@ struct Type {
   std::string fullName;  // with the leading dot
   std::string name;      // the last part
   bool isEnum = false;
-  bool isMap = false;    // a map entry message
+  bool isMap = false;  // a map entry message
   bool proto3 = false;
   // Fields in declaration order; look-ups by name and number.
   std::vector<std::unique_ptr<Field>> fields;
@@ -102,7 +118,11 @@ class Schema {
   // The field's type with a missing descriptor type filled in from the named type.
   [[nodiscard]] FieldType TypeOf(const Field& field) const;
 
-  void Clear() { types_.clear(); order_.clear(); ++generation_; }
+  void Clear() {
+    types_.clear();
+    order_.clear();
+    ++generation_;
+  }
   void Remove(std::string_view name);
   [[nodiscard]] const std::vector<Type*>& types() const { return order_; }
   // Changes whenever types go, so cached look-ups know to start again.

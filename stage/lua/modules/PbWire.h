@@ -81,7 +81,8 @@ class LengthPrefix {
 class Reader {
  public:
   Reader() = default;
-  Reader(std::string_view bytes, std::size_t base = 0) : p_(bytes.data()), begin_(bytes.data()), end_(bytes.data() + bytes.size()), base_(base) {}
+  Reader(std::string_view bytes, std::size_t base = 0)
+      : p_(bytes.data()), begin_(bytes.data()), end_(bytes.data() + bytes.size()), base_(base) {}
 
   [[nodiscard]] bool AtEnd() const { return p_ >= end_; }
   // Position from the start of the outermost input.

@@ -81,7 +81,8 @@ TEST_F(ContentBuildTest, PacksBundlesAndWritesTheirManifest) {
   EXPECT_EQ(manifest.assets[2].name, "1.txt");
   EXPECT_EQ(manifest.dirs[static_cast<std::size_t>(manifest.assets[2].dir)], "Assets/Res/3_level");
   EXPECT_EQ(manifest.GetFiles("base").size(), 2u);
-  EXPECT_EQ(Testing::ReadBytes(dir / "out/Boot.scene.json"), Testing::ReadBytes(source / "Boot.scene.json")) << "loose files are copied";
+  EXPECT_EQ(Testing::ReadBytes(dir / "out/Boot.scene.json"), Testing::ReadBytes(source / "Boot.scene.json"))
+      << "loose files are copied";
 }
 
 TEST_F(ContentBuildTest, SameInputGivesTheSameBytes) {
@@ -129,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{R"({"bundles": [{"name": "../evil", "files": ["**"]}]})", "leaves its folder"},
         BadRecipe{R"({"bundles": [{"name": "/abs", "files": ["**"]}]})", "absolute path"},
         BadRecipe{R"({"bundles": [{"name": "http://x", "files": ["**"]}]})", "scheme"},
-        BadRecipe{R"({"bundles": [{"name": "a", "files": ["**"], "dependencies": ["b"]}]})", "which is no other bundle"},
+        BadRecipe{R"({"bundles": [{"name": "a", "files": ["**"], "dependencies": ["b"]}]})",
+                  "which is no other bundle"},
         BadRecipe{R"({"bundles": [{"name": "a", "files": ["**"]}, {"name": "a", "files": ["x"]}]})", "listed twice"},
         BadRecipe{R"({"bundles": [{"name": "a", "files": ["**"]}, {"name": "b", "files": ["Assets/Res/shared/*"]}]})",
                   "is matched by bundles"},
@@ -156,8 +158,8 @@ TEST_F(ContentBuildTest, CommandLineBuildsAndShowsManifests) {
 
   auto bytes = Testing::ReadBytes(dir / "out/server/versions.bundle");
   bytes.resize(bytes.size() / 2);
-  std::ofstream(dir / "cut.bundle", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                             static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(dir / "cut.bundle", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   auto cut = Command("manifest show " + (dir / "cut.bundle").string());
   EXPECT_NE(cut.status, 0);
   EXPECT_NE(cut.output.find("cut.bundle: not a version manifest ("), std::string::npos) << cut.output;

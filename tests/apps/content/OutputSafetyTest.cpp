@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "FileSizeLimit.h"
 #include "CommandLine.h"
+#include "FileSizeLimit.h"
 #include "TempDir.h"
 #include "Terminal.h"
 #include "TreeSnapshot.h"
@@ -88,7 +88,12 @@ TEST_F(OutputSafetyTest, AFailedBuildLeavesThePreviousOneExactlyAsItWas) {
       // Read when the first bundle is already packed: a late failure.
       {"an unreadable file", [&] { fs::create_symlink("/proc/self/mem", source / "Assets/late/mem.txt"); },
        "cannot read " + (source / "Assets/late/mem.txt").string() + ": Input/output error"},
-      {"a loose output that is a folder", [&] { fs::create_directory(out / "Boot.scene.json.tmp"); fs::rename(out / "Boot.scene.json", dir / "kept"); fs::rename(out / "Boot.scene.json.tmp", out / "Boot.scene.json"); },
+      {"a loose output that is a folder",
+       [&] {
+         fs::create_directory(out / "Boot.scene.json.tmp");
+         fs::rename(out / "Boot.scene.json", dir / "kept");
+         fs::rename(out / "Boot.scene.json.tmp", out / "Boot.scene.json");
+       },
        "cannot write " + (out / "Boot.scene.json").string() + ": it is a folder, not a regular file"},
       {"a file name that is not UTF-8", [&] { Testing::WriteFile(source / "Assets/late/\xff.txt", "?"); },
        (source / "Assets/late/\\xFF.txt").string() + ": the file name is not UTF-8"},
@@ -199,7 +204,8 @@ TEST(ContentCommandTest, ErrorsNameTheRealProblem) {
       {"manifest show " + (dir / "folder").string(),
        "content: cannot read " + (dir / "folder").string() + ": it is a folder, not a regular file\n"},
       {"manifest show /dev/null", "content: cannot read /dev/null: it is a device, not a regular file\n"},
-      {"config " + (dir / "config").string() + " --update-url https://example.com/ --app-id $(printf 'a\\377') --version 1.0",
+      {"config " + (dir / "config").string() +
+           " --update-url https://example.com/ --app-id $(printf 'a\\377') --version 1.0",
        "content: the app id is not UTF-8: a\\xFF\n"},
       {"build " + (dir / "folder").string() + " /dev/null", "content: /dev/null: is a device, not a folder\n"},
       {"build " + (dir / "src").string() + " " + (dir / "out").string(),

@@ -37,7 +37,8 @@ std::vector<std::pair<std::string, std::string>> ZipEntries(const std::string& b
     zip_file_t* file = zip_fopen_index(archive, index, 0);
     std::string text;
     char buffer[512];
-    for (zip_int64_t n; (n = zip_fread(file, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    for (zip_int64_t n; (n = zip_fread(file, buffer, sizeof buffer)) > 0;)
+      text.append(buffer, static_cast<std::size_t>(n));
     zip_fclose(file);
     entries.emplace_back(zip_get_name(archive, index, 0), text);
   }

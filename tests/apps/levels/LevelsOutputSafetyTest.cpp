@@ -109,18 +109,18 @@ TEST(LevelsExport, RefusesCoordinatesItCannotHoldExactly) {
   level.b[4].p = {100001, -5678};
   r = Levels({"export", Write(dir / "in.txt", level), out});
   ASSERT_EQ(r.status, 0) << r.output;
-  EXPECT_NE(Testing::ReadFile(out).find(R"("p":{"x":100000,"y":-5675})"), std::string::npos)
-      << Testing::ReadFile(out);
+  EXPECT_NE(Testing::ReadFile(out).find(R"("p":{"x":100000,"y":-5675})"), std::string::npos) << Testing::ReadFile(out);
 }
 
 TEST(LevelsOutputs, AFailedWriteLeavesTheOldOutputAndNothingBeside) {
   Testing::TempDir dir;
   const std::string in = Write(dir / "in/level.txt", Rows(30));  // each output is well over 1 KiB
-  Testing::WriteFile(dir / "in/layout.json", R"({"l":[{"t":[)" + [] {
-    std::string tiles;
-    for (int i = 0; i < 90; ++i) tiles += (i ? "," : "") + std::string("[") + std::to_string(i) + ",0]";
-    return tiles;
-  }() + "]}]}");
+  Testing::WriteFile(
+      dir / "in/layout.json", R"({"l":[{"t":[)" + [] {
+        std::string tiles;
+        for (int i = 0; i < 90; ++i) tiles += (i ? "," : "") + std::string("[") + std::to_string(i) + ",0]";
+        return tiles;
+      }() + "]}]}");
   // A disk that fills after 1 KiB; the tool must not die of the signal, only fail the write.
   const std::string fullDisk = "trap '' XFSZ; ulimit -f 1; ";
   const struct {

@@ -127,8 +127,8 @@ TEST(LevelsTool, CheckNamesEachBrokenRuleAndItsTile) {
 }
 
 TEST(LevelsTool, DealPrintsLabelsPerLayerInWholeGroupsAndReplaysItsSeed) {
-  const std::vector<std::string> args{"deal", Fixture("two_by_nine.txt"), "--difficulty", "3", "--sec", "-1",
-                                      "--seed", "21"};
+  const std::vector<std::string> args{"deal", Fixture("two_by_nine.txt"), "--difficulty", "3", "--sec", "-1", "--seed",
+                                      "21"};
   const Result r = Levels(args);
   ASSERT_EQ(r.status, 0) << r.output;
   std::istringstream lines(r.output);

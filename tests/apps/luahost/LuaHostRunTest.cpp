@@ -90,8 +90,10 @@ TEST(LuaHostRunTest, StandardInputAndThePrompt) {
   EXPECT_NE(script.output.find("late"), std::string::npos) << script.output;
 
   // The prompt: expressions print their values, statements may span lines, errors go on.
-  const auto prompt = Command("printf '1 + 1\\nx = 5\\nfor i = 1, 2 do\\nprint(i * x)\\nend\\nerror(\"oops\")\\n"
-                              "require(\"rapidjson\").encode({x})\\n' | " + kHost + " -i");
+  const auto prompt = Command(
+      "printf '1 + 1\\nx = 5\\nfor i = 1, 2 do\\nprint(i * x)\\nend\\nerror(\"oops\")\\n"
+      "require(\"rapidjson\").encode({x})\\n' | " +
+      kHost + " -i");
   EXPECT_EQ(prompt.exitCode, 0) << prompt.output;
   EXPECT_NE(prompt.output.find("2\n5\n10\n"), std::string::npos) << prompt.output;
   EXPECT_NE(prompt.output.find("oops"), std::string::npos) << prompt.output;

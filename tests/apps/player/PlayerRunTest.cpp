@@ -23,7 +23,7 @@ TEST(PlayerRunTest, DemoContentReachesTheSplashSceneAndRunsItsScripts) {
   ASSERT_EQ(RunCommandLine(std::string(CONTENT_TOOL) + " scripts " + SOURCE_CONTENT + "/scripts " + content).status, 0);
   // The real clock: the asset service and the scripts start over a second or two of frames.
   const auto run = RunCommandLine(std::string(PLAYER) + " --frames 120 --content-dir " + content + " --data-dir " +
-                           (dir / "data").string());
+                                  (dir / "data").string());
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("active scene \"Splash\""), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("[main] scripts started"), std::string::npos) << run.output;
@@ -50,7 +50,8 @@ struct RunningPlayer {
   RunningPlayer() {
     const std::string content = (dir / "content").string();
     EXPECT_EQ(RunCommandLine(std::string(CONTENT_TOOL) + " build " + SOURCE_CONTENT + " " + content).status, 0);
-    EXPECT_EQ(RunCommandLine(std::string(CONTENT_TOOL) + " scripts " + SOURCE_CONTENT + "/scripts " + content).status, 0);
+    EXPECT_EQ(RunCommandLine(std::string(CONTENT_TOOL) + " scripts " + SOURCE_CONTENT + "/scripts " + content).status,
+              0);
     process = Testing::ChildProcess({PLAYER, "--content-dir", content, "--data-dir", (dir / "data").string()}, output);
   }
   // Waits (on the wall clock: another process) for the scripts to start.
@@ -101,8 +102,8 @@ TEST(PlayerRunTest, WithTheFixedClockEveryRunReachesTheSplashSceneAtTheSameFrame
     for (const auto& [frames, scene] : {std::pair{"5", "Boot"}, std::pair{"6", "Splash"}}) {
       SCOPED_TRACE(std::string("run ") + std::to_string(run) + ", " + frames + " frames");
       const auto data = dir / ("data-" + std::to_string(run) + "-" + frames);
-      const auto played = RunCommandLine(std::string(PLAYER) + " --fixed-clock --frames " + frames + " --content-dir " + content +
-                                  " --data-dir " + data.string());
+      const auto played = RunCommandLine(std::string(PLAYER) + " --fixed-clock --frames " + frames + " --content-dir " +
+                                         content + " --data-dir " + data.string());
       EXPECT_EQ(played.status, 0) << played.output;
       EXPECT_NE(played.output.find(std::string("active scene \"") + scene + "\""), std::string::npos) << played.output;
     }
@@ -121,7 +122,7 @@ TEST(PlayerRunTest, RelativeFoldersWorkAsTheyDoFromTheProjectFolder) {
 TEST(PlayerRunTest, MissingFirstSceneIsAClearErrorAndANonZeroExit) {
   Testing::TempDir dir;
   const auto run = RunCommandLine(std::string(PLAYER) + " --frames 3 --content-dir " + (dir / "nothing").string() +
-                           " --data-dir " + (dir / "data").string());
+                                  " --data-dir " + (dir / "data").string());
   EXPECT_NE(run.status, 0);
   EXPECT_NE(run.output.find("cannot open the first scene"), std::string::npos) << run.output;
   EXPECT_NE(RunCommandLine(std::string(PLAYER) + " --bogus").status, 0);

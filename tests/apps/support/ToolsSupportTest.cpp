@@ -35,9 +35,17 @@ TEST(Utf8Test, WellFormedTextOnly) {
     std::string text;
     bool utf8;
   } cases[] = {
-      {"", true},          {"basic/ui.png", true}, {"\xE7\xAD\x89\xE7\xBA\xA7", true}, {"\xF0\x9F\x8E\xB2", true},
-      {"a\xFF", false},    {"\xC0\xAF", false},    {"\xE0\x80\xAF", false},             {"\xED\xA0\x80", false},
-      {"\xE7\xAD", false}, {"\x80", false},        {"\xF4\x90\x80\x80", false},
+      {"", true},
+      {"basic/ui.png", true},
+      {"\xE7\xAD\x89\xE7\xBA\xA7", true},
+      {"\xF0\x9F\x8E\xB2", true},
+      {"a\xFF", false},
+      {"\xC0\xAF", false},
+      {"\xE0\x80\xAF", false},
+      {"\xED\xA0\x80", false},
+      {"\xE7\xAD", false},
+      {"\x80", false},
+      {"\xF4\x90\x80\x80", false},
   };
   for (const auto& c : cases) EXPECT_EQ(Tools::IsUtf8(c.text), c.utf8) << Tools::Printable(c.text);
   EXPECT_EQ(Tools::Printable("a\xFF\n/b"), "a\\xFF\\x0A/b");

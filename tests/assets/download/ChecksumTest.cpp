@@ -13,7 +13,9 @@ using namespace hoard;
 
 namespace {
 
-std::span<const std::uint8_t> Bytes(std::string_view s) { return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()}; }
+std::span<const std::uint8_t> Bytes(std::string_view s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
 
 // The register of the bit-by-bit definition, for any polynomial.
 std::uint32_t BitwiseCrc(std::uint32_t polynomial, std::uint32_t seed, std::string_view data) {
@@ -53,7 +55,8 @@ TEST(Crc32Test, AgreesWithZlibAndTheBitwiseDefinitionAcrossBlocks) {
     EXPECT_EQ(CRC32::Compute(kCastagnoli, seed, Bytes(data)), BitwiseCrc(kCastagnoli, seed, data));
     EXPECT_EQ(CRC32::Compute(seed, Bytes(data)), BitwiseCrc(CRC32::DefaultPolynomial, seed, data));
     CRC32 custom(kCastagnoli, seed);
-    EXPECT_EQ(Utility::ToHexText(custom.ComputeHash(Bytes(data))), Utility::CrcText(BitwiseCrc(kCastagnoli, seed, data)));
+    EXPECT_EQ(Utility::ToHexText(custom.ComputeHash(Bytes(data))),
+              Utility::CrcText(BitwiseCrc(kCastagnoli, seed, data)));
   }
   EXPECT_EQ(CRC32::DefaultTable()[1], 0x77073096u);
   EXPECT_EQ(CRC32::DefaultTable()[255], 0x2D02EF8Du);
@@ -98,8 +101,8 @@ TEST(StringExtensionTest, ParsedNumberOrZero) {
 
 TEST(DisplayTextTest, SizesAndSpeeds) {
   const std::pair<std::int64_t, const char*> sizes[] = {
-      {512, "512.00B"}, {0, "0.00B"}, {1024, "1.00KB"}, {1536, "1.00KB"}, {1048575, "1023.00KB"},
-      {1048576, "1.00MB"}, {1572864, "1.50MB"}, {5368709120, "5120.00MB"}};
+      {512, "512.00B"},       {0, "0.00B"},        {1024, "1.00KB"},    {1536, "1.00KB"},
+      {1048575, "1023.00KB"}, {1048576, "1.00MB"}, {1572864, "1.50MB"}, {5368709120, "5120.00MB"}};
   for (const auto& [n, text] : sizes) EXPECT_EQ(Downloader::GetDisplaySize(n), text) << n;
   const std::pair<float, const char*> speeds[] = {
       {1024, "1.00KB/s"}, {1536, "1.50KB/s"}, {100.5f, "100.50B/s"}, {1048576, "1.00MB/s"}, {3145728, "3.00MB/s"}};

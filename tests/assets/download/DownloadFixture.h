@@ -28,7 +28,6 @@
 
 namespace Testing {
 
-
 inline std::string CrcOf(std::string_view bytes) { return hoard::Utility::GetCRC32Hash(bytes); }
 
 // Open file descriptors of this process that point below `folder`.
@@ -62,10 +61,12 @@ class AppFixture : public ContentAppFixture {
   }
   // Frames of 0.1 s: failed attempts wait on the frame clock before the next.
   bool Run(hoard::Downloader& batch, const std::function<void()>& each = {}) {
-    return Pump([&] { return batch.isDone; }, [&] {
-      batch.Update();
-      if (each) each();
-    }, 0.1);
+    return Pump([&] { return batch.isDone; },
+                [&] {
+                  batch.Update();
+                  if (each) each();
+                },
+                0.1);
   }
 };
 

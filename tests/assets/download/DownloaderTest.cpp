@@ -20,8 +20,7 @@ namespace {
 struct DownloaderTest : Testing::AppFixture {
   Testing::FaultServer server;
 
-  std::string Serve(const std::string& path, const std::string& body, std::vector<Fault> script = {},
-                    Fault then = {}) {
+  std::string Serve(const std::string& path, const std::string& body, std::vector<Fault> script = {}, Fault then = {}) {
     server.Serve(path, {.body = body, .script = std::move(script), .then = then});
     return server.Url(path);
   }
@@ -55,8 +54,9 @@ TEST_F(DownloaderTest, FiftyBundlesThroughFaultsEndInPlaceOnlyAtMarkFinish) {
   }
   std::int64_t expectedSize = 0;
   for (int i = 0; i < 50; ++i)
-    expectedSize += static_cast<std::int64_t>(bodies[static_cast<std::size_t>(i)].size() -
-                                              (i % 5 == Resume || i % 5 == ResumeIgnored ? bodies[static_cast<std::size_t>(i)].size() / 2 : 0));
+    expectedSize += static_cast<std::int64_t>(
+        bodies[static_cast<std::size_t>(i)].size() -
+        (i % 5 == Resume || i % 5 == ResumeIgnored ? bodies[static_cast<std::size_t>(i)].size() / 2 : 0));
   EXPECT_EQ(batch.size, expectedSize);
 
   int finishedOnce = 0;
@@ -113,7 +113,8 @@ TEST_F(DownloaderTest, TemporaryFileDecidesTheRange) {
     Assets::verifyBy() = c.by;
     const std::string body = SomeBytes(1000, static_cast<unsigned>(c.held));
     const std::string path = std::string("/") + c.name;
-    const std::string held = c.held <= body.size() ? body.substr(0, c.held) : body + std::string(c.held - body.size(), 'x');
+    const std::string held =
+        c.held <= body.size() ? body.substr(0, c.held) : body + std::string(c.held - body.size(), 'x');
     WriteFile(Temp(body), held);
     Downloader batch;
     batch.AddDownload(Serve(path, body, c.script), Target(c.name).string(), CrcOf(body), 1000);
@@ -135,7 +136,8 @@ TEST_F(DownloaderTest, ThirdFailedVerificationOfTheBatchRaisesTheError) {
     SCOPED_TRACE(std::to_string(c.failuresA) + "+" + std::to_string(c.failuresB));
     Downloader batch;
     for (const auto& [tag, failures] : {std::pair{"A", c.failuresA}, std::pair{"B", c.failuresB}}) {
-      const std::string body = SomeBytes(5000, static_cast<unsigned>(c.failuresA * 10 + c.failuresB) + (tag[0] == 'A' ? 0u : 100u));
+      const std::string body =
+          SomeBytes(5000, static_cast<unsigned>(c.failuresA * 10 + c.failuresB) + (tag[0] == 'A' ? 0u : 100u));
       const std::string path = "/" + std::string(tag) + std::to_string(c.failuresA) + std::to_string(c.failuresB);
       batch.AddDownload(Serve(path, body, std::vector<Fault>(static_cast<std::size_t>(failures), Fault::WrongBytes())),
                         Target(path.substr(1)).string(), CrcOf(body), 5000);
@@ -191,14 +193,16 @@ TEST_F(DownloaderTest, ATemporaryFileRemovedDuringTheTransferRestartsTheDownload
   batch.AddDownload(Serve("/vanish", body), Target("vanish").string(), CrcOf(body), 4000);
   batch.Start();
   bool removed = false;
-  ASSERT_TRUE(Pump([&] { return batch.isDone; }, [&] {
-    // After the transfer, before the batch verifies it.
-    if (!removed && !batch.progressing().empty() && batch.progressing()[0]->isFinished) {
-      removed = fs::remove(Temp(body));
-      ASSERT_TRUE(removed);
-    }
-    batch.Update();
-  }, 0.1));
+  ASSERT_TRUE(Pump([&] { return batch.isDone; },
+                   [&] {
+                     // After the transfer, before the batch verifies it.
+                     if (!removed && !batch.progressing().empty() && batch.progressing()[0]->isFinished) {
+                       removed = fs::remove(Temp(body));
+                       ASSERT_TRUE(removed);
+                     }
+                     batch.Update();
+                   },
+                   0.1));
   EXPECT_TRUE(log.Has("the temporary file " + Temp(body).string() + " is missing"));
   EXPECT_EQ(RangesAsked("/vanish"), (std::vector<std::string>{"bytes=0-", "bytes=0-"}));
   batch.MarkFinish();
@@ -234,10 +238,11 @@ TEST_F(DownloaderTest, IdenticalContentWaitsForTheDownloadWritingItsTemporaryFil
   second.AddDownload(url, Target("three").string(), CrcOf(body), 30000);
   first.Start();
   second.Start();
-  ASSERT_TRUE(Pump([&] { return server.RequestCount("/same") == 1 && first.progressing().size() == 1; }, [&] {
-    first.Update();
-    second.Update();
-  }));
+  ASSERT_TRUE(Pump([&] { return server.RequestCount("/same") == 1 && first.progressing().size() == 1; },
+                   [&] {
+                     first.Update();
+                     second.Update();
+                   }));
   app->RunFrames(3);
   first.Update();
   second.Update();
@@ -248,10 +253,11 @@ TEST_F(DownloaderTest, IdenticalContentWaitsForTheDownloadWritingItsTemporaryFil
   // The stalled transfer ends by time-out of the test's own patience: cancel and let it resume.
   first.Pause();
   first.UnPause();
-  ASSERT_TRUE(Pump([&] { return first.isDone && second.isDone; }, [&] {
-    first.Update();
-    second.Update();
-  }));
+  ASSERT_TRUE(Pump([&] { return first.isDone && second.isDone; },
+                   [&] {
+                     first.Update();
+                     second.Update();
+                   }));
   first.MarkFinish();
   EXPECT_TRUE(fs::exists(Temp(body))) << "another verified download still needs it";
   second.MarkFinish();
@@ -271,11 +277,13 @@ TEST_F(DownloaderTest, ClearingOrDroppingABatchLeaksNoFileAndNoTransfer) {
                          CrcOf(bodies.back()), 50000);
     }
     batch->Start();
-    ASSERT_TRUE(Pump([&] {
-      return std::all_of(batch->progressing().begin(), batch->progressing().end(),
-                         [](const DownloadPtr& d) { return d->position >= 2000; }) &&
-             batch->progressing().size() == 3;
-    }, [&] { batch->Update(); }));
+    ASSERT_TRUE(Pump(
+        [&] {
+          return std::all_of(batch->progressing().begin(), batch->progressing().end(),
+                             [](const DownloadPtr& d) { return d->position >= 2000; }) &&
+                 batch->progressing().size() == 3;
+        },
+        [&] { batch->Update(); }));
     EXPECT_EQ(Testing::OpenFilesUnder(paths.cacheDir), 3);
     EXPECT_EQ(network().runningCount(), 3u);
     if (drop)

@@ -59,7 +59,8 @@ struct HotUpdateTest : Testing::AppFixture {
   void PrepareChangedLevels() {
     std::string recipe = kShippedRecipe;
     recipe.replace(recipe.find("1.0.0"), 5, "1.0.1");
-    Prepare(recipe, {{"basic/a.txt", "basic one"}, {"levels/1.txt", "level one, better"}, {"shared/s.txt", "shared two"}});
+    Prepare(recipe,
+            {{"basic/a.txt", "basic one"}, {"levels/1.txt", "level one, better"}, {"shared/s.txt", "shared two"}});
   }
   std::optional<std::string> DownloadVersions() {
     std::optional<std::string> result;
@@ -113,7 +114,8 @@ TEST_F(HotUpdateTest, NewBundlesByBuiltInRecordAndStoredCrc) {
   const BundleRef basic = *current.GetBundle("basic");
   const BundleRef levels = *current.GetBundle("levels");
   std::string upper = levels.crc;
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
   struct Case {
     const char* name;
     const BundleRef& bundle;
@@ -149,7 +151,8 @@ TEST_F(HotUpdateTest, UnchangedShippedBundleOfLocationZeroCountsAsNew) {
 }
 
 TEST_F(HotUpdateTest, NothingNewGivesNoBatch) {
-  Prepare(kShippedRecipe, {{"basic/a.txt", "basic one"}, {"levels/1.txt", "level one"}, {"shared/s.txt", "shared one"}});
+  Prepare(kShippedRecipe,
+          {{"basic/a.txt", "basic one"}, {"levels/1.txt", "level one"}, {"shared/s.txt", "shared one"}});
   ASSERT_EQ(DownloadVersions(), "");
   Stage::Prefs::Shared().SetString(Update("levels"), Assets::currentVersions()->GetBundle("levels")->crc);
   WriteFile(Update("levels"), "downloaded before");

@@ -44,8 +44,8 @@ Versions ReadBack(const std::vector<std::uint8_t>& bytes, bool outside = false) 
 
 TEST(VersionsTest, NewManifestIsItsVersionAndFiveZeroCounts) {
   const auto bytes = Bytes(Versions{});
-  const std::vector<std::uint8_t> expected = {5, '0', '.', '0', '.', '0', 0, 0, 0, 0, 0, 0, 0, 0,
-                                              0, 0,   0,   0,   0,   0,   0, 0, 0, 0, 0, 0};
+  const std::vector<std::uint8_t> expected = {5, '0', '.', '0', '.', '0', 0, 0, 0, 0, 0, 0, 0,
+                                              0, 0,   0,   0,   0,   0,   0, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(bytes, expected);
   EXPECT_EQ(ReadBack(bytes).ToString(), Versions{}.ToString());
 }
@@ -60,14 +60,15 @@ TEST(VersionsTest, RoundTripKeepsEverythingAndAssignsIds) {
   EXPECT_EQ(back.bundles[0].len, 5'000'000'000);
   EXPECT_EQ(back.GetBundle("levels/中文")->children, (std::vector<std::int32_t>{0}));
   EXPECT_EQ(back.GetFilesInBuild().size(), 1u);
-  EXPECT_EQ(back.ToString(),
-            "ver:\n1.2.3.4\n"
-            "activeVariants:\nui.hd\n"
-            "dirs:\nAssets/Res/0_basic\nAssets/Res/3_level\n"
-            "assets:\nname=block02.asset, bundle=0, dir=0\nname=1.txt, bundle=1, dir=1\nname=loose.txt, bundle=99, dir=1\n"
-            "bundles:\nid=0, name=basic, len=5000000000, location=1, hash=h1, crc=1A2B3C4D, children=\n"
-            "id=1, name=levels/中文, len=42, location=0, hash=, crc=deadbeef, children=0\n"
-            "patches:\nname=base, files=0,1\nname=empty, files=\n");
+  EXPECT_EQ(
+      back.ToString(),
+      "ver:\n1.2.3.4\n"
+      "activeVariants:\nui.hd\n"
+      "dirs:\nAssets/Res/0_basic\nAssets/Res/3_level\n"
+      "assets:\nname=block02.asset, bundle=0, dir=0\nname=1.txt, bundle=1, dir=1\nname=loose.txt, bundle=99, dir=1\n"
+      "bundles:\nid=0, name=basic, len=5000000000, location=1, hash=h1, crc=1A2B3C4D, children=\n"
+      "id=1, name=levels/中文, len=42, location=0, hash=, crc=deadbeef, children=0\n"
+      "patches:\nname=base, files=0,1\nname=empty, files=\n");
 }
 
 TEST(VersionsTest, LaterBundleOfTheSameNameWinsTheLookups) {
@@ -154,18 +155,55 @@ std::vector<std::uint8_t> HandBuiltManifest(std::uint8_t childCountLowByte, std:
   bytes[0] = 0x82;
   bytes[1] = 0x01;
   const std::vector<std::uint8_t> rest = {
-      0, 0, 0, 0,                    // folders
-      0, 0, 0, 0,                    // variants
-      0, 0, 0, 0,                    // assets
-      1, 0, 0, 0,                    // bundles
-      1,                             // location
-      0xE8, 0x03, 0, 0, 0, 0, 0, 0,  // length 1000
-      1, 'a',                        // name
-      0,                             // hash
-      8, '0', '0', '0', '0', 'a', 'b', 'c', 'd',  // crc
-      childCountLowByte, childCountHighBytes, childCountHighBytes, childCountHighBytes,
-      0, 0, 0, 0,  // child 0
-      0, 0, 0, 0,  // patches
+      0,
+      0,
+      0,
+      0,  // folders
+      0,
+      0,
+      0,
+      0,  // variants
+      0,
+      0,
+      0,
+      0,  // assets
+      1,
+      0,
+      0,
+      0,  // bundles
+      1,  // location
+      0xE8,
+      0x03,
+      0,
+      0,
+      0,
+      0,
+      0,
+      0,  // length 1000
+      1,
+      'a',  // name
+      0,    // hash
+      8,
+      '0',
+      '0',
+      '0',
+      '0',
+      'a',
+      'b',
+      'c',
+      'd',  // crc
+      childCountLowByte,
+      childCountHighBytes,
+      childCountHighBytes,
+      childCountHighBytes,
+      0,
+      0,
+      0,
+      0,  // child 0
+      0,
+      0,
+      0,
+      0,  // patches
   };
   for (const std::uint8_t b : rest) bytes.push_back(b);
   return bytes;

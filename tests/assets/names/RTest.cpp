@@ -17,10 +17,14 @@ struct Case {
 
 const std::vector<Case>& Kinds() {
   static const std::vector<Case> kinds{
-      {"scene", R::GetScene, ".scene.json"},         {"template", R::GetTemplate, ".template.json"},
-      {"atlas", R::GetAtlas, ".atlas.json"},         {"asset", R::GetAsset, ".data.json"},
-      {"png", R::GetPng, ".png"},                    {"sound", R::GetSound, ".wav"},
-      {"level", R::GetLevelConfig, ".txt"},          {"block", R::GetBlock, ".data.json"},
+      {"scene", R::GetScene, ".scene.json"},
+      {"template", R::GetTemplate, ".template.json"},
+      {"atlas", R::GetAtlas, ".atlas.json"},
+      {"asset", R::GetAsset, ".data.json"},
+      {"png", R::GetPng, ".png"},
+      {"sound", R::GetSound, ".wav"},
+      {"level", R::GetLevelConfig, ".txt"},
+      {"block", R::GetBlock, ".data.json"},
   };
   return kinds;
 }

@@ -4,8 +4,6 @@
 #include <optional>
 #include <thread>
 
-#include "tests/support/ContentAppFixture.h"
-#include "tests/support/Nginx.h"
 #include "apps/content/ContentBuild.h"
 #include "assets/requests/BundleAssetRequests.h"
 #include "assets/service/AssetService.h"
@@ -16,7 +14,9 @@
 #include "stage/log/Log.h"
 #include "stage/paths/Paths.h"
 #include "stage/prefs/Prefs.h"
+#include "tests/support/ContentAppFixture.h"
 #include "tests/support/Files.h"
+#include "tests/support/Nginx.h"
 
 using namespace hoard;
 namespace fs = std::filesystem;

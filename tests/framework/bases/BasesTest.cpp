@@ -193,7 +193,8 @@ TEST_F(BasesTest, DictionaryRebuildsFromTheShorterOfItsLists) {
 
 TEST_F(BasesTest, DictionaryTravelsWithTemplatesAndClones) {
   auto bag = Stage::Template::Read(R"({"name": "Bag", "components": [{"type": "Test.Inventory",
-      "fields": {"items": {"_keys": ["gem", "coin"], "_values": [3, 50]}}}]})", "Bag.json");
+      "fields": {"items": {"_keys": ["gem", "coin"], "_values": [3, 50]}}}]})",
+                                   "Bag.json");
   ASSERT_TRUE(bag) << bag.error();
   auto& copy = Stage::Instantiate(**bag);
   const auto& items = copy.GetComponent<Inventory>()->items;

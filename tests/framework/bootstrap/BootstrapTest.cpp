@@ -4,7 +4,6 @@
 #include <optional>
 #include <thread>
 
-#include "tests/support/ContentAppFixture.h"
 #include "apps/content/ContentBuild.h"
 #include "assets/service/AssetService.h"
 #include "assets/service/Assets.h"
@@ -16,6 +15,7 @@
 #include "stage/paths/Paths.h"
 #include "stage/prefs/Prefs.h"
 #include "stage/scene/ObjectFile.h"
+#include "tests/support/ContentAppFixture.h"
 #include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
@@ -66,13 +66,12 @@ TEST_F(BootstrapTest, FirstSceneReachesTheSplashSceneFromItsBundle) {
   std::ifstream in(paths.dataDir / "Logs/log");
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line.substr(line.find(" ||...") + 6));
-  const std::vector<std::string> expected = {
-      "App start ============================>",
-      "original version : 1.0.0",
-      "game quality  2",
-      "support opengles 3.0 : False",
-      "support GPU Instancing===>False",
-      "Screen Safe Area ======> (x:0.00, y:0.00, width:720.00, height:1280.00)"};
+  const std::vector<std::string> expected = {"App start ============================>",
+                                             "original version : 1.0.0",
+                                             "game quality  2",
+                                             "support opengles 3.0 : False",
+                                             "support GPU Instancing===>False",
+                                             "Screen Safe Area ======> (x:0.00, y:0.00, width:720.00, height:1280.00)"};
   ASSERT_GE(lines.size(), expected.size());
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), expected);
 }

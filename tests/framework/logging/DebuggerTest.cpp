@@ -6,8 +6,8 @@
 
 #include <fstream>
 #include <functional>
-#include <span>
 #include <regex>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -15,8 +15,8 @@
 
 #include "framework/logging/LogExecutor.h"
 #include "stage/paths/Paths.h"
-#include "tests/support/LogCapture.h"
 #include "storage/files/FileUtility.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 
 namespace Framework::Debugger {
@@ -168,8 +168,8 @@ TEST_F(DebuggerTest, EngineInformationLinesDropTheirStackAndErrorsKeepIt) {
   Stage::Log::Write(Stage::LogLevel::Assert, "engine assert", "assert stack");
   Debugger::RedirectStageLog(false);
   Stage::Log::Write(Stage::LogLevel::Info, "not redirected", "");
-  EXPECT_EQ(Written(), (std::vector<std::string>{"engine info", "engine error", "error stack", "engine assert",
-                                                 "assert stack"}));
+  EXPECT_EQ(Written(),
+            (std::vector<std::string>{"engine info", "engine error", "error stack", "engine assert", "assert stack"}));
 }
 
 TEST_F(DebuggerTest, EngineLinesArePrefixedToo) {

@@ -34,7 +34,7 @@ TEST(AssetsKinds, SuffixDecidesKindAndName) {
 TEST(AssetsKinds, NamesThatLeaveTheTreeAreRefused) {
   for (const char* good : {"a.png", "Assets/Res/0_basic/a.png", "dir/with space/b.txt", "x..y/z", "a#b"})
     EXPECT_EQ(CheckAssetName(good), "") << good;
-  for (const char* bad : {"", "/etc/passwd", "../up.txt", "a/../../b", "a/./b", "a//b", "dir/", "C:/x.png",
-                          "C:x.png", "http://host/x", "a\\b.png", "..", "tab\there"})
+  for (const char* bad : {"", "/etc/passwd", "../up.txt", "a/../../b", "a/./b", "a//b", "dir/", "C:/x.png", "C:x.png",
+                          "http://host/x", "a\\b.png", "..", "tab\there"})
     EXPECT_NE(CheckAssetName(bad), "") << bad;
 }

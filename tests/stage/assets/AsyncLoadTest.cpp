@@ -121,8 +121,8 @@ TEST_F(AssetsAsyncLoadTest, FailuresEndWithAnErrorText) {
   const auto damaged = files.dir / "damaged.bundle";
   const auto bytes = Testing::ReadFile(files.ui);
   Testing::WriteFile(damaged, bytes.substr(0, bytes.size() / 3));
-  for (const auto& [file, says] : {std::pair{files.dir / "none.bundle", "does not exist"},
-                                   std::pair{damaged, "does not open as a zip archive"}}) {
+  for (const auto& [file, says] :
+       {std::pair{files.dir / "none.bundle", "does not exist"}, std::pair{damaged, "does not open as a zip archive"}}) {
     auto op = assets.LoadBundleAsync(file);
     ASSERT_TRUE(Testing::StepUntilDone(app, *op));
     EXPECT_FALSE(op->bundle());
@@ -135,8 +135,9 @@ TEST_F(AssetsAsyncLoadTest, FailuresEndWithAnErrorText) {
   ASSERT_TRUE(Testing::StepUntilDone(app, *again));
   EXPECT_NE(again->error().find("already loaded"), std::string::npos) << again->error();
 
-  const std::pair<const char*, const char*> cases[] = {
-      {"nothing.png", "is not in bundle"}, {"1.txt", "is a TextAsset, not a Texture2D"}, {"../x.png", "leaves its folder"}};
+  const std::pair<const char*, const char*> cases[] = {{"nothing.png", "is not in bundle"},
+                                                       {"1.txt", "is a TextAsset, not a Texture2D"},
+                                                       {"../x.png", "leaves its folder"}};
   for (const auto& [name, says] : cases) {
     auto op = assets.LoadAssetAsync(ui, name, AssetType::Of<Texture2D>());
     ASSERT_TRUE(Testing::StepUntilDone(app, *op));

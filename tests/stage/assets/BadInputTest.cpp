@@ -49,7 +49,8 @@ TEST_F(AssetsBadInputTest, BrokenArchivesFailToLoadWithAReason) {
     EXPECT_FALSE(assets.LoadBundle(Write(std::string(c.label) + ".bundle", c.bytes), error)) << c.label;
     EXPECT_NE(error.find(c.says), std::string::npos) << c.label << ": " << error;
     error.clear();
-    EXPECT_FALSE(assets.LoadBundleFromMemory(std::vector<std::uint8_t>(c.bytes.begin(), c.bytes.end()), c.label, error));
+    EXPECT_FALSE(
+        assets.LoadBundleFromMemory(std::vector<std::uint8_t>(c.bytes.begin(), c.bytes.end()), c.label, error));
     EXPECT_NE(error.find(c.says), std::string::npos) << c.label << " (memory): " << error;
   }
   std::string error;
@@ -70,7 +71,10 @@ TEST_F(AssetsBadInputTest, ArchivesThatUnpackTooFarAreRefused) {
       {"ordinary", {}, {{"Assets/a.txt", varied}, {"Assets/b.txt", varied}}, ""},
       {"small but very compressible", {}, {{"Assets/blank.txt", std::string(100000, ' ')}}, ""},
       {"bomb", {}, {{"Assets/bomb.txt", std::string(3u << 20, '\0')}}, "times its packed size"},
-      {"entry too big", {.maxEntryBytes = 1000}, {{"Assets/a.txt", varied}}, "more than the 1000 allowed for one entry"},
+      {"entry too big",
+       {.maxEntryBytes = 1000},
+       {{"Assets/a.txt", varied}},
+       "more than the 1000 allowed for one entry"},
       {"total too big",
        {.maxTotalBytes = 3000},
        {{"Assets/a.txt", varied}, {"Assets/b.txt", varied}},
@@ -81,7 +85,8 @@ TEST_F(AssetsBadInputTest, ArchivesThatUnpackTooFarAreRefused) {
     const std::string bytes = Zip(c.entries);
     std::string error;
     auto fromFile = assets.LoadBundle(Write(std::string(c.label) + ".bundle", bytes), error);
-    auto fromMemory = assets.LoadBundleFromMemory(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), c.label, error);
+    auto fromMemory =
+        assets.LoadBundleFromMemory(std::vector<std::uint8_t>(bytes.begin(), bytes.end()), c.label, error);
     if (std::string_view(c.says).empty()) {
       EXPECT_TRUE(fromFile && fromMemory) << c.label << ": " << error;
       if (fromFile) fromFile->Unload(true);
@@ -121,16 +126,20 @@ TEST_F(AssetsBadInputTest, DamagedEntryFailsItsLoadAndSparesTheRest) {
 TEST_F(AssetsBadInputTest, BadFilesInsideABundleNameTheEntry) {
   std::string error;
   auto bundle = assets.LoadBundle(
-      Write("bad.bundle", Zip({{"x/broken.png", "not a png"},
-                               {"x/broken.atlas.json", "{\"textures\": ["},
-                               {"x/missing.atlas.json", R"({"textures": ["gone.png"], "sprites": []})"},
-                               {"x/outside.atlas.json", R"({"textures": ["../up.png"], "sprites": []})"},
-                               {"x/ok.png", Testing::PngBytes(2, 2)},
-                               {"x/big.atlas.json", R"({"textures": ["ok.png"], "sprites": [{"name": "s", "rect": {"x": 1, "y": 1, "width": 2, "height": 2}}]})"},
-                               {"x/typo.material.json", R"({"shader": "UI", "renderQeue": 3})"},
-                               {"x/unknown.data.json", R"({"type": "Nobody", "data": {}})"},
-                               {"x/self.template.json", R"({"name": "S", "components": [{"type": "AssetTest.Icon", "fields": {"material": "x/self.template.json"}}]})"},
-                               {"x/short.wav", Testing::WavBytes(1, 8000, 16, 100).substr(0, 50)}})),
+      Write(
+          "bad.bundle",
+          Zip({{"x/broken.png", "not a png"},
+               {"x/broken.atlas.json", "{\"textures\": ["},
+               {"x/missing.atlas.json", R"({"textures": ["gone.png"], "sprites": []})"},
+               {"x/outside.atlas.json", R"({"textures": ["../up.png"], "sprites": []})"},
+               {"x/ok.png", Testing::PngBytes(2, 2)},
+               {"x/big.atlas.json",
+                R"({"textures": ["ok.png"], "sprites": [{"name": "s", "rect": {"x": 1, "y": 1, "width": 2, "height": 2}}]})"},
+               {"x/typo.material.json", R"({"shader": "UI", "renderQeue": 3})"},
+               {"x/unknown.data.json", R"({"type": "Nobody", "data": {}})"},
+               {"x/self.template.json",
+                R"({"name": "S", "components": [{"type": "AssetTest.Icon", "fields": {"material": "x/self.template.json"}}]})"},
+               {"x/short.wav", Testing::WavBytes(1, 8000, 16, 100).substr(0, 50)}})),
       error);
   ASSERT_TRUE(bundle) << error;
   const std::pair<const char*, const char*> cases[] = {

@@ -81,13 +81,9 @@ inline Testing::Entries UiEntries() {
   };
 }
 
-inline Testing::Entries CommonEntries() {
-  return {{"Assets/Res/common/bg.png", Testing::PngBytes(2, 2)}};
-}
+inline Testing::Entries CommonEntries() { return {{"Assets/Res/common/bg.png", Testing::PngBytes(2, 2)}}; }
 
-inline Testing::Entries SceneEntries() {
-  return {{"Assets/Scenes/Menu.scene.json", kScene}};
-}
+inline Testing::Entries SceneEntries() { return {{"Assets/Scenes/Menu.scene.json", kScene}}; }
 
 // Known by name from the start, as files name them.
 inline const Stage::Registration<Icon> kIconRegistration;

@@ -65,10 +65,8 @@ TEST(AssetsDecode, BadWavFilesAreRefused) {
   std::string noChannels = Testing::WavBytes(1, 8000, 16, 100);
   noChannels[22] = 0;
   const std::pair<std::string, std::string> cases[] = {
-      {"not riff", "RIFX" + good.substr(4)},
-      {"truncated data", good.substr(0, good.size() - 10)},
-      {"header only", good.substr(0, 12)},
-      {"adpcm", Testing::WavBytes(1, 8000, 4, 100, 2)},
+      {"not riff", "RIFX" + good.substr(4)}, {"truncated data", good.substr(0, good.size() - 10)},
+      {"header only", good.substr(0, 12)},   {"adpcm", Testing::WavBytes(1, 8000, 4, 100, 2)},
       {"zero channels", noChannels},
   };
   for (const auto& [label, bytes] : cases) {

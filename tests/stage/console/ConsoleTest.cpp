@@ -33,8 +33,10 @@ TEST(StageConsole, LinesRunTheirCommandWithTheRestOfTheLine) {
   for (const Case& c : cases) {
     seen.clear();
     EXPECT_EQ(console.Execute(c.line), c.runs) << c.line;
-    if (c.runs) EXPECT_EQ(seen, std::vector<std::string>{c.param}) << c.line;
-    else EXPECT_TRUE(seen.empty()) << c.line;
+    if (c.runs)
+      EXPECT_EQ(seen, std::vector<std::string>{c.param}) << c.line;
+    else
+      EXPECT_TRUE(seen.empty()) << c.line;
   }
   Stage::Log::SetEchoToStandardError(true);
 }

@@ -257,11 +257,14 @@ TEST_F(HierarchyTest, FailedSceneLoadKeepsTheCurrentScene) {
 
 TEST_F(HierarchyTest, AdditiveLoadAndUnload) {
   SceneObject::Create("Base");
-  auto op = app.scenes().LoadScene("Extra", "", [] {
-    SceneContent content;
-    content.roots.push_back(SceneObject::CreateDetached("ExtraRoot"));
-    return content;
-  }, LoadSceneMode::Additive);
+  auto op = app.scenes().LoadScene(
+      "Extra", "",
+      [] {
+        SceneContent content;
+        content.roots.push_back(SceneObject::CreateDetached("ExtraRoot"));
+        return content;
+      },
+      LoadSceneMode::Additive);
   app.Step(0.02);
   ASSERT_TRUE(op->scene);
   EXPECT_EQ(app.scenes().sceneCount(), 2);

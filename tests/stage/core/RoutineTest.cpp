@@ -23,9 +23,7 @@ struct Guard {
 class Host : public Behaviour {
  public:
   static constexpr const char* kTypeName = "Test.RoutineHost";
-  static void Reflect(TypeBuilder<Host>& t) {
-    t.Method("Ping", &Host::Ping).Routine("Countdown", &Host::Countdown);
-  }
+  static void Reflect(TypeBuilder<Host>& t) { t.Method("Ping", &Host::Ping).Routine("Countdown", &Host::Countdown); }
   int pings = 0;
   int* pingsOutliving = nullptr;  // readable after the host is gone
   int countdownSteps = 0;

@@ -84,17 +84,17 @@ TEST(AtomicWriteTest, ASaveRemovesTemporariesOfDeadProcessesOnly) {
   const std::string dead = std::to_string(Testing::EndedProcessId());
   const std::string alive = std::to_string(::getpid());
   const std::string parent = std::to_string(::getppid());
-  for (const std::string& name : std::vector<std::string>{"a.json.saving-" + dead + "-0", "b.png.saving-" + dead + "-17",
-                                 "c.json.saving-" + alive + "-3", "d.json.saving-" + parent + "-1",
-                                 std::string("e.saving-x-1"), "notes.saving-" + dead})
+  for (const std::string& name : std::vector<std::string>{
+           "a.json.saving-" + dead + "-0", "b.png.saving-" + dead + "-17", "c.json.saving-" + alive + "-3",
+           "d.json.saving-" + parent + "-1", std::string("e.saving-x-1"), "notes.saving-" + dead})
     Testing::WriteFile(dir / name, "part");
   fs::create_directory(dir / ("staging.saving-" + dead + "-2"));
   Testing::WriteFile(dir / ("staging.saving-" + dead + "-2") / "inner", "x");
 
   ASSERT_EQ(WriteAtomically(dir / "new.json", std::string_view("{}")), "");
-  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"c.json.saving-" + alive + "-3",
-                                                         "d.json.saving-" + parent + "-1", "e.saving-x-1",
-                                                         "new.json", "notes.saving-" + dead}));
+  EXPECT_EQ(Names(dir.path()),
+            (std::vector<std::string>{"c.json.saving-" + alive + "-3", "d.json.saving-" + parent + "-1", "e.saving-x-1",
+                                      "new.json", "notes.saving-" + dead}));
 }
 
 TEST(AtomicWriteTest, AMissingFolderIsAnErrorNamingThePath) {

@@ -31,7 +31,8 @@ TEST(OutputFolderTest, NothingIsFollowedOutOfTheFolder) {
       {"file/main", "cannot write into " + (dir / "out/file").string() +
                         ": it is a regular file, not a folder; nothing is written through it"},
       {"x", "cannot write " + (dir / "out/x").string() + ": it is a symbolic link, not a regular file"},
-      {"../outside/main", "cannot write " + (dir / "out/../outside/main").string() + ": it leaves " + (dir / "out").string()},
+      {"../outside/main",
+       "cannot write " + (dir / "out/../outside/main").string() + ": it leaves " + (dir / "out").string()},
   };
   for (const auto& c : cases) EXPECT_EQ(PrepareOutputInside(dir / "out", c.relative), c.error) << c.relative;
   EXPECT_TRUE(fs::is_empty(dir / "outside"));

@@ -29,10 +29,11 @@ struct Line {
 // Collects lines while alive; keeps standard error quiet during the test.
 class Recorder {
  public:
-  Recorder() : token_(Log::Subscribe([this](std::string_view t, std::string_view s, LogLevel l) {
-                 const std::scoped_lock lock(mutex_);
-                 lines_.push_back({std::string(t), std::string(s), l});
-               })) {
+  Recorder()
+      : token_(Log::Subscribe([this](std::string_view t, std::string_view s, LogLevel l) {
+          const std::scoped_lock lock(mutex_);
+          lines_.push_back({std::string(t), std::string(s), l});
+        })) {
     Log::SetEchoToStandardError(false);
   }
   ~Recorder() {
@@ -123,9 +124,8 @@ TEST(Log, AHandlerMayUnsubscribeItselfAndAThrowingHandlerDoesNotStopOthers) {
     ++selfCalls;
     Log::Unsubscribe(self);
   });
-  const auto thrower = Log::Subscribe([](std::string_view, std::string_view, LogLevel) {
-    throw std::runtime_error("handler fault");
-  });
+  const auto thrower =
+      Log::Subscribe([](std::string_view, std::string_view, LogLevel) { throw std::runtime_error("handler fault"); });
   Log::Info("a");
   Log::Info("b");
   Log::Unsubscribe(thrower);

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/support/LogCapture.h"
 #include "stage/lua/Modules.h"
 #include "stage/lua/State.h"
 #include "tests/support/Files.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Stage::Lua;
 using ::testing::HasSubstr;

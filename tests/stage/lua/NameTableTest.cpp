@@ -14,7 +14,8 @@ TEST(NameTableTest, FindsEveryEntryThroughGrowthAndMissesTheRest) {
   NameTable<int> table;
   EXPECT_EQ(table.Find(&names[0]), nullptr) << "empty";
   for (std::size_t i = 0; i < names.size(); i += 2) table.Insert(&names[i], &values[i]);
-  for (std::size_t i = 0; i < names.size(); ++i) EXPECT_EQ(table.Find(&names[i]), i % 2 == 0 ? &values[i] : nullptr) << i;
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(table.Find(&names[i]), i % 2 == 0 ? &values[i] : nullptr) << i;
   EXPECT_EQ(table.Find(nullptr), nullptr);
 }
 

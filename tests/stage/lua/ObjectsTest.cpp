@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/support/LogCapture.h"
 #include "stage/core/Behaviour.h"
 #include "stage/core/Destroy.h"
 #include "stage/core/RectTransform.h"
@@ -9,11 +8,12 @@
 #include "stage/lua/Binding.h"
 #include "stage/lua/State.h"
 #include "stage/time/App.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Stage;
 using namespace Stage::Lua;
-using Testing::LogCapture;
 using ::testing::HasSubstr;
+using Testing::LogCapture;
 
 namespace {
 
@@ -27,8 +27,11 @@ class Mover : public Behaviour {
  public:
   static constexpr const char* kTypeName = "Test.Mover";
   static void Reflect(TypeBuilder<Mover>& t) {
-    t.Field("speed", &Mover::speed).Field("label", &Mover::label).Field("offset", &Mover::offset)
-        .Field("tuning", &Mover::tuning).Method("Reset", &Mover::Reset);
+    t.Field("speed", &Mover::speed)
+        .Field("label", &Mover::label)
+        .Field("offset", &Mover::offset)
+        .Field("tuning", &Mover::tuning)
+        .Method("Reset", &Mover::Reset);
   }
   void Reset() { speed = 0; }
   float Scaled(float by) const { return speed * by; }
@@ -200,7 +203,8 @@ TEST_F(ObjectsTest, MethodsByNameWithTypedArgumentsAndInheritance) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"runner:Scaled('x')", "Test.Mover.Scaled: number expected, got string"},
       {"runner:Describe('-', 1.5)", "number has no integer representation"},
-      {"Test.Mover.Scaled(runner.transform, 1)", "bad self to 'Test.Mover.Scaled' (Test.Mover expected, got Transform)"},
+      {"Test.Mover.Scaled(runner.transform, 1)",
+       "bad self to 'Test.Mover.Scaled' (Test.Mover expected, got Transform)"},
       {"Test.Mover.Scaled({}, 1)", "bad self to 'Test.Mover.Scaled'"},
       {"runner.transform:SetParent(42)", "object expected, got number"},
   };
@@ -302,10 +306,11 @@ TEST_F(ObjectsTest, PlainObjectsSharedWithCppWithInheritance) {
 TEST_F(ObjectsTest, CallbacksFromLuaArguments) {
   Function<void(bool)> onDone;
   std::function<void(float, float)> onDrag;
-  Bind<Counter>("Test.Counter").Function("Later", [&](Function<void(bool)> done, std::function<void(float, float)> drag) {
-    onDone = std::move(done);
-    onDrag = std::move(drag);
-  });
+  Bind<Counter>("Test.Counter")
+      .Function("Later", [&](Function<void(bool)> done, std::function<void(float, float)> drag) {
+        onDone = std::move(done);
+        onDrag = std::move(drag);
+      });
   lua = std::make_unique<State>();
   ASSERT_TRUE(Run(R"(
     calls = {}
@@ -343,7 +348,8 @@ TEST_F(ObjectsTest, VectorValuesAndArithmetic) {
       "(function() local v = Vector3.zero; v.x = 5; return Vector3.zero.x == 0 and v.x == 5 end)()",
       "Vector3(1, 2, 3):Dot(Vector3(1, 0, 0)) == 1",
   };
-  for (const auto& truth : truths) EXPECT_TRUE(lua->Run("assert(" + truth + ")", "test")) << truth << ": " << lua->lastError();
+  for (const auto& truth : truths)
+    EXPECT_TRUE(lua->Run("assert(" + truth + ")", "test")) << truth << ": " << lua->lastError();
   ExpectError("return Vector3(1, 2, 3) + 1", "cannot add Vector3 and number");
   ExpectError("return Vector3(1, 2, 3) + Vector2(1, 1)", "cannot add Vector3 and Vector2");
   ExpectError("local v = Vector3(); v.w = 1", "Vector3 has no field 'w'");

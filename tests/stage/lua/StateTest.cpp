@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/LogCapture.h"
 #include "stage/lua/State.h"
+#include "tests/support/LogCapture.h"
 
 using namespace Stage;
 using namespace Stage::Lua;
-using Testing::LogCapture;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using Testing::LogCapture;
 
 namespace {
 
@@ -29,7 +29,8 @@ TEST_F(StateTest, ErrorInCalledFunctionIsLoggedWithTracebackAndTheNextCallRuns) 
     function Update(dt, udt)
       frames = frames + 1
       if frames == 1 then explode(frames) end
-    end)", "main"));
+    end)",
+                      "main"));
   auto update = lua.GetFunction<void(float, float)>("Update");
   ASSERT_TRUE(update);
 
@@ -78,8 +79,8 @@ TEST_F(StateTest, TypedGlobalFunctionsAndMissingOnes) {
   EXPECT_TRUE(lua.Call("OnConsole", std::string("help me")));
   EXPECT_FALSE(lua.Call("LateUpdate"));
   EXPECT_EQ(lua.GetFunction<int(int)>("Twice")(21), 42);
-  EXPECT_EQ(lua.GetFunction<std::string(int)>("Twice")(21), "42");  // numbers read as text, as in Lua
-  EXPECT_EQ(lua.GetFunction<int(int)>("tostring")(21), std::nullopt);   // but text is no number
+  EXPECT_EQ(lua.GetFunction<std::string(int)>("Twice")(21), "42");     // numbers read as text, as in Lua
+  EXPECT_EQ(lua.GetFunction<int(int)>("tostring")(21), std::nullopt);  // but text is no number
 
   auto seen = lua.Globals().Get<std::vector<std::string>>("seen");
   ASSERT_TRUE(seen);
@@ -140,7 +141,7 @@ TEST_F(StateTest, TableFieldsByKeyIndexAndDottedPath) {
   EXPECT_TRUE(view.GetTable("items").Set(3, std::string("third")));
   EXPECT_TRUE(view.SetPath("panel.title", std::string("new")));
   EXPECT_TRUE(view.SetPath("deep.er.value", 7));  // missing tables on the way are made
-  EXPECT_FALSE(view.SetPath("count.x", 1));      // a number on the way is no table
+  EXPECT_FALSE(view.SetPath("count.x", 1));       // a number on the way is no table
   EXPECT_FALSE(view.GetTable("count"));
 
   ASSERT_TRUE(lua.Run(R"(

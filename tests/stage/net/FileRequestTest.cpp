@@ -10,12 +10,12 @@
 #include "stage/net/DownloadHandlerScript.h"
 #include "tests/stage/net/Pump.h"
 #include "tests/support/Files.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/SomeBytes.h"
+#include "tests/support/TempDir.h"
 
 using namespace Stage;
-using Testing::SomeBytes;
 using Testing::PumpUntilDone;
+using Testing::SomeBytes;
 
 namespace {
 

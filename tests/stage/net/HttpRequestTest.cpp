@@ -10,14 +10,14 @@
 #include "tests/stage/net/Pump.h"
 #include "tests/support/FaultServer.h"
 #include "tests/support/Files.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/SomeBytes.h"
+#include "tests/support/TempDir.h"
 
 using namespace Stage;
-using Testing::SomeBytes;
 using Testing::Fault;
 using Testing::PumpUntilDone;
 using Testing::Route;
+using Testing::SomeBytes;
 
 namespace {
 
@@ -57,7 +57,7 @@ TEST_F(HttpRequestTest, RawUploadWithAnyVerbReachesTheServerUnchanged) {
     bool withBody;
   };
   const std::vector<Case> cases = {
-      {"POST", big, true}, {"PUT", "put body", true}, {"PATCH", std::string("a\0b", 3), true},
+      {"POST", big, true},   {"PUT", "put body", true}, {"PATCH", std::string("a\0b", 3), true},
       {"DELETE", "", false}, {"POST", "", true},
   };
   for (const auto& c : cases) {
@@ -92,7 +92,9 @@ TEST_F(HttpRequestTest, RequestHeadersAreSentAsSet) {
   EXPECT_EQ(seen.Header("Content-Type"), "application/json");
   const bool emptySent = std::ranges::any_of(seen.headers, [](const auto& h) { return h.first == "X-Empty"; });
   EXPECT_TRUE(emptySent);
-  EXPECT_EQ(std::ranges::count_if(seen.headers, [](const auto& h) { return h.first == "X-Session" || h.first == "x-session"; }), 1);
+  EXPECT_EQ(std::ranges::count_if(seen.headers,
+                                  [](const auto& h) { return h.first == "X-Session" || h.first == "x-session"; }),
+            1);
 }
 
 TEST_F(HttpRequestTest, FailuresEndWithTheirKindAndAClearText) {
@@ -145,7 +147,8 @@ TEST_F(HttpRequestTest, ErrorBodyReachesMemoryButNeverAFile) {
 TEST_F(HttpRequestTest, ServerThatFailsTwiceAnswersTheThirdRequest) {
   server.Serve("/flaky", {.body = "finally", .script = {Fault::WithStatus(500), Fault::WithStatus(500)}});
   std::vector<long> codes;
-  for (int attempt = 0; attempt < 3; ++attempt) codes.push_back(Fetch(WebRequest::Get(server.Url("/flaky"))).responseCode());
+  for (int attempt = 0; attempt < 3; ++attempt)
+    codes.push_back(Fetch(WebRequest::Get(server.Url("/flaky"))).responseCode());
   EXPECT_EQ(codes, (std::vector<long>{500, 500, 200}));
   EXPECT_EQ(server.RequestCount("/flaky"), 3u);
 }
@@ -225,8 +228,8 @@ TEST_F(HttpRequestTest, RedirectsAreFollowedWithinTheLimit) {
 
 TEST_F(HttpRequestTest, RedirectToAFileUrlIsRefused) {
   std::ofstream(dir / "secret.txt") << "local secret";
-  server.Serve("/sneaky", {.headers = {{"Location", WebRequest::FileUrl(dir / "secret.txt")}},
-                           .then = Fault::WithStatus(302)});
+  server.Serve("/sneaky",
+               {.headers = {{"Location", WebRequest::FileUrl(dir / "secret.txt")}}, .then = Fault::WithStatus(302)});
   auto request = Fetch(WebRequest::Get(server.Url("/sneaky")));
   EXPECT_TRUE(request.isNetworkError());
   EXPECT_EQ(request.text().find("local secret"), std::string_view::npos);

@@ -8,13 +8,13 @@
 #include "stage/net/DownloadHandlerBuffer.h"
 #include "stage/net/DownloadHandlerFile.h"
 #include "tests/stage/net/Pump.h"
-#include "tests/support/Nginx.h"
 #include "tests/support/Files.h"
+#include "tests/support/Nginx.h"
 #include "tests/support/SomeBytes.h"
 
 using namespace Stage;
-using Testing::SomeBytes;
 using Testing::PumpUntilDone;
+using Testing::SomeBytes;
 
 namespace {
 

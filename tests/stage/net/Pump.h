@@ -32,7 +32,8 @@ bool PumpUntilClosedByClient(Stage::App& app, const Server& server, std::size_t 
 }
 
 inline bool PumpUntilDone(Stage::App& app, const Stage::WebRequest& request, int maxFrames = 2000) {
-  return PumpUntil(app, [&] { return request.isDone(); }, maxFrames);
+  return PumpUntil(
+      app, [&] { return request.isDone(); }, maxFrames);
 }
 
 }  // namespace Testing

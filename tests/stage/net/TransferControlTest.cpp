@@ -106,10 +106,13 @@ TEST_F(TransferControlTest, CompleteCallbackMaySendTheNextRequest) {
   server.Serve("/one", {.body = "1"});
   server.Serve("/two", {.body = "2"});
   std::unique_ptr<WebRequest> second;
-  WebRequest first(server.Url("/one"), "GET", std::make_unique<DownloadHandlerScript>([](auto) { return true; }, [&] {
-                     second = std::make_unique<WebRequest>(WebRequest::Get(server.Url("/two")));
-                     second->Send();
-                   }));
+  WebRequest first(server.Url("/one"), "GET",
+                   std::make_unique<DownloadHandlerScript>([](auto) { return true; },
+                                                           [&] {
+                                                             second = std::make_unique<WebRequest>(
+                                                                 WebRequest::Get(server.Url("/two")));
+                                                             second->Send();
+                                                           }));
   first.Send();
   ASSERT_TRUE(PumpUntil(app, [&] { return second && second->isDone(); }));
   EXPECT_EQ(second->text(), "2");

@@ -39,7 +39,9 @@ TEST(Paths, XdgFoldersWinOverHomeAndEmptyValuesCountAsUnset) {
 }
 
 TEST(Paths, OptionsWinOverEnvironmentWhichWinsOverDefaults) {
-  const Env env{{"HOME", "/home/ann"}, {"KORROW_DATA_DIR", "/env/data"}, {"KORROW_CONTENT_DIR", "/env/content"},
+  const Env env{{"HOME", "/home/ann"},
+                {"KORROW_DATA_DIR", "/env/data"},
+                {"KORROW_CONTENT_DIR", "/env/content"},
                 {"KORROW_CACHE_DIR", "/env/cache"}};
   const auto paths = Parse({"--data-dir", "/opt/data", "--level", "3", "--cache-dir=/opt/cache"}, env);
   EXPECT_EQ(paths.dataDir, "/opt/data");

@@ -48,7 +48,8 @@ TEST_F(PrefsTest, AnyKeyTextIsStoredAndReadBackVerbatim) {
   };
   {
     Prefs prefs(file);
-    for (std::size_t i = 0; i < keys.size(); ++i) ASSERT_TRUE(prefs.SetString(keys[i], keys[i] + "#" + std::to_string(i)));
+    for (std::size_t i = 0; i < keys.size(); ++i)
+      ASSERT_TRUE(prefs.SetString(keys[i], keys[i] + "#" + std::to_string(i)));
   }
   Prefs prefs(file);
   for (std::size_t i = 0; i < keys.size(); ++i) {

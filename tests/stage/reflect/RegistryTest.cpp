@@ -126,10 +126,10 @@ TEST_F(RegistryTest, EachUserFindsOnlyTheKindsItCanUse) {
     const char* error;
   };
   const Case cases[] = {
-      {"a record named as a component",
-       R"({"name": "X", "components": [{"type": "RegistryTest.Gear"}]})", "unknown component type"},
-      {"a plain class named as a component",
-       R"({"name": "X", "components": [{"type": "RegistryTest.Crank"}]})", "unknown component type"},
+      {"a record named as a component", R"({"name": "X", "components": [{"type": "RegistryTest.Gear"}]})",
+       "unknown component type"},
+      {"a plain class named as a component", R"({"name": "X", "components": [{"type": "RegistryTest.Crank"}]})",
+       "unknown component type"},
   };
   for (const Case& c : cases) {
     auto read = ReadTemplate(c.text, "x.template.json");

@@ -27,7 +27,8 @@ DrawItem Quad(float x, float y, float w, float h, Color color) {
 
 // 2×2 texture: red, green (bottom row), blue, white (top row).
 std::shared_ptr<Texture2D> Quadrants() {
-  ImageData image{.width = 2, .height = 2, .rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
+  ImageData image{
+      .width = 2, .height = 2, .rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
   return std::make_shared<Texture2D>("quadrants", std::move(image));
 }
 

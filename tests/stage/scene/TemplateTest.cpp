@@ -6,8 +6,8 @@
 #include "stage/core/Behaviour.h"
 #include "stage/core/Destroy.h"
 #include "stage/core/RectTransform.h"
-#include "stage/scene/ObjectFile.h"
 #include "stage/reflect/JsonParse.h"
+#include "stage/scene/ObjectFile.h"
 #include "stage/scene/Template.h"
 #include "stage/time/App.h"
 
@@ -23,7 +23,9 @@ struct Look {
   float duration = 0.2f;
   Ref<RectTransform> root;
   static void Reflect(StructBuilder<Look>& s) {
-    s.Field("tint", &Look::tint).Field("pressScale", &Look::pressScale).Field("duration", &Look::duration)
+    s.Field("tint", &Look::tint)
+        .Field("pressScale", &Look::pressScale)
+        .Field("duration", &Look::duration)
         .Field("root", &Look::root);
   }
 };
@@ -170,8 +172,9 @@ TEST_F(TemplateTest, InstantiateUnderAParentKeepsLocalOrWorldValues) {
   EXPECT_TRUE(Approximately(local.transform().position(), {105, 5, 0}));
   auto& world = Instantiate(original, parent.transform(), true);
   EXPECT_TRUE(Approximately(world.transform().position(), {5, 5, 0}));
-  EXPECT_EQ(&Instantiate(*original.AddComponent<Mover>().sceneObject().GetComponent<Mover>()).sceneObject() != &original,
-            true);
+  EXPECT_EQ(
+      &Instantiate(*original.AddComponent<Mover>().sceneObject().GetComponent<Mover>()).sceneObject() != &original,
+      true);
 }
 
 TEST_F(TemplateTest, DumpReadsBackTheSame) {
@@ -221,8 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "/components/0/fields/count: integer 3000000000 is out of range"},
         BadFile{R"({"name": "A", "components": [{"type": "Test.Mover", "fields": {"target": {"ref": "Nope"}}}]})",
                 "/components/0/fields/target: no object at \"Nope\""},
-        BadFile{R"({"name": "A", "components": [{"type": "Test.Mover", "fields": {"buddy": {"ref": ""}}}], "colour": 1})",
-                "/colour: unknown member"},
+        BadFile{
+            R"({"name": "A", "components": [{"type": "Test.Mover", "fields": {"buddy": {"ref": ""}}}], "colour": 1})",
+            "/colour: unknown member"},
         BadFile{R"({"name": "A", "children": [{"name": "B"}, {"children": [{"components": [{"type": "Test.Mover",
                   "fields": {"speed": "fast"}}]}]}]})",
                 "/children/1/children/0/components/0/fields/speed: expected a number, got string"},
@@ -284,9 +288,8 @@ TEST_F(TemplateTest, DocumentsNestedBeyondTheJsonBoundAreRefusedBeforeAnyWalk) {
   auto parsed = ParseJson(deep);
   ASSERT_FALSE(parsed);
   EXPECT_NE(parsed.error().find("nested deeper than 4096 levels"), std::string::npos) << parsed.error();
-  auto asTemplate = Template::Read(R"({"name": "A", "components": [{"type": "Test.Mover", "fields": {"names": )" + deep +
-                                       "}}]}",
-                                   "Deep.json");
+  auto asTemplate = Template::Read(
+      R"({"name": "A", "components": [{"type": "Test.Mover", "fields": {"names": )" + deep + "}}]}", "Deep.json");
   ASSERT_FALSE(asTemplate);
   EXPECT_NE(asTemplate.error().find("Deep.json: JSON nested deeper than"), std::string::npos) << asTemplate.error();
   EXPECT_TRUE(ParseJson(std::string(kMaxJsonDepth, '[') + std::string(kMaxJsonDepth, ']')));

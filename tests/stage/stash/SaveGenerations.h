@@ -13,8 +13,8 @@ inline constexpr const char* kKeyValueSave = "progress";
 
 inline std::string RawGeneration(std::int64_t generation) {
   const auto size = static_cast<std::size_t>(1000 + (generation * 7919) % 60000);
-  return "generation " + std::to_string(generation) + "\n" + std::string(size, static_cast<char>('a' + generation % 26)) +
-         "\nend " + std::to_string(generation) + "\n";
+  return "generation " + std::to_string(generation) + "\n" +
+         std::string(size, static_cast<char>('a' + generation % 26)) + "\nend " + std::to_string(generation) + "\n";
 }
 
 inline nlohmann::json KeyValueGeneration(std::int64_t generation) {

@@ -61,8 +61,8 @@ TEST_F(SequenceTest, OneLongFrameStillRunsEntriesInTimelineOrder) {
       .Append(Timed("b", 0.1f))
       .Insert(0, Timed("early", 0.05f));
   app.Step(0.3);
-  EXPECT_EQ(events, (std::vector<std::string>{"a.start", "early.start", "early.end", "a.end", "between", "b.start",
-                                              "b.end"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"a.start", "early.start", "early.end", "a.end", "between", "b.start", "b.end"}));
 }
 
 TEST_F(SequenceTest, IntervalsAndCallbacksTakeTheirPlace) {
@@ -186,7 +186,7 @@ TEST_F(SequenceTest, DestroyedTargetEndsTheWholeSequenceQuietly) {
 TEST_F(SequenceTest, EntriesCannotBeControlledOnTheirOwnOrReused) {
   Tween entry = Timed("a", 0.5f);
   Sequence sequence = Tweens::NewSequence().Append(entry);
-  entry.Kill();  // the sequence owns it: ignored
+  entry.Kill();                         // the sequence owns it: ignored
   Tweens::NewSequence().Append(entry);  // already placed: ignored
   app.RunFor(0.25);
   EXPECT_TRUE(entry.IsActive());

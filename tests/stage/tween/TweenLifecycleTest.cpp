@@ -88,7 +88,8 @@ TEST_F(TweenEnding, DestroyedTargetEndsQuietly) {
 
 TEST_F(TweenEnding, DestroyedTargetOfAValueTweenEndsItQuietly) {
   float value = 0;
-  Tween tween = Tweens::Value(object, [&] { return value; }, [&](float v) { value = v; }, 1.0f, 1)
+  Tween tween = Tweens::Value(
+                    object, [&] { return value; }, [&](float v) { value = v; }, 1.0f, 1)
                     .OnComplete(Record("complete"))
                     .OnKill(Record("kill"));
   app.RunFor(0.5);

@@ -86,8 +86,8 @@ struct LoopCase {
   const char* name;
   int loops;
   LoopMode mode;
-  double at;         // seconds after the start
-  float expected;    // x at that time, linear from 0 to 1 in 0.5 s
+  double at;       // seconds after the start
+  float expected;  // x at that time, linear from 0 to 1 in 0.5 s
 };
 
 class TweenLoops : public TweenFixture, public ::testing::WithParamInterface<LoopCase> {};
@@ -99,15 +99,14 @@ TEST_P(TweenLoops, ValueFollowsTheLoopMode) {
   EXPECT_NEAR(X(), c.expected, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, TweenLoops,
-    ::testing::Values(LoopCase{"RestartSecondLoop", 3, LoopMode::Restart, 0.6, 0.2f},
-                      LoopCase{"RestartEndsAtEnd", 3, LoopMode::Restart, 2.0, 1.0f},
-                      LoopCase{"YoyoComingBack", 2, LoopMode::Yoyo, 0.6, 0.8f},
-                      LoopCase{"YoyoEvenEndsAtStart", 2, LoopMode::Yoyo, 2.0, 0.0f},
-                      LoopCase{"YoyoOddEndsAtEnd", 3, LoopMode::Yoyo, 2.0, 1.0f},
-                      LoopCase{"ForeverYoyoThirdLoop", -1, LoopMode::Yoyo, 10.1, 0.2f}),
-    [](const ::testing::TestParamInfo<LoopCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, TweenLoops,
+                         ::testing::Values(LoopCase{"RestartSecondLoop", 3, LoopMode::Restart, 0.6, 0.2f},
+                                           LoopCase{"RestartEndsAtEnd", 3, LoopMode::Restart, 2.0, 1.0f},
+                                           LoopCase{"YoyoComingBack", 2, LoopMode::Yoyo, 0.6, 0.8f},
+                                           LoopCase{"YoyoEvenEndsAtStart", 2, LoopMode::Yoyo, 2.0, 0.0f},
+                                           LoopCase{"YoyoOddEndsAtEnd", 3, LoopMode::Yoyo, 2.0, 1.0f},
+                                           LoopCase{"ForeverYoyoThirdLoop", -1, LoopMode::Yoyo, 10.1, 0.2f}),
+                         [](const ::testing::TestParamInfo<LoopCase>& p) { return std::string(p.param.name); });
 
 TEST_F(TweenTiming, LoopsCompleteOnceAfterTheLastLoop) {
   Tween tween = Tweens::LocalPosition(transform, {1, 0, 0}, 0.5f).SetLoops(3).OnComplete(Record("complete"));
@@ -253,9 +252,12 @@ TEST_F(TweenValues, GetterSetterValuesOfEachType) {
   float number = 1;
   Vector2 v2{0, 0};
   Color color{1, 1, 1, 1};
-  Tweens::Value(nullptr, [&] { return number; }, [&](float v) { number = v; }, 3.0f, 0.5f);
-  Tweens::Value(nullptr, [&] { return v2; }, [&](Vector2 v) { v2 = v; }, Vector2{2, -2}, 0.5f);
-  Tweens::Tint(nullptr, [&] { return color; }, [&](Color c) { color = c; }, Color{0, 0.5f, 1, 1}, 0.5f);
+  Tweens::Value(
+      nullptr, [&] { return number; }, [&](float v) { number = v; }, 3.0f, 0.5f);
+  Tweens::Value(
+      nullptr, [&] { return v2; }, [&](Vector2 v) { v2 = v; }, Vector2{2, -2}, 0.5f);
+  Tweens::Tint(
+      nullptr, [&] { return color; }, [&](Color c) { color = c; }, Color{0, 0.5f, 1, 1}, 0.5f);
   app.RunFor(0.5);
   EXPECT_FLOAT_EQ(number, 3);
   EXPECT_EQ(v2, (Vector2{2, -2}));
@@ -264,7 +266,9 @@ TEST_F(TweenValues, GetterSetterValuesOfEachType) {
 
 TEST_F(TweenValues, FadeChangesOnlyTheAlpha) {
   Color color{0.2f, 0.4f, 0.6f, 1};
-  Tweens::Fade(nullptr, [&] { return color; }, [&](Color c) { color = c; }, 0, 0.5f).SetEase(Ease::Linear);
+  Tweens::Fade(
+      nullptr, [&] { return color; }, [&](Color c) { color = c; }, 0, 0.5f)
+      .SetEase(Ease::Linear);
   app.RunFor(0.25);
   EXPECT_NEAR(color.a, 0.5f, 1e-4f);
   EXPECT_EQ(color.r, 0.2f);

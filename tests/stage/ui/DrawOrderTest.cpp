@@ -162,10 +162,10 @@ TEST_F(DrawOrderTest, CanvasScalerFitsTheReferenceResolutionToTheScreen) {
     float scale;
   };
   const Case cases[] = {
-      {1440, 2560, 0, 2},       // twice the reference either way
-      {1080, 2340, 0, 1.5f},    // match width
+      {1440, 2560, 0, 2},          // twice the reference either way
+      {1080, 2340, 0, 1.5f},       // match width
       {1080, 2340, 1, 1.828125f},  // match height: 2340 / 1280
-      {1536, 2048, 1, 1.6f},    // a tablet, matching height
+      {1536, 2048, 1, 1.6f},       // a tablet, matching height
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " match " << c.match);

@@ -70,16 +70,16 @@ TEST_F(EventSystemTest, ATapDeliversEnterDownUpClickAndExitThroughTheFrameLoop) 
   EXPECT_TRUE(events().IsPointerOverObject(0));
   input.Release(150, 120);
   app.Step(1.0 / 30);
-  EXPECT_EQ(journal(), (std::vector<std::string>{"Button:enter", "Button:down", "Button:up", "Button:click",
-                                                 "Button:exit"}));
+  EXPECT_EQ(journal(),
+            (std::vector<std::string>{"Button:enter", "Button:down", "Button:up", "Button:click", "Button:exit"}));
   EXPECT_EQ(events().GetPointerData(0), nullptr);  // a lifted finger is forgotten
 
   journal().clear();
   input.Press(150, 120);
   input.Release(152, 121);  // a quick tap inside one frame
   app.Step(1.0 / 30);
-  EXPECT_EQ(journal(), (std::vector<std::string>{"Button:enter", "Button:down", "Button:up", "Button:click",
-                                                 "Button:exit"}));
+  EXPECT_EQ(journal(),
+            (std::vector<std::string>{"Button:enter", "Button:down", "Button:up", "Button:click", "Button:exit"}));
 }
 
 TEST_F(EventSystemTest, APressThatEndsOnAnotherTargetIsNoClick) {
@@ -93,8 +93,8 @@ TEST_F(EventSystemTest, APressThatEndsOnAnotherTargetIsNoClick) {
   app.Step(1.0 / 30);
   input.Release(250, 50);
   app.Step(1.0 / 30);
-  EXPECT_EQ(journal(), (std::vector<std::string>{"First:enter", "First:down", "First:exit", "Second:enter",
-                                                 "First:up", "Second:exit"}));
+  EXPECT_EQ(journal(), (std::vector<std::string>{"First:enter", "First:down", "First:exit", "Second:enter", "First:up",
+                                                 "Second:exit"}));
   EXPECT_EQ(counter.clicks, 0);
 
   // Out and back in again before the release is still a click.

@@ -40,15 +40,12 @@ TEST_F(RectUtilityTest, RectangleContainsScreenPointOnOverlayAndCameraCanvases) 
   };
   const Case cases[] = {
       {&flat, nullptr, {100, 200}, true},  // the lower-left corner belongs to it
-      {&flat, nullptr, {149.5f, 239.5f}, true},
-      {&flat, nullptr, {150, 220}, false},  // the right edge does not
-      {&flat, nullptr, {99, 220}, false},
-      {&flat, nullptr, {120, 241}, false},
-      {&turned, nullptr, {450, 450}, true},  // the centre
+      {&flat, nullptr, {149.5f, 239.5f}, true}, {&flat, nullptr, {150, 220}, false},  // the right edge does not
+      {&flat, nullptr, {99, 220}, false},       {&flat, nullptr, {120, 241}, false},
+      {&turned, nullptr, {450, 450}, true},   // the centre
       {&turned, nullptr, {405, 405}, false},  // a corner of the unrotated square, outside the diamond
-      {&turned, nullptr, {450, 515}, true},  // the diamond reaches 70.7 up
-      {&seen, &camera, {125, 220}, true},
-      {&seen, &camera, {99, 220}, false},
+      {&turned, nullptr, {450, 515}, true},   // the diamond reaches 70.7 up
+      {&seen, &camera, {125, 220}, true},       {&seen, &camera, {99, 220}, false},
       {&seen, nullptr, {125, 220}, false},  // without its camera the point means something else
   };
   for (const auto& c : cases) {
@@ -65,9 +62,11 @@ TEST_F(RectUtilityTest, ScreenPointToLocalPointMeasuresFromThePivot) {
   box.rectTransform()->setAnchoredPosition({125, 220});
   app.Step(1.0 / 30);
   Vector2 local;
-  ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*box.rectTransform(), {130, 210}, nullptr, local));
+  ASSERT_TRUE(
+      RectTransformUtility::ScreenPointToLocalPointInRectangle(*box.rectTransform(), {130, 210}, nullptr, local));
   EXPECT_EQ(local, (Vector2{5, -10}));
-  ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*canvas.rectTransform(), {0, 0}, nullptr, local));
+  ASSERT_TRUE(
+      RectTransformUtility::ScreenPointToLocalPointInRectangle(*canvas.rectTransform(), {0, 0}, nullptr, local));
   EXPECT_EQ(local, (Vector2{-360, -640}));
 
   // A world rectangle seen edge-on by the camera has no point under the pointer.
@@ -75,7 +74,8 @@ TEST_F(RectUtilityTest, ScreenPointToLocalPointMeasuresFromThePivot) {
   auto& wall = SceneObject::Create("Wall");
   wall.AddComponent<RectTransform>();
   wall.transform().setEulerAngles({0, 90, 0});
-  EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*wall.rectTransform(), {360, 640}, &camera, local));
+  EXPECT_FALSE(
+      RectTransformUtility::ScreenPointToLocalPointInRectangle(*wall.rectTransform(), {360, 640}, &camera, local));
   // A rectangle behind the camera is never hit.
   wall.transform().setEulerAngles({0, 0, 0});
   wall.transform().setPosition({0, 0, -20});
@@ -94,7 +94,8 @@ TEST_F(RectUtilityTest, AWorldPointSeenByOneCameraLandsInAnotherCanvasSpace) {
   Canvas& top = MakeCanvas("Top");
   app.Step(1.0 / 30);
   Vector2 local;
-  ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*top.rectTransform(), screenPoint, nullptr, local));
+  ASSERT_TRUE(
+      RectTransformUtility::ScreenPointToLocalPointInRectangle(*top.rectTransform(), screenPoint, nullptr, local));
   EXPECT_NEAR(local.x, 180, 1e-2);
   EXPECT_NEAR(local.y, 320, 1e-2);
 }

@@ -11,9 +11,10 @@ using namespace UiTest;
 namespace {
 
 struct ScreenshotTest : UiFixture {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("korrow-shot-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                               "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() /
+      ("korrow-shot-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+       std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
   ScreenshotTest() {
     screen.SetScreen({.width = 64, .height = 48});
     std::filesystem::create_directories(dir);
@@ -60,12 +61,12 @@ TEST_F(ScreenshotTest, ASmallSceneIsRasterisedInDrawingOrder) {
   const RgbaImage image = ShotOfNextFrame();
   ASSERT_EQ(image.width, 64);
   ASSERT_EQ(image.height, 48);
-  EXPECT_TRUE(Near(image.ColorAt(1, 46), {0, 0, 1, 1}));      // background, near the top-left
-  EXPECT_TRUE(Near(image.ColorAt(10, 20), {1, 1, 0, 1}));     // the sprite's left texel
-  EXPECT_TRUE(Near(image.ColorAt(20, 20), {0, 1, 1, 1}));     // and its right one
-  EXPECT_TRUE(Near(image.ColorAt(10, 10), {1, 1, 0, 1}));     // left of the shade
+  EXPECT_TRUE(Near(image.ColorAt(1, 46), {0, 0, 1, 1}));         // background, near the top-left
+  EXPECT_TRUE(Near(image.ColorAt(10, 20), {1, 1, 0, 1}));        // the sprite's left texel
+  EXPECT_TRUE(Near(image.ColorAt(20, 20), {0, 1, 1, 1}));        // and its right one
+  EXPECT_TRUE(Near(image.ColorAt(10, 10), {1, 1, 0, 1}));        // left of the shade
   EXPECT_TRUE(Near(image.ColorAt(20, 10), {0, 0.5f, 0.5f, 1}));  // shaded half of the tile
-  EXPECT_TRUE(Near(image.ColorAt(45, 35), {0, 0, 1, 1}));     // the inactive object drew nothing
+  EXPECT_TRUE(Near(image.ColorAt(45, 35), {0, 0, 1, 1}));        // the inactive object drew nothing
   // PNG rows run top to bottom: the first stored row is the top of the screen.
   EXPECT_EQ(image.pixels[2], 255);
 }

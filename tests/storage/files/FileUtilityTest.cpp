@@ -9,13 +9,13 @@
 
 #include "stage/log/Log.h"
 #include "stage/paths/Paths.h"
+#include "stage/time/App.h"
 #include "storage/files/FileStream.h"
 #include "storage/files/RedirectNameUtil.h"
 #include "tests/support/Files.h"
 #include "tests/support/LogCapture.h"
-#include "tests/support/TempDir.h"
-#include "stage/time/App.h"
 #include "tests/support/Nginx.h"
+#include "tests/support/TempDir.h"
 
 namespace Framework::Utility {
 namespace {
@@ -91,8 +91,8 @@ TEST_F(FileUtilityTest, EveryByteIsXoredWithItsKeyByteForAnyLength) {
   const Key keys[] = {{"file key", &FileUtility::EncryptBytes, FileUtility::FILE_ENCRYPT_KEY},
                       {"second key", &FileUtility::EncryptBytesByCode, FileUtility::CODE_ENCRYPT_KEY}};
   for (const Key& key : keys) {
-    for (const std::size_t length : {std::size_t{1}, std::size_t{15}, std::size_t{25}, std::size_t{26},
-                                     std::size_t{27}, std::size_t{33}, std::size_t{57}, std::size_t{100}}) {
+    for (const std::size_t length : {std::size_t{1}, std::size_t{15}, std::size_t{25}, std::size_t{26}, std::size_t{27},
+                                     std::size_t{33}, std::size_t{57}, std::size_t{100}}) {
       const Bytes plain = Sample(length);
       Bytes bytes = plain;
       key.scramble(bytes, -1);
@@ -155,8 +155,8 @@ TEST_F(FileUtilityTest, SettingTheRealRootMovesLookUps) {
 TEST_F(FileUtilityTest, SavedTextGoesToTheWritableFolderAndReadsBack) {
   struct Case {
     const char* what;
-    bool shipped;   // the file is in the read-only content folder
-    bool written;   // and in the writable folder
+    bool shipped;  // the file is in the read-only content folder
+    bool written;  // and in the writable folder
   };
   const Case cases[] = {{"shipped only", true, false}, {"nowhere yet", false, false}, {"written before", true, true}};
   for (const Case& c : cases) {
@@ -249,7 +249,9 @@ TEST_F(FileUtilityTest, ChunkedCopyEqualsOneContinuousXorEvenWithShortReads) {
   class Trickle final : public Stream {
    public:
     explicit Trickle(Bytes bytes) : inner_(std::move(bytes)) {}
-    std::size_t Read(std::span<std::uint8_t> buffer) override { return inner_.Read(buffer.first(std::min<std::size_t>(5, buffer.size()))); }
+    std::size_t Read(std::span<std::uint8_t> buffer) override {
+      return inner_.Read(buffer.first(std::min<std::size_t>(5, buffer.size())));
+    }
     void Write(std::span<const std::uint8_t>) override {}
     void Seek(std::uint64_t p) override { inner_.Seek(p); }
     [[nodiscard]] std::uint64_t Position() const override { return inner_.Position(); }

@@ -31,7 +31,12 @@ TEST(FuncUtility, FileDigestAndLength) {
 TEST(FuncUtility, Base64OfKnownTexts) {
   // RFC 4648 test vectors.
   const std::pair<const char*, const char*> cases[] = {
-      {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"foobar", "Zm9vYmFy"},
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"foobar", "Zm9vYmFy"},
       {"\xE4\xB8\xAD", "5Lit"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(FuncUtility::GetBase64(text), expected) << text;
@@ -68,8 +73,9 @@ TEST(FuncUtility, JsonSettersBuildObjects) {
   EXPECT_EQ(data.at("f").get<double>(), static_cast<double>(0.1f));
   EXPECT_EQ(FuncUtility::GetJsonFloat(data, "f"), 0.1f);
   EXPECT_FALSE(FuncUtility::HasField(data, "b"));
-  EXPECT_EQ(FuncUtility::ToFormatJson(data), "{\n    \"f\": 0.10000000149011612,\n    \"i\": -3,\n    \"list\": [\n"
-                                              "        1,\n        2\n    ],\n    \"s\": \"y\"\n}");
+  EXPECT_EQ(FuncUtility::ToFormatJson(data),
+            "{\n    \"f\": 0.10000000149011612,\n    \"i\": -3,\n    \"list\": [\n"
+            "        1,\n        2\n    ],\n    \"s\": \"y\"\n}");
   EXPECT_NO_THROW((void)FuncUtility::ToFormatJson(FuncUtility::Json(std::string("\xFF"))));
 }
 

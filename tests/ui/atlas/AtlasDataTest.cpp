@@ -6,9 +6,9 @@
 #include "stage/log/Log.h"
 #include "stage/time/App.h"
 #include "stage/ui/Image.h"
+#include "tests/support/LogCapture.h"
 #include "ui/atlas/AtlasData.h"
 #include "ui/atlas/UIMatReplacer.h"
-#include "tests/support/LogCapture.h"
 
 using namespace Framework;
 
@@ -49,7 +49,8 @@ TEST(AtlasDataTest, ReadsFromADataFileWithSpritesByPath) {
   };
   std::string error;
   auto asset = Stage::DataAsset::Read(
-      Stage::Json::parse(R"({"type": "AtlasData", "data": {"AtlasObjDic": {"_keys": ["0"], "_values": ["Assets/tiles/0.png"]}}})"),
+      Stage::Json::parse(
+          R"({"type": "AtlasData", "data": {"AtlasObjDic": {"_keys": ["0"], "_values": ["Assets/tiles/0.png"]}}})"),
       "tiles", options, error);
   ASSERT_TRUE(asset) << error;
   const auto atlas = UI::Atlas::AtlasData::Of(asset);

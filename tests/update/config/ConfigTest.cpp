@@ -28,8 +28,8 @@ using namespace std::chrono_literals;
 
 void Scrambled(const fs::path& file, std::string_view text) {
   fs::create_directories(file.parent_path());
-  ASSERT_TRUE(FileUtility::SaveBytesToPath(
-      {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, file.string(), true));
+  ASSERT_TRUE(FileUtility::SaveBytesToPath({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                                           file.string(), true));
 }
 
 void Plain(const fs::path& file, std::string_view text) {
@@ -62,9 +62,7 @@ struct ConfigTest : ::testing::Test {
     RemoteConfigManager::Instance().Release();
     app = std::make_unique<Stage::App>();
   }
-  void TearDown() override {
-    app.reset();
-  }
+  void TearDown() override { app.reset(); }
   Stage::Network& network() { return app->Module<Stage::Network>(); }
   bool Pump(const std::function<bool()>& done, double dt = 0, int maxFrames = 5000) {
     for (int frame = 0; frame < maxFrames; ++frame) {
@@ -89,7 +87,8 @@ struct ConfigTest : ::testing::Test {
 };
 
 TEST_F(ConfigTest, LocalConfigurationPrefersTheDownloadedCopy) {
-  Scrambled(paths.contentDir / "config", R"({"update_url": "https://cdn.example/game/", "appId": "tiles", "version": "1.0.3"})");
+  Scrambled(paths.contentDir / "config",
+            R"({"update_url": "https://cdn.example/game/", "appId": "tiles", "version": "1.0.3"})");
   LocalConfigManager::Initialize();
   EXPECT_EQ(LocalConfigManager::UpdateUrl(), "https://cdn.example/game/");
   EXPECT_EQ(LocalConfigManager::AppId(), "tiles");
@@ -115,7 +114,6 @@ TEST_F(ConfigTest, LocalConfigurationThatLacksKeysOrCannotBeReadIsLogged) {
   LocalConfigManager::Initialize();
   EXPECT_EQ(errors.size(), 4u);
 }
-
 
 // Server files from nginx over HTTPS.
 struct ServerConfigTest : ConfigTest {

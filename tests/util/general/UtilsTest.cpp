@@ -8,13 +8,13 @@
 #include "stage/core/RectTransform.h"
 #include "stage/core/SceneObject.h"
 #include "stage/log/Log.h"
+#include "stage/physics/BoxCollider2D.h"
 #include "stage/time/App.h"
+#include "stage/ui/Image.h"
 #include "stage/url/Url.h"
+#include "tests/support/LogCapture.h"
 #include "util/general/RectFitUtility.h"
 #include "util/general/StageUtility.h"
-#include "stage/physics/BoxCollider2D.h"
-#include "stage/ui/Image.h"
-#include "tests/support/LogCapture.h"
 
 namespace Framework::Utility {
 namespace {

@@ -57,9 +57,7 @@ struct AuthoringTest : ::testing::Test {
     const Stage::Image* image = ImageOf(tile);
     return image ? image->color : Stage::Color::clear();
   }
-  static BlockData At(int layer, int x, int y, int angle = 0) {
-    return {.p = {x, y}, .a = angle, .l = layer};
-  }
+  static BlockData At(int layer, int x, int y, int angle = 0) { return {.p = {x, y}, .a = angle, .l = layer}; }
   LevelData Exported(std::vector<BlockData> tiles, CoverageMethod method = CoverageMethod::Grid) {
     LevelData level;
     level.b = std::move(tiles);
@@ -234,7 +232,8 @@ TEST_F(AuthoringTest, ABrokenSceneStopsAtTheTile) {
     const char* error;
   };
   const Case cases[] = {
-      {"one picture, two layers", 1, true, "tile \"block\" (id 0) on layer 1: the layer has no preview picture (1 set)"},
+      {"one picture, two layers", 1, true,
+       "tile \"block\" (id 0) on layer 1: the layer has no preview picture (1 set)"},
       {"no pictures at all", 0, true, "tile \"block\" (id 0) on layer 0: the layer has no preview picture (0 set)"},
       {"a tile without an image", kLayers, false, "tile \"block\" (id 0) on layer 0: the tile has no image"},
   };

@@ -58,8 +58,9 @@ TEST_P(InsertOrderTest, ATileJoinsTheFirstRunOfItsTypeOnTheRight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InsertOrderTest,
-                         ::testing::Values(InsertCase{{A, B, C}, B, {A, B, B, C}}, InsertCase{{A, B, C}, D, {A, B, C, D}},
-                                           InsertCase{{}, A, {A}}, InsertCase{{B, A, C}, A, {B, A, A, C}},
+                         ::testing::Values(InsertCase{{A, B, C}, B, {A, B, B, C}},
+                                           InsertCase{{A, B, C}, D, {A, B, C, D}}, InsertCase{{}, A, {A}},
+                                           InsertCase{{B, A, C}, A, {B, A, A, C}},
                                            InsertCase{{B, B, C}, C, {B, B, C, C}}));
 
 TEST_F(ClearBarTest, AGroupGoesOnceAllThreeHaveLandedAndTheGapClosesAfterAPause) {
@@ -121,10 +122,10 @@ TEST_P(FlightTest, ARunWithATileStillFlyingMakesNoGroupUntilItLands) {
   EXPECT_EQ(game.BarTypes(), c.after);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FlightTest,
-                         ::testing::Values(FlightCase{"the third lands before the second", {B}, B, B, {B, B, B}, {}},
-                                           FlightCase{"another type lands while the third flies", {A, A}, A, B,
-                                                      {A, A, A, B}, {B}}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlightTest,
+    ::testing::Values(FlightCase{"the third lands before the second", {B}, B, B, {B, B, B}, {}},
+                      FlightCase{"another type lands while the third flies", {A, A}, A, B, {A, A, A, B}, {B}}));
 
 TEST_F(ClearBarTest, SevenLandedTilesWithoutAGroupFail) {
   Land({A, B, C, D, A, B});

@@ -134,7 +134,8 @@ TEST_F(BlockTest, ThePoolMakesTilesFromTheTemplateAndHandsBackTheLastOneRecycled
   EXPECT_EQ(made->sceneObject().tag(), "Untagged") << "the template stays the only tile tagged Block";
   EXPECT_EQ(Stage::SceneObject::FindWithTag("Block")->name(), "Block");
   ASSERT_TRUE(made->graphic.graphic);
-  EXPECT_NE(made->graphic.graphic.get(), Stage::SceneObject::FindWithTag("Block")->GetComponentInChildren<Stage::Image>())
+  EXPECT_NE(made->graphic.graphic.get(),
+            Stage::SceneObject::FindWithTag("Block")->GetComponentInChildren<Stage::Image>())
       << "references point into the copy";
   int calls = 0;
   made->OnPress.Add([&] { ++calls; });

@@ -30,8 +30,8 @@ TEST_F(ObbTest, OverlapOfTilesSideBySide) {
     bool overlap;
   };
   const Case cases[] = {
-      {100, 0, 0, false}, {98, 0, 0, true},  {97, 0, 0, true},   {0, 98.5f, 0, false}, {0, 98, 0, true},
-      {100, 0, 45, true}, {118, 0, 45, true}, {119, 0, 45, false}, {99, 99, 0, false},  {98, 98, 0, true},
+      {100, 0, 0, false}, {98, 0, 0, true},   {97, 0, 0, true},    {0, 98.5f, 0, false}, {0, 98, 0, true},
+      {100, 0, 45, true}, {118, 0, 45, true}, {119, 0, 45, false}, {99, 99, 0, false},   {98, 98, 0, true},
   };
   for (const auto& c : cases) {
     Obb& a = Box({0, 0, 0});

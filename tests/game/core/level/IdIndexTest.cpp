@@ -27,9 +27,9 @@ TEST(IdIndexTest, FindsTheFirstTileOfEveryIdAndNothingForOthers) {
       {0, 1, 2, 3, 4, 5},
       {5, 3, 4, 0, 2, 1},
       {-7, -6, -5, 10, 11},
-      {4, 2, 4, 2, 9},                                    // repeated ids
-      {1000000, -2000000000, 7, 2147483647, 1000000},     // far apart, repeated
-      {-2147483647 - 1, 2147483647},                      // the whole range
+      {4, 2, 4, 2, 9},                                 // repeated ids
+      {1000000, -2000000000, 7, 2147483647, 1000000},  // far apart, repeated
+      {-2147483647 - 1, 2147483647},                   // the whole range
   };
   for (const auto& ids : cases) {
     const auto tiles = Tiles(ids);

@@ -33,25 +33,76 @@ TEST(LevelCheck, EachBrokenRuleIsReportedWithTheTileItConcerns) {
   };
   const Case cases[] = {
       {"duplicate id", [](LevelData& l) { l.b[4].id = 1; }, LevelRule::UniqueIds, {4}, "tile #1"},
-      {"unknown child", [](LevelData& l) { l.b[5].c = {2, 42}; }, LevelRule::ChildrenBelow, {5}, "42 names no tile"},
-      {"child on the same layer", [](LevelData& l) { l.b[5].c = {2, 4}; l.b[4].w = 1; }, LevelRule::ChildrenBelow, {5},
-       "not below"},
-      {"child named twice", [](LevelData& l) { l.b[5].c = {2, 2}; }, LevelRule::ChildrenBelow, {5}, "twice"},
-      {"unknown child named twice", [](LevelData& l) { l.b[5].c = {2, 42, 42}; }, LevelRule::ChildrenBelow, {5, 5},
+      {"unknown child",
+       [](LevelData& l) {
+         l.b[5].c = {2, 42};
+       },
+       LevelRule::ChildrenBelow,
+       {5},
        "42 names no tile"},
-      {"child with a repeated id", [](LevelData& l) { l.b[1].id = 0; l.b[4].c = {0}; l.b[5].c = {0}; },
-       LevelRule::WeightsMatch, {0, 2}, "3 tiles cover it"},
+      {"child on the same layer",
+       [](LevelData& l) {
+         l.b[5].c = {2, 4};
+         l.b[4].w = 1;
+       },
+       LevelRule::ChildrenBelow,
+       {5},
+       "not below"},
+      {"child named twice",
+       [](LevelData& l) {
+         l.b[5].c = {2, 2};
+       },
+       LevelRule::ChildrenBelow,
+       {5},
+       "twice"},
+      {"unknown child named twice",
+       [](LevelData& l) {
+         l.b[5].c = {2, 42, 42};
+       },
+       LevelRule::ChildrenBelow,
+       {5, 5},
+       "42 names no tile"},
+      {"child with a repeated id",
+       [](LevelData& l) {
+         l.b[1].id = 0;
+         l.b[4].c = {0};
+         l.b[5].c = {0};
+       },
+       LevelRule::WeightsMatch,
+       {0, 2},
+       "3 tiles cover it"},
       {"weight too high", [](LevelData& l) { l.b[0].w = 2; }, LevelRule::WeightsMatch, {0}, "1 tiles cover it"},
       {"weight missing", [](LevelData& l) { l.b[1].w = 0; }, LevelRule::WeightsMatch, {1}, "weight 0"},
       {"layers out of order",
        [](LevelData& l) { std::swap(l.b[2], l.b[3]); },
-       LevelRule::LayersInOrder, {3}, "after a tile of layer 1"},
-      {"a layer skipped", [](LevelData& l) { for (int i = 3; i < 6; ++i) l.b[static_cast<std::size_t>(i)].l = 2; },
-       LevelRule::LayersInOrder, {3}, "before any tile of layer 1"},
-      {"one layer", [](LevelData& l) { for (auto& b : l.b) { b.l = 0; b.c.clear(); b.w = 0; } }, LevelRule::TwoLayers,
-       {-1}, "1 layer"},
-      {"seven tiles", [](LevelData& l) { l.b.push_back({.id = 6, .p = {900, 0}, .l = 1}); }, LevelRule::MultipleOfThree,
-       {6}, "7 tiles"},
+       LevelRule::LayersInOrder,
+       {3},
+       "after a tile of layer 1"},
+      {"a layer skipped",
+       [](LevelData& l) {
+         for (int i = 3; i < 6; ++i) l.b[static_cast<std::size_t>(i)].l = 2;
+       },
+       LevelRule::LayersInOrder,
+       {3},
+       "before any tile of layer 1"},
+      {"one layer",
+       [](LevelData& l) {
+         for (auto& b : l.b) {
+           b.l = 0;
+           b.c.clear();
+           b.w = 0;
+         }
+       },
+       LevelRule::TwoLayers,
+       {-1},
+       "1 layer"},
+      {"seven tiles",
+       [](LevelData& l) {
+         l.b.push_back({.id = 6, .p = {900, 0}, .l = 1});
+       },
+       LevelRule::MultipleOfThree,
+       {6},
+       "7 tiles"},
   };
   for (const auto& c : cases) {
     LevelData level = WellFormed();

@@ -46,8 +46,12 @@ TEST(LevelData, WrittenTextLoadsAsAnEqualLevel) {
   level.difficulty = 12;
   level.secDifficulty = 3;
   for (int i = 0; i < 6; ++i)
-    level.b.push_back({.id = i, .c = i > 2 ? std::vector<std::int32_t>{i - 3, 0} : std::vector<std::int32_t>{},
-                       .p = {i * 100 - 250, -i * 50}, .a = i * 45, .l = i / 3, .w = i < 3 ? 1 : 0});
+    level.b.push_back({.id = i,
+                       .c = i > 2 ? std::vector<std::int32_t>{i - 3, 0} : std::vector<std::int32_t>{},
+                       .p = {i * 100 - 250, -i * 50},
+                       .a = i * 45,
+                       .l = i / 3,
+                       .w = i < 3 ? 1 : 0});
   EXPECT_EQ(Load(level.ToString()), level);
 }
 

@@ -11,15 +11,15 @@
 #include "assets/service/Assets.h"
 #include "game/core/board/BlockPool.h"
 #include "game/core/sim/GamePlayScene.h"
-#include "stage/prefs/Prefs.h"
 #include "stage/assets/AssetSystem.h"
+#include "stage/prefs/Prefs.h"
 #include "stage/render/RenderSystem.h"
 #include "stage/ui/EventSystem.h"
 #include "stage/ui/RectTransformUtility.h"
 #include "stage/ui/UiTypes.h"
+#include "tests/support/Files.h"
 #include "ui/atlas/AtlasData.h"
 #include "ui/atlas/UIMatReplacer.h"
-#include "tests/support/Files.h"
 
 namespace fs = std::filesystem;
 using namespace Game::Korrow;

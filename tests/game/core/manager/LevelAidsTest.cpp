@@ -120,7 +120,8 @@ TEST_P(EliminateTest, BringsTheTilesAGroupNeeds) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, EliminateTest,
     ::testing::Values(EliminateCase{"two_more_for_the_leftmost", {A, B, B}, true, {A, A, A, B, B}},
-                      EliminateCase{"one_more_for_a_pair_when_short_of_room", {A, B, B, C, D, E}, true, {A, B, B, B, C, D, E}},
+                      EliminateCase{
+                          "one_more_for_a_pair_when_short_of_room", {A, B, B, C, D, E}, true, {A, B, B, B, C, D, E}},
                       EliminateCase{"nothing_when_no_pair_and_no_room", {A, B, C, D, E, F}, false, {A, B, C, D, E, F}}),
     [](const auto& param) { return std::string(param.param.name); });
 
@@ -185,7 +186,6 @@ TEST_F(AidsTest, RearrangePrefersAPairInTheBarAndWithAnEmptyBarTheFirstTilesType
   EXPECT_EQ(types[0], A);
   EXPECT_EQ(std::count(types.begin(), types.end(), X), 2);
   EXPECT_EQ(types[types.size() - 2], B);
-
 }
 
 TEST(RearrangeTest, WithAnEmptyBarTheFirstTilesTypeThreeOfThemMovesLast) {

@@ -15,7 +15,9 @@ using namespace GameTest;
 
 namespace {
 
-int CountIn(const std::vector<int>& types, int type) { return static_cast<int>(std::count(types.begin(), types.end(), type)); }
+int CountIn(const std::vector<int>& types, int type) {
+  return static_cast<int>(std::count(types.begin(), types.end(), type));
+}
 
 // A player who finishes runs already in the bar first, then starts types with enough free tiles.
 Block* PickTile(GameScene& game) {
@@ -216,7 +218,8 @@ TEST(LevelFlowTest, ReusedTilesTakeTheTurnAndChildrenOfTheirNewRecord) {
     ASSERT_EQ(manager.BlockDic().size(), level.b.size());
     for (const BlockData& record : level.b) {
       const Block& tile = *manager.BlockDic().at(record.id);
-      EXPECT_EQ(tile.transform().localRotation(), Stage::Quaternion::Euler({0, 0, static_cast<float>(record.a)}).Normalized())
+      EXPECT_EQ(tile.transform().localRotation(),
+                Stage::Quaternion::Euler({0, 0, static_cast<float>(record.a)}).Normalized())
           << "id " << record.id;
       std::vector<std::int32_t> children;
       for (const auto& child : tile.Children()) children.push_back(child->ID());
@@ -351,7 +354,8 @@ TEST_P(BrokenLevelTest, SetUpRefusesNamingTheTileAndTheRuleAndTakesNoTile) {
   for (const auto& layer : manager.LayerList()) EXPECT_EQ(layer.GetBlockCount(), 0);
   bool named = false;
   for (const auto& line : log.lines())
-    named = named || (line.find(GetParam().rule) != std::string::npos && line.find(GetParam().tile) != std::string::npos);
+    named =
+        named || (line.find(GetParam().rule) != std::string::npos && line.find(GetParam().tile) != std::string::npos);
   EXPECT_TRUE(named) << GetParam().name;
 }
 
@@ -386,7 +390,8 @@ TEST(LevelFlowTest, ABackgroundReplacesThePreviousOneAndLetsItGo) {
   manager.LoadBackground("Assets/Res/0_basic/0_atlas/object/block02/block02_4");
   EXPECT_EQ(first->refCount, 0) << "released before the second is requested";
   EXPECT_NE(manager.BackgroundRequest(), first);
-  EXPECT_EQ(manager.background->texture, std::dynamic_pointer_cast<Stage::Texture2D>(manager.BackgroundRequest()->asset));
+  EXPECT_EQ(manager.background->texture,
+            std::dynamic_pointer_cast<Stage::Texture2D>(manager.BackgroundRequest()->asset));
 }
 
 }  // namespace

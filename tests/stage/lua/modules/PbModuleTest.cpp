@@ -130,9 +130,10 @@ TEST_F(PbModuleTest, DecodesWhatTheProtobufLibraryWrote) {
   lua.SetGlobal("save", reference.Encode("korrow.legacy.Save",
                                          "name: 'ada' mode: SIMPLE scores: [1, 2] plain: [3] "
                                          "friends { name: 'bo' } [korrow.legacy.bonus]: 4"));
-  lua.SetGlobal("bag", reference.Encode("korrow.modern.Bag",
-                                        "color: 5 numbers: [1, 2] items { id: 'a' } named { key: 'k' value { count: 2 } } "
-                                        "labels { key: 1 value: 'one' } gems: 4 big: -2"));
+  lua.SetGlobal("bag",
+                reference.Encode("korrow.modern.Bag",
+                                 "color: 5 numbers: [1, 2] items { id: 'a' } named { key: 'k' value { count: 2 } } "
+                                 "labels { key: 1 value: 'one' } gems: 4 big: -2"));
   ASSERT_TRUE(Run(R"lua(
     local l = pb.decode("korrow.legacy.Limits", limits)
     assert(l.i32 == -5 and l.i64 == math.mininteger and l.u32 == 4294967295 and l.u64 == -1)
