@@ -33,6 +33,17 @@ void Input::Cancel(int pointerId) {
 void Input::MouseMove(float x, float y) { Queue({PointerAction::Move, PointerKind::Mouse, kMouseId, {x, y}}); }
 void Input::MouseDown(float x, float y) { Queue({PointerAction::Press, PointerKind::Mouse, kMouseId, {x, y}}); }
 void Input::MouseUp(float x, float y) { Queue({PointerAction::Release, PointerKind::Mouse, kMouseId, {x, y}}); }
+void Input::MouseScroll(float dx, float dy) {
+  Queue({PointerAction::Scroll, PointerKind::Mouse, kMouseId, lastQueuedMouse(), {dx, dy}});
+}
+
+// Where the mouse is by the events queued so far.
+Vector2 Input::lastQueuedMouse() const {
+  for (auto it = queued_.rbegin(); it != queued_.rend(); ++it)
+    if (it->kind == PointerKind::Mouse) return it->position;
+  if (const PointerState* state = GetPointer(kMouseId)) return state->position;
+  return lastPosition_;
+}
 
 PointerState& Input::StateFor(const PointerInput& event) {
   for (auto& state : pointers_)
@@ -66,7 +77,8 @@ void Input::BeginFrame() {
         if (state.pressed) state.releasedThisFrame = true;
         state.pressed = false;
         break;
-      case PointerAction::Move: break;
+      case PointerAction::Move:
+      case PointerAction::Scroll: break;
     }
     lastPosition_ = event.position;
   }

@@ -13,13 +13,14 @@
 namespace Stage {
 
 enum class PointerKind { Touch, Mouse };
-enum class PointerAction { Press, Move, Release, Cancel };
+enum class PointerAction { Press, Move, Release, Cancel, Scroll };
 
 struct PointerInput {
   PointerAction action = PointerAction::Move;
   PointerKind kind = PointerKind::Touch;
-  int pointerId = 0;  // touch finger id; the mouse is -1
-  Vector2 position;   // screen pixels from the bottom-left
+  int pointerId = 0;    // touch finger id; the mouse is -1
+  Vector2 position;     // screen pixels from the bottom-left
+  Vector2 scrollDelta;  // of a wheel: lines turned, positive y away from the user
 };
 
 // What a pointer is doing during this frame.
@@ -50,6 +51,8 @@ class Input final : public AppModule {
   void MouseMove(float x, float y);
   void MouseDown(float x, float y);
   void MouseUp(float x, float y);
+  // The wheel turns where the mouse is (positive y away from the user, x to the right).
+  void MouseScroll(float dx, float dy);
   void Queue(PointerInput event);
 
   // This frame's events, in order (read by the event system).
@@ -69,6 +72,7 @@ class Input final : public AppModule {
  private:
   void BeginFrame();
   PointerState& StateFor(const PointerInput& event);
+  [[nodiscard]] Vector2 lastQueuedMouse() const;
 
   App& app_;
   App::HookId hook_ = 0;

@@ -190,6 +190,7 @@ void EventSystem::Handle(const PointerInput& event) {
   if (!Find(id) && event.kind == PointerKind::Touch && event.action != PointerAction::Press) return;
   PointerEventData& data = DataFor(event);
   data.delta = event.position - data.position;
+  data.scrollDelta = {};
   data.position = event.position;
   data.pointerCurrentRaycast = RaycastTop(event.position);
   SceneObject* over = data.pointerCurrentRaycast.object.get();
@@ -203,6 +204,15 @@ void EventSystem::Handle(const PointerInput& event) {
       UpdateHover(id, over);
       Drag(id);
       break;
+    case PointerAction::Scroll: {
+      UpdateHover(id, over);
+      PointerEventData* d = Find(id);
+      if (!d) break;
+      PointerEventData wheel = *d;
+      wheel.scrollDelta = event.scrollDelta;
+      DeliverUp(wheel.pointerCurrentRaycast.object.get(), &ScrollReceiver::OnScroll, wheel);
+      break;
+    }
     case PointerAction::Release:
     case PointerAction::Cancel: {
       const bool cancelled = event.action == PointerAction::Cancel;

@@ -35,6 +35,7 @@ struct PointerEventData {
   Vector2 position;       // screen pixels
   Vector2 delta;          // since the previous event of this pointer
   Vector2 pressPosition;  // where the press began
+  Vector2 scrollDelta;    // of a wheel event: lines turned, positive y away from the user
   double clickTime = -1;  // unscaled time of the last press
   int clickCount = 0;     // presses on the same receiver in quick succession
   bool eligibleForClick = false;
@@ -100,6 +101,12 @@ class EndDragReceiver {
  public:
   virtual ~EndDragReceiver() = default;
   virtual void OnEndDrag(PointerEventData& event) = 0;
+};
+// A wheel turned over the object.
+class ScrollReceiver {
+ public:
+  virtual ~ScrollReceiver() = default;
+  virtual void OnScroll(PointerEventData& event) = 0;
 };
 class DropReceiver {
  public:

@@ -5,9 +5,14 @@
 #include "stage/ui/Canvas.h"
 #include "stage/ui/CanvasGroup.h"
 #include "stage/ui/CanvasScaler.h"
+#include "stage/ui/ContentSizeFitter.h"
+#include "stage/ui/GridLayoutGroup.h"
+#include "stage/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "stage/ui/Image.h"
+#include "stage/ui/LayoutElement.h"
 #include "stage/ui/RawImage.h"
 #include "stage/ui/RaycastArea.h"
+#include "stage/ui/ScrollRect.h"
 #include "stage/ui/Text.h"
 
 namespace Stage {
@@ -23,6 +28,12 @@ void RegisterUiTypes() {
   (void)TypeOf<RawImage>();
   (void)TypeOf<Text>();
   (void)TypeOf<RaycastArea>();
+  (void)TypeOf<ScrollRect>();
+  (void)TypeOf<HorizontalLayoutGroup>();
+  (void)TypeOf<VerticalLayoutGroup>();
+  (void)TypeOf<GridLayoutGroup>();
+  (void)TypeOf<ContentSizeFitter>();
+  (void)TypeOf<LayoutElement>();
 }
 
 }  // namespace Stage
