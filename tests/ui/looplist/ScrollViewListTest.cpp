@@ -1,0 +1,183 @@
+#include "ui/looplist/ScrollViewList.h"
+
+#include <cmath>
+
+#include "LoopListFixture.h"
+#include "tests/support/LogCapture.h"
+
+namespace LoopListTest {
+namespace {
+
+using Changes = std::vector<std::pair<int, LuaInjector*>>;
+
+struct ScrollViewListTest : LoopListFixture {
+  LuaInjector* Item(int index) const { return list->items.at(static_cast<std::size_t>(index)).get(); }
+  int ContentChildren() const { return static_cast<int>(content->sceneObject().children().size()); }
+};
+
+TEST_F(ScrollViewListTest, AListGrowsAndShrinksThroughItsPoolReportingEveryChangeInOrder) {
+  list->Init(5);
+  ASSERT_EQ(list->itemCount(), 5);
+  EXPECT_EQ(changes, (Changes{{0, Item(0)}, {1, Item(1)}, {2, Item(2)}, {3, Item(3)}, {4, Item(4)}}));
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(Item(i)->sceneObject().activeSelf());
+    EXPECT_EQ(Item(i)->sceneObject().parent(), &content->sceneObject());
+    EXPECT_EQ(Item(i)->transform().localScale(), Vector3::one());
+  }
+  SceneObject& third = Item(3)->sceneObject();
+  SceneObject& fourth = Item(4)->sceneObject();
+
+  changes.clear();
+  list->Init(3);
+  EXPECT_EQ(changes, (Changes{{4, nullptr}, {3, nullptr}}));
+  EXPECT_FALSE(third.activeSelf());  // kept, inactive, under the content
+  EXPECT_FALSE(fourth.activeSelf());
+  EXPECT_EQ(ContentChildren(), 5);
+  changes.clear();
+  list->Init(3);
+  EXPECT_TRUE(changes.empty());
+
+  // Growing again reuses the object returned last before copying the template.
+  list->Init(4);
+  EXPECT_EQ(&Item(3)->sceneObject(), &third);
+  list->Init(6);
+  EXPECT_EQ(&Item(4)->sceneObject(), &fourth);
+  EXPECT_EQ(ContentChildren(), 6);
+
+  // Laid out and fitted at the next layout point: 20 + 6 x 100 + 5 x 10.
+  app.Step(kFrame);
+  EXPECT_FLOAT_EQ(content->rect().height, 670);
+  EXPECT_FLOAT_EQ(Item(5)->sceneObject().rectTransform()->anchoredPosition().y, -(20 + 5 * 110 + 50));
+
+  changes.clear();
+  list->InitList();
+  EXPECT_EQ(changes.size(), 6u);
+  EXPECT_EQ(changes[5], std::make_pair(5, Item(5)));
+
+  list->Release();
+  EXPECT_EQ(list->itemCount(), 0);
+  EXPECT_FALSE(third.activeSelf());
+  changes.clear();
+  list->Init(2);  // the callback went with the release
+  EXPECT_TRUE(changes.empty());
+  EXPECT_EQ(ContentChildren(), 6);
+}
+
+TEST_F(ScrollViewListTest, CallsOnAnEmptyListOrWithANegativeCountAreLoggedAndChangeNothing) {
+  const Testing::LogCapture log(Testing::LogCapture::Echo::Quiet);
+  list->ScrollTo(3);
+  EXPECT_TRUE(log.Has("ScrollViewList.ScrollTo"));
+  EXPECT_FALSE(list->tween.IsActive());
+  list->RemoveItem(-1);
+  list->Init(-2);
+  EXPECT_EQ(log.Count("is negative"), 2);
+  EXPECT_TRUE(changes.empty());
+  list->Init(2);
+  list->RemoveItem(-1);
+  EXPECT_EQ(list->itemCount(), 2);
+}
+
+TEST_F(ScrollViewListTest, ScrollToTweensTheContentSoTheItemRestsAtTheRollingOffset) {
+  // Ten items: content 1110 high in a 400 viewport, so at most 710 of scrolling. Item i's
+  // centre lies 70 + 110 i down the content.
+  struct Case {
+    RollingMode mode;
+    int index;
+    float target;
+  };
+  const std::vector<Case> cases = {
+      {RollingMode::TopOrLeft, 3, 400},     {RollingMode::Quarter, 3, 300},
+      {RollingMode::Middle, 0, 0},          {RollingMode::ThreeQuater, 5, 320},
+      {RollingMode::BottomOrRight, 5, 270}, {RollingMode::Middle, 99, 710},  // clamped to the last item
+      {RollingMode::Middle, -4, 0},
+  };
+  list->Init(10);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    SCOPED_TRACE(c.index);
+    list->rollingMode = c.mode;
+    const float start = contentY();
+    list->ScrollTo(c.index);
+    app.RunFor(0.5);
+    if (start != c.target) {
+      EXPECT_GT(std::fabs(contentY() - start), 0.01f);
+      EXPECT_GT(std::fabs(contentY() - c.target), 0.01f);
+    }
+    app.RunFor(0.6);
+    EXPECT_NEAR(contentY(), c.target, 0.01f);
+  }
+
+  // A new scroll kills the running one; ReleaseTween stops where it stands.
+  list->rollingMode = RollingMode::TopOrLeft;
+  list->ScrollTo(1);
+  app.RunFor(0.3);
+  list->ScrollTo(2);
+  app.RunFor(1.1);
+  EXPECT_NEAR(contentY(), 290, 0.01f);
+  list->ScrollTo(6);
+  app.RunFor(0.3);
+  list->ReleaseTween();
+  const float stopped = contentY();
+  app.RunFor(1);
+  EXPECT_EQ(contentY(), stopped);
+}
+
+TEST_F(ScrollViewListTest, AContentShorterThanItsViewportNeverScrolls) {
+  list->Init(2);
+  list->rollingMode = RollingMode::TopOrLeft;
+  list->ScrollTo(1);
+  app.RunFor(1.1);
+  EXPECT_EQ(contentY(), 0);
+}
+
+TEST_F(ScrollViewListTest, AutoNextAndAutoLastStepFromTheItemLastScrolledTo) {
+  list->Init(4);
+  list->rollingMode = RollingMode::TopOrLeft;
+  list->ScrollTo(1);
+  list->AutoNext();
+  EXPECT_EQ(list->currentIndex(), 2);
+  list->AutoNext();
+  list->AutoNext();
+  EXPECT_EQ(list->currentIndex(), 3);
+  for (int i = 0; i < 5; ++i) list->AutoLast();
+  EXPECT_EQ(list->currentIndex(), 0);
+  app.RunFor(1.1);
+  EXPECT_NEAR(contentY(), 50, 0.01f);  // the first item's centre at the top, held by the end
+}
+
+// The report from where the content stands: (y + 400 - 20 - placeholder) / 110, rounded up.
+TEST_F(ScrollViewListTest, TheVisibleIndexReportNamesTheLastItemReachingIntoTheViewport) {
+  struct Case {
+    float y, placeholder;
+    int reported;
+  };
+  list->Init(10);
+  app.Step(kFrame);
+  std::vector<int> reports;
+  list->onScrollChange.Add([&](int n) { reports.push_back(n); });
+  for (const Case c : {Case{0, 0, 4}, Case{109, 0, 5}, Case{170, 0, 5}, Case{171, 0, 6}, Case{300, 50, 6},
+                       Case{710, 0, 10}, Case{2000, 0, 10}, Case{-900, 0, 0}}) {
+    list->placeholder = c.placeholder;
+    content->setAnchoredPosition({0, c.y});
+    list->OnValueChange({});
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), c.reported) << "content at " << c.y;
+  }
+}
+
+struct EmptySizes : LoopListFixture {
+  EmptySizes() : LoopListFixture({400, 0}) {}
+};
+
+TEST_F(EmptySizes, ItemsWithoutSizeOrSpacingGiveNoReport) {
+  column->spacing = 0;
+  list->Init(3);
+  std::vector<int> reports;
+  list->onScrollChange.Add([&](int n) { reports.push_back(n); });
+  list->OnValueChange({});
+  EXPECT_EQ(list->LastVisibleNumber(), -1);
+  EXPECT_TRUE(reports.empty());
+}
+
+}  // namespace
+}  // namespace LoopListTest
