@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "stage/ui/CanvasGroup.h"
+#include "stage/ui/ChildWindow.h"
 #include "stage/ui/Graphic.h"
 
 namespace Stage {
@@ -14,12 +15,13 @@ ComponentRoles::Role ComponentRoles::Of(const Component& component) {
   const auto it = std::lower_bound(entries_.begin(), entries_.end(), type, before);
   if (it != entries_.end() && it->type == type) return it->role;
   const Role role{.graphic = dynamic_cast<const Graphic*>(&component) != nullptr,
-                  .canvasGroup = dynamic_cast<const CanvasGroup*>(&component) != nullptr};
+                  .canvasGroup = dynamic_cast<const CanvasGroup*>(&component) != nullptr,
+                  .childWindow = dynamic_cast<const ChildWindow*>(&component) != nullptr};
   entries_.insert(it, {type, role});
   return role;
 }
 
-// Both derive from Component along one non-virtual line, so once the class is known the
+// All derive from Component along one non-virtual line, so once the class is known the
 // static cast lands where dynamic_cast would.
 Graphic& ComponentRoles::ToGraphic(Component& component) { return static_cast<Graphic&>(component); }
 
@@ -27,4 +29,10 @@ const CanvasGroup& ComponentRoles::ToCanvasGroup(const Component& component) {
   return static_cast<const CanvasGroup&>(component);
 }
 
+}  // namespace Stage
+
+namespace Stage {
+const ChildWindow& ComponentRoles::ToChildWindow(const Component& component) {
+  return static_cast<const ChildWindow&>(component);
+}
 }  // namespace Stage

@@ -8,6 +8,7 @@
 namespace Stage {
 
 class CanvasGroup;
+class ChildWindow;
 class Component;
 class Graphic;
 
@@ -16,12 +17,14 @@ class ComponentRoles {
   struct Role {
     bool graphic = false;
     bool canvasGroup = false;
+    bool childWindow = false;
   };
   [[nodiscard]] Role Of(const Component& component);
 
   // For a component whose role says it is one.
   [[nodiscard]] static Graphic& ToGraphic(Component& component);
   [[nodiscard]] static const CanvasGroup& ToCanvasGroup(const Component& component);
+  [[nodiscard]] static const ChildWindow& ToChildWindow(const Component& component);
 
  private:
   struct Entry {

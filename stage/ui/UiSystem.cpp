@@ -9,6 +9,7 @@
 #include "stage/ui/Canvas.h"
 #include "stage/ui/CanvasGroup.h"
 #include "stage/ui/CanvasScaler.h"
+#include "stage/ui/ChildWindow.h"
 #include "stage/ui/EventSystem.h"
 #include "stage/ui/Graphic.h"
 #include "stage/ui/RectTransformUtility.h"
@@ -29,8 +30,13 @@ void Collect(const SceneObject& object, GroupState state, Canvas& root, Camera* 
              ComponentRoles& roles, std::vector<GraphicEntry>& out) {
   if (!object.activeInHierarchy()) return;
   const std::size_t first = out.size();
+  const ChildWindow* window = nullptr;
   for (const auto& component : object.components()) {
     const ComponentRoles::Role role = roles.Of(*component);
+    if (role.childWindow) {
+      const ChildWindow& w = ComponentRoles::ToChildWindow(*component);
+      if (w.IsAlive() && w.enabled()) window = &w;
+    }
     if (role.canvasGroup) {
       const CanvasGroup& group = ComponentRoles::ToCanvasGroup(*component);
       if (group.IsAlive() && group.enabled()) {
@@ -54,6 +60,11 @@ void Collect(const SceneObject& object, GroupState state, Canvas& root, Camera* 
     out[i].alpha = state.alpha;
     out[i].blocksRaycasts = state.blocksRaycasts;
     out[i].interactable = state.interactable;
+  }
+  if (window) {
+    for (const auto& child : window->shown)
+      if (child && child->parent() == &object) Collect(*child, state, root, camera, defaultQueue, roles, out);
+    return;
   }
   for (const auto& child : object.children()) Collect(*child, state, root, camera, defaultQueue, roles, out);
 }

@@ -5,6 +5,7 @@
 #include "stage/ui/Canvas.h"
 #include "stage/ui/CanvasGroup.h"
 #include "stage/ui/CanvasScaler.h"
+#include "stage/ui/ChildWindow.h"
 #include "stage/ui/ContentSizeFitter.h"
 #include "stage/ui/GridLayoutGroup.h"
 #include "stage/ui/HorizontalOrVerticalLayoutGroup.h"
@@ -29,6 +30,7 @@ void RegisterUiTypes() {
   (void)TypeOf<Text>();
   (void)TypeOf<RaycastArea>();
   (void)TypeOf<ScrollRect>();
+  (void)TypeOf<ChildWindow>();
   (void)TypeOf<HorizontalLayoutGroup>();
   (void)TypeOf<VerticalLayoutGroup>();
   (void)TypeOf<GridLayoutGroup>();

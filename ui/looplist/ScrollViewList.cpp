@@ -88,6 +88,7 @@ void ScrollViewList::Awake() {
 
 void ScrollViewList::OnDestroy() {
   if (Stage::ScrollRect* area = scrollRect.get()) area->onValueChanged.Clear();
+  if (Stage::ChildWindow* w = window_.get()) w->setEnabled(false);
   tween.Kill();
 }
 
@@ -150,6 +151,41 @@ void ScrollViewList::InitList() {
 
 void ScrollViewList::ContentLayoutChanged() {
   if (Stage::RectTransform* c = content.get()) Stage::LayoutRebuilder::MarkLayoutForRebuild(*c);
+  if (Stage::ChildWindow* w = window_.get()) w->setEnabled(false);
+}
+
+void ScrollViewList::UpdateWindow() {
+  Stage::RectTransform* c = content.get();
+  const Stage::RectTransform* view = viewport.get();
+  if (!c || !view || (!layoutGroup && !gridLayout)) return;
+  if (!window_) window_ = Ref<Stage::ChildWindow>(c->sceneObject().GetOrAddComponent<Stage::ChildWindow>());
+  const bool horizontal = layoutType == LayoutType::Horizontal;
+  // Along the list, in the content's space: x grows to the right, a column grows down (-y).
+  auto along = [horizontal](Stage::Vector3 p) { return horizontal ? p.x : -p.y; };
+  float viewStart = INFINITY, viewEnd = -INFINITY;
+  for (const Stage::Vector3& corner : view->GetWorldCorners()) {
+    const float a = along(c->InverseTransformPoint(corner));
+    viewStart = std::min(viewStart, a);
+    viewEnd = std::max(viewEnd, a);
+  }
+  auto extent = [&](const Ref<LuaInjector>& item) -> std::pair<float, float> {
+    const Stage::RectTransform* r = item ? item->sceneObject().rectTransform() : nullptr;
+    if (!r) return {0, 0};
+    const Stage::Rect rect = r->rect();
+    const Stage::Vector3 at = r->localPosition();
+    const float a = along({at.x + rect.x, at.y + rect.y, 0});
+    const float b = along({at.x + rect.x + rect.width, at.y + rect.y + rect.height, 0});
+    return {std::min(a, b), std::max(a, b)};
+  };
+  const auto first = std::partition_point(items.begin(), items.end(),
+                                          [&](const Ref<LuaInjector>& i) { return extent(i).second <= viewStart; });
+  const auto last =
+      std::partition_point(first, items.end(), [&](const Ref<LuaInjector>& i) { return extent(i).first < viewEnd; });
+  Stage::ChildWindow& w = *window_;
+  w.shown.clear();
+  for (auto it = first; it != last; ++it)
+    if (*it) w.shown.emplace_back((*it)->sceneObject());
+  w.setEnabled(true);
 }
 
 void ScrollViewList::ScrollTo(int index) {
@@ -222,6 +258,7 @@ int ScrollViewList::LastVisibleNumber() const {
 }
 
 void ScrollViewList::OnValueChange(Stage::Vector2 position) {
+  UpdateWindow();
   onValueChange(position.x, position.y);
   const int n = LastVisibleNumber();
   if (n >= 0) onScrollChange(n);

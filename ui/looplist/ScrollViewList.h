@@ -13,6 +13,7 @@
 #include "stage/core/RectTransform.h"
 #include "stage/core/Ref.h"
 #include "stage/tween/Tween.h"
+#include "stage/ui/ChildWindow.h"
 #include "stage/ui/GridLayoutGroup.h"
 #include "stage/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "stage/ui/ScrollRect.h"
@@ -78,8 +79,12 @@ class ScrollViewList : public Stage::Behaviour {
  private:
   [[nodiscard]] float AlongAxis(const Stage::RectTransform* rect) const;
   void ContentLayoutChanged();
+  // Keeps the content's drawn children to the items in view (found by halving, since a layout
+  // group lays the items out in order); until the items have their places, all are drawn.
+  void UpdateWindow();
 
   std::unique_ptr<Pool::SimplePool<Stage::SceneObject>> pool_;
+  Stage::Ref<Stage::ChildWindow> window_;
   int currentIndex_ = 0;
 };
 

@@ -56,6 +56,25 @@ TEST_F(ListDragTest, ARealDragScrollsTheListTellsTheScriptAndReportsTheLastVisib
   EXPECT_GT(shot.ColorAt(300, 1185).r, 0.8f);  // the end of item 1
 }
 
+// Items out of view cost a frame nothing: they are neither drawn nor hit.
+TEST_F(ListDragTest, OnlyTheItemsInViewAreDrawnAndHit) {
+  auto drawnItems = [this] {
+    const auto names = Names(Frame());
+    return std::count_if(names.begin(), names.end(), [](const std::string& n) { return n != "List"; });
+  };
+  EXPECT_EQ(drawnItems(), 4);  // items 0 to 3
+  Finger({300, 1000}, PointerAction::Press);
+  Finger({300, 1020}, PointerAction::Move);
+  Finger({300, 1220}, PointerAction::Move);
+  Finger({300, 1220}, PointerAction::Release);
+  EXPECT_EQ(drawnItems(), 5);  // items 1 to 5, the first and last in part
+  // Item 7 lies below the viewport, at the screen's y 1200 - (20 + 770 - 200) - 50.
+  EXPECT_FALSE(app.Module<EventSystem>().RaycastTop({300, 560}).valid());
+  list->Init(3);  // shrunk: the window follows the items
+  app.RunFor(1);
+  EXPECT_EQ(drawnItems(), 3);
+}
+
 TEST_F(ListDragTest, AnElasticDragPulledPastTheBorderIsLetGo) {
   Finger({300, 1100}, PointerAction::Press);
   Finger({300, 1080}, PointerAction::Move);
