@@ -1,7 +1,9 @@
 #pragma once
 // Helpers over scene objects and their components.
+#include <string_view>
 #include <vector>
 
+#include "stage/anim/Animation.h"
 #include "stage/core/Component.h"
 #include "stage/core/SceneObject.h"
 #include "stage/core/Transform.h"
@@ -34,6 +36,12 @@ class StageUtility {
   static void SetChildActive(Stage::SceneObject& sceneObject, bool active) {
     for (const auto& child : sceneObject.children()) child->SetActive(active);
   }
+
+  // Poses the animated object at the first frame of `clip` and leaves nothing playing. A clip
+  // the animation lacks is added under its own name; no clip is a warning.
+  static void Sample(Stage::Animation& animation, const Stage::DataRef<Stage::AnimationClip>& clip);
+  // The same for the animation's state of this name; no name or no such state is a warning.
+  static void Sample(Stage::Animation& animation, std::string_view clipName);
 
   template <class T>
   static T& GetOrAddComponent(Stage::Component& component) {
