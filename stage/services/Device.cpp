@@ -86,3 +86,58 @@ std::vector<std::string> Device::physicalAddresses() {
 }
 
 }  // namespace Stage
+
+namespace Stage {
+
+CpuInfoText ParseCpuInfo(std::string_view text) {
+  CpuInfoText out;
+  while (!text.empty()) {
+    const auto end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos) continue;
+    std::string_view key = line.substr(0, colon), value = line.substr(colon + 1);
+    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    if ((key == "model name" || key == "Processor" || key == "Hardware") && out.modelName.empty()) {
+      out.modelName = std::string(value);
+    } else if (key == "cpu MHz") {
+      double mhz = 0;
+      try {
+        mhz = std::stod(std::string(value));
+      } catch (const std::exception&) {
+        continue;
+      }
+      if (mhz > out.highestMHz) out.highestMHz = static_cast<int>(mhz);
+    }
+  }
+  return out;
+}
+
+DeviceFigures Device::figures() {
+  DeviceFigures out;
+  const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+  if (online > 0) out.processorCount = static_cast<int>(online);
+  const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGE_SIZE);
+  if (pages > 0 && pageSize > 0)
+    out.systemMemoryMB = static_cast<int>(static_cast<long long>(pages) * pageSize / (1024 * 1024));
+
+  std::ifstream in("/proc/cpuinfo");
+  std::string text, line;
+  while (std::getline(in, line)) text += line + '\n';
+  const CpuInfoText cpu = ParseCpuInfo(text);
+  out.processorName = cpu.modelName;
+  // The rated top frequency where cpufreq tells it; the current one otherwise.
+  const std::string maxKHz = FirstLine("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+  long long khz = 0;
+  try {
+    if (!maxKHz.empty()) khz = std::stoll(maxKHz);
+  } catch (const std::exception&) {
+    khz = 0;
+  }
+  out.processorFrequencyMHz = khz > 0 ? static_cast<int>(khz / 1000) : cpu.highestMHz;
+  return out;
+}
+
+}  // namespace Stage
