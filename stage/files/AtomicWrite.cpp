@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,12 +73,33 @@ fs::path TemporaryBeside(const fs::path& path, std::string_view marker) {
   return temporary;
 }
 
+// A save's temporary is locked by its writer from before its name can be taken until after it
+// was renamed away, so a lock that can be taken means its writer is gone, whatever became of
+// the writer's process id (ids are reused). Removed only while holding that lock, and only
+// when the name still names the locked file.
+bool RemoveUnlockedTemporary(const fs::path& path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return false;
+  if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return true;  // its writer is at work: handled
+  struct stat opened {
+  }, named{};
+  if (::fstat(fd.get(), &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+      opened.st_ino == named.st_ino)
+    ::unlink(path.c_str());
+  return true;
+}
+
 void RemoveStaleTemporaries(const fs::path& folder, std::string_view marker) {
   std::error_code error;
   for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error), end; !error && it != end;
        it.increment(error)) {
     const pid_t owner = OwnerOf(it->path().filename().native(), marker);
-    if (owner == 0 || Running(owner)) continue;
+    if (owner == 0) continue;
+    std::error_code kindError;
+    if (marker == kSavingMarker && it->symlink_status(kindError).type() == fs::file_type::regular &&
+        RemoveUnlockedTemporary(it->path()))
+      continue;
+    if (Running(owner)) continue;
     std::error_code ignored;
     fs::remove_all(it->path(), ignored);
   }
@@ -95,6 +117,15 @@ std::string WriteAtomically(const fs::path& path, std::initializer_list<ByteSpan
     temporary = TemporaryBeside(path, kSavingMarker);
     fd = UniqueFd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!fd && errno != EEXIST) return SystemError(path, "cannot create a file in its folder: ", errno);
+    if (!fd) continue;
+    // Locked until it is renamed away (see RemoveUnlockedTemporary). Another writer may have
+    // taken the name away before the lock: then the name no longer names this file.
+    struct stat opened {
+    }, named{};
+    if (::flock(fd.get(), LOCK_EX) != 0) return SystemError(path, "cannot lock a file in its folder: ", errno);
+    if (::fstat(fd.get(), &opened) != 0 || ::lstat(temporary.c_str(), &named) != 0 || opened.st_ino != named.st_ino ||
+        opened.st_dev != named.st_dev)
+      fd = UniqueFd();
   }
   if (!fd) return SystemError(path, "cannot create a file in its folder: ", EEXIST);
 
@@ -109,8 +140,9 @@ std::string WriteAtomically(const fs::path& path, std::initializer_list<ByteSpan
   for (const ByteSpan part : parts)
     if (!WriteAll(fd.get(), part)) return fail("", errno);
   if (::fsync(fd.get()) != 0) return fail("flushing: ", errno);
-  if (!fd.Close()) return fail("", errno);
+  // Renamed while still open and locked; closed once its temporary name is gone.
   if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("moving it into place: ", errno);
+  (void)fd.Close();  // flushed already: a late error of close loses nothing
   FlushFolder(folder);
   return {};
 }

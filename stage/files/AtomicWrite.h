@@ -6,7 +6,9 @@
 // folder, a FIFO or a device is refused with an error naming it.
 //
 // Temporaries left by a process that died mid-save (kill -9, power loss) are removed the next
-// time any file in that folder is saved.
+// time any file in that folder is saved. A writer holds a lock on its temporary while it lives,
+// so a temporary is known to be left over by its free lock, not by its writer's process id,
+// which another process may have taken since.
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -31,7 +33,8 @@ using ByteSpan = std::span<const std::uint8_t>;
 [[nodiscard]] std::filesystem::path TemporaryBeside(const std::filesystem::path& path, std::string_view marker);
 
 // Removes the entries of `folder` named "*.<marker>-PID-N" whose process no longer runs
-// (folders with what they hold, links as links). Errors are ignored: this is tidying.
+// (folders with what they hold, links as links); for the saves' own marker, regular files
+// whose lock is free. Errors are ignored: this is tidying.
 void RemoveStaleTemporaries(const std::filesystem::path& folder, std::string_view marker);
 
 // Flushes the folder's entries to disk, so that a rename or removal in it survives a crash.

@@ -1,6 +1,8 @@
 #include "stage/files/AtomicWrite.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,22 +81,31 @@ TEST(AtomicWriteTest, RefusesTargetsThatAreNotRegularFiles) {
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"elsewhere.txt", "fifo", "folder", "link"}));
 }
 
-TEST(AtomicWriteTest, ASaveRemovesTemporariesOfDeadProcessesOnly) {
+TEST(AtomicWriteTest, ASaveRemovesTemporariesOfDeadWritersOnly) {
   Testing::TempDir dir;
   const std::string dead = std::to_string(Testing::EndedProcessId());
   const std::string alive = std::to_string(::getpid());
   const std::string parent = std::to_string(::getppid());
-  for (const std::string& name : std::vector<std::string>{
-           "a.json.saving-" + dead + "-0", "b.png.saving-" + dead + "-17", "c.json.saving-" + alive + "-3",
-           "d.json.saving-" + parent + "-1", std::string("e.saving-x-1"), "notes.saving-" + dead})
+  for (const std::string& name :
+       std::vector<std::string>{"a.json.saving-" + dead + "-0", "b.png.saving-" + dead + "-17",
+                                "c.json.saving-" + alive + "-3", "d.json.saving-" + parent + "-1",
+                                std::string("e.saving-x-1"), "notes.saving-" + dead, "f.json.saving-" + parent + "-9"})
     Testing::WriteFile(dir / name, "part");
   fs::create_directory(dir / ("staging.saving-" + dead + "-2"));
   Testing::WriteFile(dir / ("staging.saving-" + dead + "-2") / "inner", "x");
+  // Writers at work hold their temporaries locked. "f" names a running process but nobody
+  // holds it: its writer died and its process id went to another process since.
+  std::vector<int> held;
+  for (const std::string& name : {"c.json.saving-" + alive + "-3", "d.json.saving-" + parent + "-1"}) {
+    held.push_back(::open((dir / name).c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+  }
 
   ASSERT_EQ(WriteAtomically(dir / "new.json", std::string_view("{}")), "");
   EXPECT_EQ(Names(dir.path()),
             (std::vector<std::string>{"c.json.saving-" + alive + "-3", "d.json.saving-" + parent + "-1", "e.saving-x-1",
                                       "new.json", "notes.saving-" + dead}));
+  for (const int fd : held) ::close(fd);
 }
 
 TEST(AtomicWriteTest, AMissingFolderIsAnErrorNamingThePath) {

@@ -74,14 +74,17 @@ TEST(StashUnderKill, EverySaveHoldsOneWholeGenerationAfterAKill) {
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
 
-  std::int64_t next = 0;
+  // What each save held before the round; none while it was never written.
+  std::optional<std::int64_t> raw, keyValue;
   std::optional<std::int64_t> announced;
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    Writer writer = StartWriter(temp / "saves", next);
+    // Each writer goes on after the newest generation on disk, so generations only grow.
+    const std::int64_t first = raw ? *raw + 1 : 0;
+    Writer writer = StartWriter(temp / "saves", first);
     ASSERT_GT(writer.pid, 0);
     // Kill before the first save ends, or after a few; then a little later still, so the
-    // kill falls into every step of a save.
+    // kill falls into every step of a save. Where it falls changes nothing below.
     if (auto last = AwaitGenerations(writer.output, std::uniform_int_distribution<int>(0, 4)(random))) announced = last;
     std::atomic<int> spin = std::uniform_int_distribution<int>(0, 300000)(random);
     while (spin.fetch_sub(1, std::memory_order_relaxed) > 0) {
@@ -92,28 +95,39 @@ TEST(StashUnderKill, EverySaveHoldsOneWholeGenerationAfterAKill) {
     ::close(writer.output);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself with status " << status;
 
-    // Before the first announced generation either save may not be there yet.
-    if (!announced && (!stash.Exists(Testing::kRawSave) || !stash.Exists(Testing::kKeyValueSave))) {
-      if (stash.Exists(Testing::kRawSave)) {
-        ASSERT_TRUE(Testing::RawGenerationOf(stash.ReadText(Testing::kRawSave)).has_value());
-      }
-      continue;
+    // A save is its generation from before the round or one this writer wrote, whole; once
+    // there, it stays; the key-value save follows the raw one of the same generation.
+    const bool rawThere = stash.Exists(Testing::kRawSave);
+    const bool keyValueThere = stash.Exists(Testing::kKeyValueSave);
+    if (raw) {
+      ASSERT_TRUE(rawThere) << "the raw save went missing";
     }
-    const auto raw = Testing::RawGenerationOf(stash.ReadText(Testing::kRawSave));
-    ASSERT_TRUE(raw.has_value()) << "the raw save is not one whole generation";
-    const auto keyValue = Testing::KeyValueGenerationOf(stash.Get(Testing::kKeyValueSave));
-    ASSERT_TRUE(keyValue.has_value()) << "the key-value save is not one whole generation";
+    if (keyValue) {
+      ASSERT_TRUE(keyValueThere) << "the key-value save went missing";
+    }
+    if (rawThere) {
+      const auto now = Testing::RawGenerationOf(stash.ReadText(Testing::kRawSave));
+      ASSERT_TRUE(now.has_value()) << "the raw save is not one whole generation";
+      EXPECT_TRUE(now == raw || *now >= first) << *now;
+      raw = now;
+    }
+    if (keyValueThere) {
+      const auto now = Testing::KeyValueGenerationOf(stash.Get(Testing::kKeyValueSave));
+      ASSERT_TRUE(now.has_value()) << "the key-value save is not one whole generation";
+      EXPECT_TRUE(now == keyValue || *now >= first) << *now;
+      keyValue = now;
+      ASSERT_TRUE(raw.has_value());
+      EXPECT_LE(*keyValue, *raw);
+    }
     if (announced) {
+      ASSERT_TRUE(raw && keyValue);
       EXPECT_GE(*raw, *announced);
       EXPECT_GE(*keyValue, *announced);
     }
-    EXPECT_LE(*keyValue, *raw);  // written after the raw save of the same generation
-    EXPECT_LE(*raw, *keyValue + 1);
-    next = *raw + 1;
   }
 
   // The temporaries of the killed writers go with the next save.
-  stash.WriteText(Testing::kRawSave, Testing::RawGeneration(next));
+  stash.WriteText(Testing::kRawSave, Testing::RawGeneration(raw ? *raw + 1 : 0));
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(temp / "saves"))
     names.push_back(entry.path().filename().string());
