@@ -12,9 +12,12 @@
 #include "script/LuaInjector.h"
 #include "script/LuaInjectorPoolInfo.h"
 #include "script/LuaStaticText.h"
+#include "sdk/SdkBindings.h"
+#include "settings/SettingsBindings.h"
 #include "stage/assets/AssetType.h"
 #include "stage/lua/Binding.h"
 #include "stage/ui/CanvasGroup.h"
+#include "storage/save/StorageBindings.h"
 
 namespace scriptExt {
 namespace {
@@ -143,6 +146,9 @@ void BindScriptClasses() {
     BindAssetRequest();
     BindScriptComponents();
     BindLevelManager();
+    Framework::Storage::BindStorageClasses();
+    Framework::Setting::BindSettingClasses();
+    Framework::Sdk::BindSdkClasses();
   });
 }
 

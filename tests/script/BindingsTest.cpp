@@ -9,11 +9,14 @@
 #include "script/LuaInjectorPoolInfo.h"
 #include "script/LuaStaticText.h"
 #include "script/ScriptBindings.h"
+#include "settings/GameSetting.h"
 #include "stage/assets/TextAsset.h"
 #include "stage/assets/Texture2D.h"
 #include "stage/core/SceneObject.h"
 #include "stage/core/Transform.h"
 #include "stage/lua/State.h"
+#include "stage/services/AdService.h"
+#include "stage/services/SocialService.h"
 #include "stage/time/App.h"
 #include "stage/ui/Text.h"
 
@@ -227,6 +230,55 @@ TEST_F(BindingsTest, TheLevelManagerTellsScriptsOfItsEvents) {
   ASSERT_TRUE(Run("manager:UnBindReadyEvent(readyToken)"));
   manager.onReady();
   ASSERT_TRUE(Run(R"(assert(table.concat(log, ",") == "ready,victory", table.concat(log, ",")))"));
+}
+
+TEST_F(BindingsTest, ScriptsReachTheSavesSettingsAndServices) {
+  auto& ads = app.Module<Stage::Services::AdService>();
+  auto& social = app.Module<Stage::Services::SocialService>();
+  ASSERT_TRUE(Run(R"(
+    local storage = StorageManager.Instance()
+    storage:Save("coins=12", "wallet.sav")
+    assert(storage:Load("wallet.sav") == "coins=12")
+    assert(storage:Load("never.sav") == nil)
+    storage:SaveBytes("\0\1\2", "raw.bin")
+    assert(storage:LoadBytes("raw.bin") == "\0\1\2")
+    storage:Delete("wallet.sav")
+    assert(storage:Load("wallet.sav") == nil)
+    assert(not pcall(function() storage:Save("x", "../outside") end), "a bad name is a Lua error")
+
+    local setting = GameSetting.Instance()
+    assert(setting:GetDefaultQuality() == 1 and setting.enableDepth == true)
+    local told = {}
+    setting.SetDepthBuffer = function(on) told[#told + 1] = tostring(on) end
+    assert(type(setting.SetDepthBuffer) == "function")
+
+    results, available = {}, {}
+    local ads = Ads.Instance()
+    ads:OnAvailabilityCallBack(function(v) available[#available + 1] = v end,
+                               function(r) results[#results + 1] = r end)
+    ads:Init("key")
+    ads:ShowRewardAds()
+    assert(results[1] == Ads.ADS_RESULT_NOREADY)
+
+    local fb = FbSdk.Instance()
+    local id, token = fb:GetFbLogInfo()
+    assert(id == nil and token == nil and fb.IsLoggedIn == false)
+    logins = {}
+    fb:Init(nil, function(ok) logins[#logins + 1] = ok end)
+    fb:Login()
+    assert(AppleManager.Instance() == nil)
+  )"));
+  EXPECT_EQ(ads.appKey(), "key");
+  for (int frame = 0; frame < 3; ++frame) app.Step(0.1);
+  ASSERT_TRUE(Run(R"(
+    assert(#logins == 1 and logins[1] == true)
+    local id, token = FbSdk.Instance():GetFbLogInfo()
+    assert(id == "10001" and token == "token-10001", tostring(id))
+    Ads.Instance():Release()
+    FbSdk.Instance():Release()
+  )"));
+  EXPECT_TRUE(social.isLoggedIn());
+  Framework::Setting::GameSetting::Instance().SetDepthBuffer = nullptr;
 }
 
 }  // namespace
