@@ -9,6 +9,9 @@ function(korrow_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main korrow_warnings)
+  # The libraries under test keep the tree's optimisation; the tests' own code is not what ships,
+  # and optimising it was a third of compiling an optimised tree.
+  target_compile_options(${name} PRIVATE -O0)
   set(environment)
   if(KORROW_SANITIZE)
     set(environment ENVIRONMENT
