@@ -66,7 +66,7 @@ struct ClassBinding {
 ClassBinding& ScriptMembersOf(TypeInfo& type);
 
 // The engine's own classes: Object, SceneObject, Component, Behaviour, Transform,
-// RectTransform, Time. Registered once, before any state is made.
+// RectTransform, Time, the animator. Registered once, before any state is made.
 void BindEngineClasses();
 
 template <class T>

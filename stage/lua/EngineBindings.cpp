@@ -7,6 +7,7 @@
 #include "stage/core/RectTransform.h"
 #include "stage/core/SceneObject.h"
 #include "stage/core/Transform.h"
+#include "stage/lua/AnimBindings.h"
 #include "stage/lua/Binding.h"
 #include "stage/time/Time.h"
 
@@ -157,7 +158,10 @@ void BindObjects() {
 
 void BindEngineClasses() {
   static std::once_flag once;
-  std::call_once(once, BindObjects);
+  std::call_once(once, [] {
+    BindObjects();
+    BindAnimClasses();
+  });
 }
 
 }  // namespace Stage::Lua

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "stage/anim/Animator.h"
+#include "stage/core/SceneObject.h"
+#include "stage/core/Transform.h"
+#include "stage/lua/Binding.h"
+#include "stage/lua/State.h"
+#include "stage/time/App.h"
+#include "tests/support/LogCapture.h"
+
+using namespace Stage;
+
+namespace {
+
+DataRef<AnimationClip> Slide(std::string name, float length, WrapMode mode = WrapMode::Default) {
+  AnimationClip clip;
+  clip.wrapMode = mode;
+  clip.curves = {ClipCurve{.type = "Transform",
+                           .property = "localPosition.x",
+                           .keys = {{.time = 0, .value = {0}}, {.time = length, .value = {length * 10}}}}};
+  return AnimationClip::Make(std::move(name), std::move(clip));
+}
+
+TEST(AnimatorScriptTest, ScriptsPlayStatesByNameOrHashAndReadTheCurrentState) {
+  const ::Testing::LogCapture log(::Testing::LogCapture::Echo::Quiet);
+  App app;
+  Lua::State lua;
+  AnimatorController controller;
+  controller.states = {{.name = "Enter", .motion = Slide("enter", 1), .next = "Normal"},
+                       {.name = "Normal", .motion = Slide("normal", 2, WrapMode::Loop)},
+                       {.name = "Exit", .motion = Slide("exit", 0.5f)}};
+  auto& object = SceneObject::Create("View");
+  auto& animator = object.AddComponent<Animator>();
+  animator.runtimeAnimatorController = AnimatorController::Make("views", controller);
+  lua.SetGlobal("animator", &animator);
+  app.Step(0.25);
+
+  ASSERT_TRUE(lua.Run(R"(
+    local info = animator:GetCurrentAnimatorStateInfo(0)
+    assert(info:IsName("Enter") and not info:IsName("Exit"), "enter first")
+    assert(math.abs(info.normalizedTime - 0.25) < 1e-6 and info.length == 1 and not info.loop)
+    assert(animator:HasState(0, Animator.StringToHash("Exit")))
+    animator.speed = 2
+    animator:Play("Exit")
+  )",
+                      "test"))
+      << lua.lastError();
+  app.Step(0.125);
+  EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo().IsName("Exit"));
+  EXPECT_FLOAT_EQ(object.transform().localPosition().x, 2.5f) << "twice as fast";
+  EXPECT_EQ(animator.speed, 2);
+
+  ASSERT_TRUE(lua.Run(R"(
+    assert(Animator.StringToHash("Normal") == )" +
+                          std::to_string(Animator::StringToHash("Normal")) + R"()
+    animator:Play(Animator.StringToHash("Normal"), -1, 0.5)
+  )",
+                      "test"))
+      << lua.lastError();
+  app.Step(0);
+  EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo().IsName("Normal"));
+  EXPECT_FLOAT_EQ(object.transform().localPosition().x, 10);
+}
+
+}  // namespace
