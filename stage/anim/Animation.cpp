@@ -151,7 +151,8 @@ void Animation::Sample() {
   // Later states in the order win where they animate the same property.
   for (const auto& s : states_)
     if (s->enabled && s->clip)
-      s->clip->SampleAnimation(sceneObject(), static_cast<float>(WrapTime(WrapOf(*s), s->time, s->length())));
+      s->clip->SampleAnimation(sceneObject(),
+                               static_cast<float>(WrapTime(WrapOf(*s), s->time, static_cast<double>(s->length()))));
 }
 
 void Animation::Awake() { EnsureStates(); }
@@ -160,13 +161,13 @@ void Animation::OnEnable() {
   if (playAutomatically && clip) Play();
 }
 
-void Animation::Update() { Advance(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
+void Animation::Update() { Advance(static_cast<double>(unscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime())); }
 
 // Poses the object at the state's new time, sends the events passed on the way and ends a
 // state that ran out. False once the object is gone (an event may destroy it).
 bool Animation::AdvanceState(AnimationState& state, double seconds) {
   const AnimationClip& c = *state.clip;
-  const double length = c.Length();
+  const double length = static_cast<double>(c.Length());
   const WrapMode mode = WrapOf(state);
   const double before = state.time;
   const bool fromStart = state.atStart_;

@@ -67,7 +67,7 @@ float* Channels(Value& v, int& count) {
 // Writes the curve's channels into the value the field holds now.
 void Apply(Value& current, int channel, std::span<const float> values) {
   if (auto* d = current.Get<double>()) {
-    *d = values[0];
+    *d = static_cast<double>(values[0]);
   } else if (auto* i = current.Get<std::int64_t>()) {
     *i = static_cast<std::int64_t>(std::lround(values[0]));
   } else if (auto* b = current.Get<bool>()) {
@@ -210,7 +210,7 @@ void AnimationClip::SendEvents(SceneObject& root, float from, float to, bool inc
 void AnimationClip::SendPassedEvents(SceneObject& root, double before, double after, WrapMode mode,
                                      bool fromStart) const {
   if (events.empty() || mode == WrapMode::PingPong || after < before) return;
-  const double len = Length();
+  const double len = static_cast<double>(Length());
   const Ref<SceneObject> alive(root);
   if (mode == WrapMode::Loop && len > 0) {
     // Each pass over the clip's end sends the rest of one cycle and the start of the next.

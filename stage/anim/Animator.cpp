@@ -98,7 +98,8 @@ void Animator::OnEnable() {
 }
 
 void Animator::Update() {
-  Advance(updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+  Advance(static_cast<double>(updateMode == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime()
+                                                                             : Time::deltaTime()));
 }
 
 void Animator::Advance(double seconds) {

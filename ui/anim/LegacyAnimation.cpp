@@ -16,6 +16,12 @@ void LegacyAnimation::Reflect(Stage::TypeBuilder<LegacyAnimation>& t) {
 
 void LegacyAnimation::Awake() { _animation = sceneObject().GetComponent<Stage::Animation>(); }
 
+Stage::Animation* LegacyAnimation::Player() {
+  // An animation added after this component woke (by code) is found on first use.
+  if (!_animation) _animation = sceneObject().GetComponent<Stage::Animation>();
+  return _animation.get();
+}
+
 void LegacyAnimation::OnDisable() { CancelInvoke(); }
 
 void LegacyAnimation::PlayAnim(std::string animAnim, Callback done, Callback eventDone, float delay) {
@@ -32,7 +38,7 @@ void LegacyAnimation::PlayAnim(std::string animAnim, Callback done, Callback eve
 }
 
 void LegacyAnimation::RealPlay() {
-  Stage::Animation* animation = _animation.get();
+  Stage::Animation* animation = Player();
   if (!animation) return;
   if (!animation->Play(curAnim)) return;  // no such clip: warned, and no done
   Invoke("PlayDoneCb", static_cast<double>(animation->GetState(curAnim)->length()));
@@ -53,11 +59,11 @@ void LegacyAnimation::PlayEvent() {
 }
 
 void LegacyAnimation::StopAnim() {
-  if (Stage::Animation* animation = _animation.get(); animation && animation->isPlaying()) animation->Stop();
+  if (Stage::Animation* animation = Player(); animation && animation->isPlaying()) animation->Stop();
 }
 
 void LegacyAnimation::SetDefaultDisplay() {
-  Stage::Animation* animation = _animation.get();
+  Stage::Animation* animation = Player();
   Stage::AnimationState* state = animation ? animation->GetState(defaultAnim) : nullptr;
   if (!state) return;
   state->time = 0;
@@ -67,7 +73,7 @@ void LegacyAnimation::SetDefaultDisplay() {
 }
 
 void LegacyAnimation::ResetAnim(std::string_view animName, bool startFrame) {
-  Stage::Animation* animation = _animation.get();
+  Stage::Animation* animation = Player();
   if (!animation) return;
   std::string name = GetCurrentClip();
   if (name.empty()) name = std::string(animName);
@@ -79,8 +85,8 @@ void LegacyAnimation::ResetAnim(std::string_view animName, bool startFrame) {
   state->enabled = false;
 }
 
-std::string LegacyAnimation::GetCurrentClip() const {
-  Stage::Animation* animation = _animation.get();
+std::string LegacyAnimation::GetCurrentClip() {
+  Stage::Animation* animation = Player();
   if (!animation) return {};
   for (const auto& state : animation->states())
     if (state->enabled) return state->name;
@@ -88,7 +94,7 @@ std::string LegacyAnimation::GetCurrentClip() const {
 }
 
 void LegacyAnimation::PlayQueued(std::string_view animName) {
-  if (Stage::Animation* animation = _animation.get()) animation->PlayQueued(animName);
+  if (Stage::Animation* animation = Player()) animation->PlayQueued(animName);
 }
 
 }  // namespace Framework::Anim

@@ -38,16 +38,15 @@ class LegacyAnimation : public Stage::Behaviour {
   // of `animName` when none plays.
   void ResetAnim(std::string_view animName, bool startFrame);
   // The first state playing, in the animation's state order; empty when none.
-  [[nodiscard]] std::string GetCurrentClip() const;
+  [[nodiscard]] std::string GetCurrentClip();
   void PlayQueued(std::string_view animName);
-
-  [[nodiscard]] Stage::Animation* animation() const { return _animation.get(); }
 
   void Awake() override;
   // Pending starts and dones are dropped.
   void OnDisable() override;
 
  private:
+  [[nodiscard]] Stage::Animation* Player();
   Stage::Ref<Stage::Animation> _animation;
 };
 

@@ -153,6 +153,14 @@ TEST(LegacyAnimationAlone, WithoutAnAnimationNothingPlaysAndDoneNeverComes) {
   app.Step(0.25);
   EXPECT_EQ(legacy.GetCurrentClip(), "");
   EXPECT_TRUE(calls.seen.empty());
+
+  // An animation added later is found when it is needed.
+  auto& animation = legacy.sceneObject().AddComponent<Stage::Animation>();
+  animation.clips = {Move("jump", 0.25f, 0, 1)};
+  legacy.PlayAnim("jump", calls("done"), nullptr, 0);
+  EXPECT_EQ(legacy.GetCurrentClip(), "jump");
+  app.Step(0.25);
+  EXPECT_EQ(calls.seen, Strings{"done"});
 }
 
 // The first-frame pose of StageUtility, with both overloads.
