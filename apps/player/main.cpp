@@ -15,6 +15,7 @@
 #include "stage/time/App.h"
 #include "stage/time/Time.h"
 #include "stage/ui/UiTypes.h"
+#include "ui/anim/AnimTypes.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ void RegisterTypes() {
   Stage::RegisterRenderTypes();
   Stage::RegisterUiTypes();
   Game::RegisterBootstrapTypes();
+  Framework::UI::UIAnim::RegisterAnimTypes();
   scriptExt::BindScriptClasses();
 }
 
