@@ -42,7 +42,10 @@ void BindAds() {
       {"ADS_RESULT_NOREADY", Ads::Type::ADS_RESULT_NOREADY}, {"ADS_RESULT_FAILED", Ads::Type::ADS_RESULT_FAILED},
       {"ADS_RESULT_SUCCESS", Ads::Type::ADS_RESULT_SUCCESS}, {"ADS_RESULT_SKIP", Ads::Type::ADS_RESULT_SKIP},
       {"ADS_RESULT_FINISHT", Ads::Type::ADS_RESULT_FINISHT}, {"ADS_RESULT_SHOWING", Ads::Type::ADS_RESULT_SHOWING}};
-  for (const auto& [name, type] : types) ads.StaticProperty(name, [type] { return static_cast<int>(type); });
+  for (const auto& [name, type] : types) {
+    const int value = static_cast<int>(type);
+    ads.StaticProperty(name, [value] { return value; });
+  }
 }
 
 void BindFbSdk() {

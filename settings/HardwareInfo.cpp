@@ -136,7 +136,7 @@ HardwareInfo::SimpleHardWareInfo HardwareInfo::ReadDeviceFigures() {
 
 void HardwareInfo::CalculateHardwareScore() {
   if (!_userConfig) _userConfig = ReadDeviceFigures();
-  if (!_comparisonWeights) _comparisonWeights.emplace();
+  if (!_comparisonWeights) _comparisonWeights = HardwareComparsionWeights{};
   const Score result = CalculateAndroidScore(*_userConfig, Reference(), *_comparisonWeights);
   _score = result.score;
   _scoreLev = result.scoreLev;
