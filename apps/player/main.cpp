@@ -16,12 +16,14 @@
 #include "stage/time/Time.h"
 #include "stage/ui/UiTypes.h"
 #include "ui/anim/AnimTypes.h"
+#include "ui/looplist/LoopListTypes.h"
 
 namespace {
 
 void RegisterTypes() {
   Stage::RegisterRenderTypes();
   Stage::RegisterUiTypes();
+  Framework::LoopList::RegisterLoopListTypes();
   Game::RegisterBootstrapTypes();
   Framework::UI::UIAnim::RegisterAnimTypes();
   scriptExt::BindScriptClasses();

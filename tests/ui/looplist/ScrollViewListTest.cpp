@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "LoopListFixture.h"
+#include "stage/scene/ObjectFile.h"
 #include "tests/support/LogCapture.h"
 
 namespace LoopListTest {
@@ -177,6 +178,68 @@ TEST_F(EmptySizes, ItemsWithoutSizeOrSpacingGiveNoReport) {
   list->OnValueChange({});
   EXPECT_EQ(list->LastVisibleNumber(), -1);
   EXPECT_TRUE(reports.empty());
+}
+
+}  // namespace
+}  // namespace LoopListTest
+
+namespace LoopListTest {
+namespace {
+
+// A list as a view template gives it: every piece found by name through the type registry.
+constexpr const char* kListTemplate = R"({
+  "name": "Shop", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+  "children": [
+    {"name": "List", "components": [
+      {"type": "RectTransform", "fields": {"sizeDelta": {"x": 400, "y": 400}}},
+      {"type": "Image"},
+      {"type": "ScrollRectEx", "fields": {"content": {"ref": "List/Viewport/Content"}, "horizontal": false,
+                                          "movementType": "Clamped", "border": 120, "decelerationRate": 0.2}},
+      {"type": "ScrollViewList", "fields": {"viewport": {"ref": "List/Viewport"},
+                                            "content": {"ref": "List/Viewport/Content"},
+                                            "templete": {"ref": "Item"}, "layoutType": "Vertical",
+                                            "rollingMode": "TopOrLeft", "duration": 0.5, "placeholder": 10}}],
+     "children": [
+       {"name": "Viewport", "components": [{"type": "RectTransform", "fields": {"sizeDelta": {"x": 400, "y": 400}}}],
+        "children": [
+          {"name": "Content", "components": [
+            {"type": "RectTransform", "fields": {"anchorMin": {"x": 0, "y": 1}, "anchorMax": {"x": 0, "y": 1},
+                                                 "pivot": {"x": 0, "y": 1}, "sizeDelta": {"x": 400, "y": 0}}},
+            {"type": "VerticalLayoutGroup", "fields": {"spacing": 8, "childControlHeight": false,
+                                                       "padding": {"left": 0, "right": 0, "top": 4, "bottom": 0}}},
+            {"type": "ContentSizeFitter", "fields": {"verticalFit": "PreferredSize"}}]}]}]},
+    {"name": "Item", "active": false, "components": [
+      {"type": "RectTransform", "fields": {"sizeDelta": {"x": 400, "y": 50}}}, {"type": "Image"},
+      {"type": "LuaInjector"}]}]
+})";
+
+TEST(ScrollViewListTemplate, AListTemplateLoadsWiresItselfAndFillsItsContent) {
+  App app;
+  app.Module<RenderSystem>().UseNullBackend({.width = 720, .height = 1280});
+  RegisterUiTypes();
+  RegisterLoopListTypes();
+  (void)TypeOf<LuaInjector>();
+  auto read = ReadTemplate(kListTemplate, "Shop.json");
+  ASSERT_TRUE(read) << read.error();
+  SceneObject& shop = Scenes().activeScene().Add(std::move(*read));
+  Transform* at = shop.transform().Find("List");
+  ASSERT_NE(at, nullptr);
+  auto* list = at->sceneObject().GetComponent<ScrollViewList>();
+  auto* area = at->sceneObject().GetComponent<ScrollRectEx>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(list->scrollRect.get(), area);  // its own scroll area
+  EXPECT_EQ(area->border, 120);
+  EXPECT_EQ(area->movementType, ScrollRect::MovementType::Clamped);
+  EXPECT_EQ(list->rollingMode, RollingMode::TopOrLeft);
+  EXPECT_EQ(list->spacing(), 8);  // from the layout group found on the content
+  EXPECT_EQ(list->padding().top, 4);
+  EXPECT_EQ(list->viewPortSize(), 400);
+  EXPECT_EQ(list->templeteSize(), 50);
+  list->Init(12);
+  app.Step(kFrame);
+  EXPECT_FLOAT_EQ(list->contentSize(), 4 + 12 * 50 + 11 * 8);
+  EXPECT_EQ(area->onValueChanged.size(), 1u);  // the list's own report, and nothing else
 }
 
 }  // namespace
