@@ -65,6 +65,8 @@ TEST_F(LayoutGroupTest, AColumnPlacesItsChildrenByPaddingSpacingAndAlignment) {
       // Inner room 280 x 360, the column 85 high: centred it starts 137.5 down.
       {TextAnchor::MiddleCenter, {{100, 157.5f, 100, 50}, {120, 212.5f, 60, 30}}},
       {TextAnchor::LowerRight, {{190, 295, 100, 50}, {230, 350, 60, 30}}},
+      {TextAnchor::UpperRight, {{190, 20, 100, 50}, {230, 75, 60, 30}}},
+      {TextAnchor::LowerCenter, {{100, 295, 100, 50}, {120, 350, 60, 30}}},
   };
   auto& group = Panel<VerticalLayoutGroup>({300, 400}, {{100, 50}, {60, 30}});
   group.padding = {.left = 10, .right = 10, .top = 20, .bottom = 20};
@@ -194,6 +196,17 @@ TEST_F(LayoutGroupTest, AFittedContentGrowsWithItsItemsAtTheNextLayoutPoint) {
   for (const auto& child : panel.children()) child->AddComponent<LayoutElement>().minHeight = 10;
   group.Rebuild();
   EXPECT_FLOAT_EQ(panel.rectTransform()->rect().height, 44);
+}
+
+// Widths first: how many rows a flexible grid needs depends on the width it was just given.
+TEST_F(LayoutGroupTest, AFittedFlexibleGridTakesItsWidthBeforeItsHeight) {
+  auto& grid =
+      Panel<GridLayoutGroup>({1000, 10}, {{1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}, {1, 1}});
+  grid.cellSize = {100, 50};
+  auto& fitter = grid.sceneObject().AddComponent<ContentSizeFitter>();
+  fitter.horizontalFit = fitter.verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+  grid.Rebuild();
+  EXPECT_EQ(grid.sceneObject().rectTransform()->rect().size(), Vector2(300, 150));  // 3 x 3 cells
 }
 
 TEST_F(LayoutGroupTest, ACopyKeepsTheLayoutSettings) {
