@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "LoopListFixture.h"
+#include "script/ScriptBindings.h"
+#include "stage/lua/State.h"
 #include "stage/scene/ObjectFile.h"
+#include "stage/ui/Text.h"
 #include "tests/support/LogCapture.h"
 
 namespace LoopListTest {
@@ -62,6 +65,39 @@ TEST_F(ScrollViewListTest, AListGrowsAndShrinksThroughItsPoolReportingEveryChang
   list->Init(2);  // the callback went with the release
   EXPECT_TRUE(changes.empty());
   EXPECT_EQ(ContentChildren(), 6);
+}
+
+// Each item reaches the script as its injector, which fills the script's row with the item's
+// own widgets.
+TEST_F(ScrollViewListTest, ItemsReachTheScriptAsInjectorsOfTheirOwnWidgets) {
+  scriptExt::BindScriptClasses();
+  Stage::Lua::State lua;
+  SceneObject& templateObject = list->templete->sceneObject();
+  auto& label = SceneObject::Create("Label", templateObject.transform()).AddComponent<RectTransform>();
+  auto& text = label.sceneObject().AddComponent<Text>();
+  auto* injector = templateObject.GetComponent<LuaInjector>();
+  ASSERT_NE(injector, nullptr);
+  injector->injections = {{.key = "label", .value = scriptExt::InjectedObject(&text), .asComponent = true}};
+  list->onItemChange = [&](int index, LuaInjector* item) {
+    lua.SetGlobal("item", item);
+    ASSERT_TRUE(lua.Run("rows = rows or {}; rows[" + std::to_string(index + 1) + "] = {}; item:Inject(rows[" +
+                        std::to_string(index + 1) + "])"))
+        << lua.lastError();
+  };
+  list->Init(3);
+  ASSERT_TRUE(lua.Run(R"(
+    assert(#rows == 3)
+    for i = 1, 3 do rows[i].label.text = "row " .. i end
+    assert(rows[1].label ~= rows[2].label)
+  )")) << lua.lastError();
+  for (int i = 0; i < 3; ++i) {
+    const Transform* own = Item(i)->transform().Find("Label");
+    ASSERT_NE(own, nullptr);
+    const Text* shown = own->sceneObject().GetComponent<Text>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text, "row " + std::to_string(i + 1));
+  }
+  EXPECT_EQ(text.text, "");  // the template's own label is untouched
 }
 
 TEST_F(ScrollViewListTest, CallsOnAnEmptyListOrWithANegativeCountAreLoggedAndChangeNothing) {
