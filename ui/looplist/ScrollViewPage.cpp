@@ -145,6 +145,12 @@ void ScrollViewPage::OnPointerUp() {
   mMoveSpeed = 0;
 }
 
+// The scroll area may outlive the carousel.
+void ScrollViewPage::OnDestroy() {
+  if (Stage::ScrollRect* area = m_ScrollRect.get(); area && listening_) area->onValueChanged.Remove(listening_);
+  listening_ = 0;
+}
+
 void ScrollViewPage::OnPointerDown(Stage::PointerEventData& /*event*/) { OnPointerDown(); }
 void ScrollViewPage::OnPointerUp(Stage::PointerEventData& /*event*/) { OnPointerUp(); }
 

@@ -51,6 +51,7 @@ class ScrollViewPage : public Stage::Behaviour, public Stage::PointerDownReceive
   void OnPointerDown(Stage::PointerEventData& event) override;
   void OnPointerUp(Stage::PointerEventData& event) override;
   void Update() override;
+  void OnDestroy() override;
 
  private:
   void SetBarValue(float value);

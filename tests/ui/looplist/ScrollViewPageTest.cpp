@@ -1,5 +1,6 @@
 #include "ui/looplist/ScrollViewPage.h"
 
+#include "stage/core/Destroy.h"
 #include "tests/stage/ui/UiFixture.h"
 
 namespace {
@@ -120,6 +121,16 @@ TEST_F(ScrollViewPageTest, OnePageOrAReleasedCarouselNeitherListensNorCalls) {
   app.RunFor(3);
   EXPECT_TRUE(changed.empty());
   EXPECT_EQ(pages->GetCurrentPage(), 1);
+}
+
+TEST_F(ScrollViewPageTest, ACarouselDestroyedBeforeItsScrollAreaStopsListening) {
+  pages->Init(
+      3, [this](int p) { Note(p); }, 1, true);
+  EXPECT_EQ(area->onValueChanged.size(), 1u);
+  DestroyImmediate(*pages);
+  EXPECT_TRUE(area->onValueChanged.empty());
+  area->setHorizontalNormalizedPosition(1);
+  app.Step(kFrame);  // the scroll area reports to no one
 }
 
 }  // namespace
