@@ -18,6 +18,7 @@
 #include "stage/lua/Binding.h"
 #include "stage/ui/CanvasGroup.h"
 #include "storage/save/StorageBindings.h"
+#include "ui/views/ViewTypes.h"
 
 namespace scriptExt {
 namespace {
@@ -149,6 +150,8 @@ void BindScriptClasses() {
     Framework::Storage::BindStorageClasses();
     Framework::Setting::BindSettingClasses();
     Framework::Sdk::BindSdkClasses();
+    Framework::UI::RegisterViewTypes();
+    Framework::UI::BindUIView();
   });
 }
 
