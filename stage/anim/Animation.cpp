@@ -90,6 +90,9 @@ bool Animation::Play(std::string_view name) {
   }
   for (const auto& s : states_)
     if (s.get() != state && s->enabled) Stop(*s);
+  // A once-through state left at its end (frozen there) plays again from the start.
+  if (!state->enabled && WrapOf(*state) == WrapMode::Once && state->time >= static_cast<double>(state->length()))
+    state->time = 0, state->atStart_ = true;
   state->enabled = true;
   return true;
 }

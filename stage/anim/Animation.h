@@ -28,7 +28,8 @@ class Animation : public Behaviour {
   // Plays the default clip; false when there is none.
   bool Play();
   // Plays the named state, stopping the others; false, with a warning, when there is none.
-  // A state that plays already goes on; a stopped one starts from its time (0 after Stop).
+  // A state that plays already goes on; a stopped one starts from its time (0 after Stop),
+  // a once-through one left at its end from the start.
   bool Play(std::string_view name);
   // Plays the state after everything playing now has ended; at once when nothing plays.
   bool PlayQueued(std::string_view name);

@@ -129,6 +129,12 @@ TEST_F(LegacyAnimationTest, ResetFreezesAtTheFirstOrLastFrame) {
 
   legacy.ResetAnim("", true);  // nothing plays, no name: nothing
   EXPECT_FLOAT_EQ(X(), 30);
+  legacy.ResetAnim("jump", false);
+  legacy.PlayAnim("jump", calls("done"), nullptr, 0);  // frozen at its end: plays from the start
+  Run(0.5);
+  EXPECT_FLOAT_EQ(X(), 5);
+  Run(0.5);
+  EXPECT_EQ(calls.Take(), Strings{"done"});
 }
 
 TEST_F(LegacyAnimationTest, DefaultDisplayShowsTheDefaultClipsFirstFrame) {
