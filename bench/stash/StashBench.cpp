@@ -1,5 +1,7 @@
-// A 64 KiB save through the save store beside the same bytes written by hand (write, fsync,
-// rename), and a read of it beside one read() of the file.
+// A 64 KiB save with its backup through the save store beside the same two files written by
+// hand (write, fsync, rename each), and a read of a save beside one read() of the file. The
+// store also flushes the folder, once for both files: without that a crash can undo the
+// renames, so the hand-written reference is the lower bound, not the same work.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,24 +31,32 @@ const Stage::Stash& TheStash() {
   return stash;
 }
 
-void BM_Korrow_Stash_Save64K(benchmark::State& state) {
+void BM_Korrow_Stash_SaveWithBackup64K(benchmark::State& state) {
   const auto bytes = SaveBytes();
-  for (auto _ : state) TheStash().WriteBytes("slot.sav", bytes);
+  for (auto _ : state) TheStash().WriteWithCopy("slot.sav", "slot.sav.bac", bytes);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kSaveSize));
+}
+
+// One file by hand: a temporary written and flushed, then renamed over the target.
+bool WriteByHand(const std::string& target, const std::vector<std::uint8_t>& bytes) {
+  const std::string temporary = target + ".tmp";
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  const bool written =
+      ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+  ::close(fd);
+  return written && std::rename(temporary.c_str(), target.c_str()) == 0;
 }
 
 void BM_Reference_WriteFsyncRename64K(benchmark::State& state) {
   const auto bytes = SaveBytes();
   std::filesystem::create_directories(kFolder / "hand");
-  const std::string target = (kFolder / "hand" / "slot.sav").string(), temporary = target + ".tmp";
+  const std::string target = (kFolder / "hand" / "slot.sav").string();
   for (auto _ : state) {
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0) {
+    if (!WriteByHand(target, bytes) || !WriteByHand(target + ".bac", bytes)) {
       state.SkipWithError("the hand-written save failed");
       break;
     }
-    ::close(fd);
-    std::rename(temporary.c_str(), target.c_str());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kSaveSize));
 }
@@ -73,7 +83,7 @@ void BM_Reference_OneRead64K(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kSaveSize));
 }
 
-BENCHMARK(BM_Korrow_Stash_Save64K)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_Korrow_Stash_SaveWithBackup64K)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_Reference_WriteFsyncRename64K)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_Korrow_Stash_Read64K)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 BENCHMARK(BM_Reference_OneRead64K)->Unit(benchmark::kMicrosecond)->Repetitions(5);
@@ -88,7 +98,7 @@ int main(int argc, char** argv) {
   BenchSupport::Results reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nA 64 KiB save and its read beside the same by hand\n");
-  reporter.PrintRatio("64 KiB save vs write+fsync+rename", "BM_Korrow_Stash_Save64K",
+  reporter.PrintRatio("64 KiB save+backup vs write+fsync+rename", "BM_Korrow_Stash_SaveWithBackup64K",
                       "BM_Reference_WriteFsyncRename64K", 1, 1.3);
   reporter.PrintRatio("64 KiB read vs one read()", "BM_Korrow_Stash_Read64K", "BM_Reference_OneRead64K", 1, 1.2);
   std::filesystem::remove_all(kFolder);

@@ -1,5 +1,7 @@
 #include "framework/bootstrap/Initializer.h"
 
+#include "settings/HardwareInfo.h"
+
 #include "assets/names/R.h"
 #include "assets/service/Assets.h"
 #include "framework/logging/Debugger.h"
@@ -45,6 +47,10 @@ void Initializer::Start() {
   Debugger::Log("support opengles 3.0 : {0}", Stage::SystemInfo::graphicsApi() == "OpenGLES3");
   Debugger::Log("support GPU Instancing===>{0}", Stage::SystemInfo::supportsInstancing());
   Debugger::Log("Screen Safe Area ======> {0}", Stage::Screen::safeArea().ToString());
+  // The scripts choose their graphics settings from this score: the log shows what they saw.
+  auto& hardware = Framework::Setting::HardwareInfo::Instance();
+  hardware.CalculateHardwareScore();
+  Debugger::Log("hardware ======> {0}", hardware.GetInfo());
 
   if (useEditorUpdate) Assets::basePath().clear();
   Assets::Initialize([splash = splashScene](const std::string& error) {

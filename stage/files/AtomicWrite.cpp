@@ -105,7 +105,7 @@ void RemoveStaleTemporaries(const fs::path& folder, std::string_view marker) {
   }
 }
 
-std::string WriteAtomically(const fs::path& path, std::initializer_list<ByteSpan> parts) {
+std::string WriteAtomically(const fs::path& path, std::initializer_list<ByteSpan> parts, FolderFlush flush) {
   if (path.filename().empty()) return "cannot write " + path.string() + ": no file name";
   if (auto refused = CheckReplaceable(path); !refused.empty()) return refused;
   const fs::path folder = path.parent_path();
@@ -143,7 +143,7 @@ std::string WriteAtomically(const fs::path& path, std::initializer_list<ByteSpan
   // Renamed while still open and locked; closed once its temporary name is gone.
   if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("moving it into place: ", errno);
   (void)fd.Close();  // flushed already: a late error of close loses nothing
-  FlushFolder(folder);
+  if (flush == FolderFlush::Now) FlushFolder(folder);
   return {};
 }
 

@@ -20,8 +20,13 @@ namespace Stage::Files {
 
 using ByteSpan = std::span<const std::uint8_t>;
 
+// Whether a write flushes its folder itself, or leaves that to its caller, who writes more
+// files there first and flushes the folder once for all of them (FlushFolder).
+enum class FolderFlush { Now, ByCaller };
+
 // An error text naming the path, empty on success. The folder must exist.
-[[nodiscard]] std::string WriteAtomically(const std::filesystem::path& path, std::initializer_list<ByteSpan> parts);
+[[nodiscard]] std::string WriteAtomically(const std::filesystem::path& path, std::initializer_list<ByteSpan> parts,
+                                          FolderFlush flush = FolderFlush::Now);
 [[nodiscard]] std::string WriteAtomically(const std::filesystem::path& path, ByteSpan bytes);
 [[nodiscard]] std::string WriteAtomically(const std::filesystem::path& path, std::string_view text);
 

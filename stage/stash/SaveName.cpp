@@ -35,7 +35,15 @@ std::string Printable(std::string_view name) {
 std::filesystem::path SavePath(const std::filesystem::path& folder, std::string_view name) {
   if (auto why = WhyUnsafeSaveName(name); !why.empty())
     throw StashError("unsafe save name \"" + Printable(name) + "\": " + why);
-  return folder / std::filesystem::path(name).lexically_normal();
+  // Most names are normal already ("slot.sav", "slots/one"): joined as text, without the
+  // cost of taking the path apart into its steps.
+  const bool normal = name.find("//") == std::string_view::npos && name.find("/./") == std::string_view::npos &&
+                      name.rfind("./", 0) != 0;
+  if (!normal) return folder / std::filesystem::path(name).lexically_normal();
+  std::string joined = folder.native();
+  if (!joined.empty() && joined.back() != '/') joined += '/';
+  joined += name;
+  return joined;
 }
 
 }  // namespace Stage

@@ -6,9 +6,9 @@
 
 #include "stage/files/AtomicWrite.h"
 #include "stage/files/FileKind.h"
-#include "stage/files/ReadFile.h"
 #include "stage/paths/Paths.h"
 #include "stage/stash/SaveCipher.h"
+#include "stage/stash/SaveFile.h"
 #include "stage/stash/SaveName.h"
 
 namespace Stage {
@@ -52,14 +52,23 @@ void Stash::WriteBytes(std::string_view name, std::span<const std::uint8_t> byte
     ThrowIfFailed(Files::WriteAtomically(path, std::span<const std::uint8_t>(SealSave(bytes, settings_.password))));
 }
 
+void Stash::WriteWithCopy(std::string_view name, std::string_view copy, std::span<const std::uint8_t> bytes) const {
+  const fs::path path = PathForWriting(name);
+  const fs::path copyPath = PathForWriting(copy);
+  std::vector<std::uint8_t> sealed;
+  if (!settings_.password.empty()) {
+    sealed = SealSave(bytes, settings_.password);
+    bytes = sealed;
+  }
+  ThrowIfFailed(Files::WriteAtomically(path, {bytes}, Files::FolderFlush::ByCaller));
+  ThrowIfFailed(Files::WriteAtomically(copyPath, {bytes}, Files::FolderFlush::ByCaller));
+  Files::FlushFolder(path.parent_path());
+  if (copyPath.parent_path() != path.parent_path()) Files::FlushFolder(copyPath.parent_path());
+}
+
 void Stash::WriteText(std::string_view name, std::string_view text) const { WriteBytes(name, AsBytes(text)); }
 
-std::vector<std::uint8_t> Stash::ReadStored(const fs::path& path) const {
-  std::string error;
-  auto stored = Files::ReadWholeFile(path, error);
-  if (!stored) throw StashError(error);
-  return std::move(*stored);
-}
+std::vector<std::uint8_t> Stash::ReadStored(const fs::path& path) const { return ReadSaveFile(path); }
 
 std::vector<std::uint8_t> Stash::ReadBytes(std::string_view name) const {
   const fs::path path = PathOf(name);

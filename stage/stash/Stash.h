@@ -35,6 +35,9 @@ class Stash {
   explicit Stash(StashSettings settings = StashSettings::Defaults());
 
   void WriteBytes(std::string_view name, std::span<const std::uint8_t> bytes) const;
+  // The same stored bytes under both names, `name` first, each replaced atomically; the
+  // folder is flushed once for both. After a crash each holds its old bytes or the new ones.
+  void WriteWithCopy(std::string_view name, std::string_view copy, std::span<const std::uint8_t> bytes) const;
   void WriteText(std::string_view name, std::string_view text) const;
   [[nodiscard]] std::vector<std::uint8_t> ReadBytes(std::string_view name) const;
   [[nodiscard]] std::string ReadText(std::string_view name) const;

@@ -18,13 +18,12 @@ void StorageManager::OnInit() {
 }
 
 void StorageManager::Save(std::string_view content, std::string_view fileName) {
-  Store().WriteText(fileName, content);
-  Backup(fileName);
+  SaveBytes({reinterpret_cast<const std::uint8_t*>(content.data()), content.size()}, fileName);
 }
 
+// The backup is written from the same bytes as the save, and the folder flushed once for both.
 void StorageManager::SaveBytes(std::span<const std::uint8_t> content, std::string_view fileName) {
-  Store().WriteBytes(fileName, content);
-  Backup(fileName);
+  Store().WriteWithCopy(fileName, BackupOf(fileName), content);
 }
 
 void StorageManager::Backup(std::string_view fileName) { Store().Copy(fileName, BackupOf(fileName)); }

@@ -57,6 +57,20 @@ TEST(HardwareInfo, TheReferenceAndItsNeighboursScoreAsTheRuleSays) {
   }
 }
 
+TEST(HardwareInfo, OnlyAMissingFeatureTheReferenceHasCosts) {
+  // A device with a feature the reference lacks is not penalised for the difference.
+  const std::function<void(Figures&)> dropFeatures[] = {
+      [](Figures& f) { f.supportsShadows = false; }, [](Figures& f) { f.supportsComputeShaders = false; },
+      [](Figures& f) { f.supportsImageEffects = false; }, [](Figures& f) { f.gpuMultiThread = false; }};
+  for (const auto& drop : dropFeatures) {
+    Figures r = HardwareInfo::Reference();
+    drop(r);
+    const auto result = HardwareInfo::CalculateAndroidScore(HardwareInfo::Reference(), r, {});
+    EXPECT_EQ(result.score, 100);
+    EXPECT_EQ(result.scoreLev, EScore::MID);
+  }
+}
+
 TEST(HardwareInfo, TheInfoTextNamesEveryFigureInOrder) {
   auto& info = HardwareInfo::Instance();
   Figures u = HardwareInfo::Reference();

@@ -65,15 +65,22 @@ TEST_F(BootstrapTest, FirstSceneReachesTheSplashSceneFromItsBundle) {
   Framework::Debugger::Debugger::logger.store(nullptr);  // closes and flushes the file
   std::ifstream in(paths.dataDir / "Logs/log");
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line.substr(line.find(" ||...") + 6));
+  for (std::string line; std::getline(in, line);) {
+    const auto text = line.find(" ||...");
+    lines.push_back(text == std::string::npos ? line : line.substr(text + 6));
+  }
   const std::vector<std::string> expected = {"App start ============================>",
                                              "original version : 1.0.0",
                                              "game quality  2",
                                              "support opengles 3.0 : False",
                                              "support GPU Instancing===>False",
                                              "Screen Safe Area ======> (x:0.00, y:0.00, width:720.00, height:1280.00)"};
-  ASSERT_GE(lines.size(), expected.size());
+  ASSERT_GE(lines.size(), expected.size() + 2);
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 6), expected);
+  // The machine's figures and its score: drawing in software, it is a low-end device.
+  EXPECT_EQ(lines[6].rfind("hardware ======> gpuDeviceType = Null,", 0), 0u) << lines[6];
+  EXPECT_NE(lines[7].find(" socre = "), std::string::npos) << lines[7];
+  EXPECT_NE(lines[7].find(",lev = LOW"), std::string::npos) << lines[7];
 }
 
 TEST_F(BootstrapTest, FailedInitialisationStaysOnTheFirstScene) {

@@ -30,14 +30,15 @@ struct Writer {
   int output = -1;
 };
 
-Writer StartWriter(const std::filesystem::path& folder, std::int64_t first) {
+Writer StartWriter(const std::filesystem::path& folder, std::int64_t first, std::string prefix = {}) {
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
   std::string program = STASH_SAVE_LOOP, folderText = folder.string(), firstText = std::to_string(first);
-  std::vector<char*> args = {program.data(), folderText.data(), firstText.data(), nullptr};
+  std::vector<char*> args = {program.data(), folderText.data(), firstText.data(), nullptr, nullptr};
+  if (!prefix.empty()) args[3] = prefix.data();
   Writer writer;
   if (::posix_spawn(&writer.pid, program.c_str(), &actions, nullptr, args.data(), environ) != 0) writer.pid = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -133,6 +134,29 @@ TEST(StashUnderKill, EverySaveHoldsOneWholeGenerationAfterAKill) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{Testing::kKeyValueSave, Testing::kRawSave}));
+}
+
+// Writers in one folder tidy up after dead writers, never after each other: a temporary
+// whose writer is at work stays, so neither writer's save fails while the other saves.
+TEST(StashUnderKill, WritersSharingAFolderLeaveEachOthersTemporariesAlone) {
+  Testing::TempDir temp;
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Writer first = StartWriter(temp / "saves", 0, "a-");
+    Writer second = StartWriter(temp / "saves", 0, "b-");
+    ASSERT_GT(first.pid, 0);
+    ASSERT_GT(second.pid, 0);
+    // Each announces 30 generations unless it failed; a failed writer ends before that.
+    EXPECT_TRUE(AwaitGenerations(first.output, 30) >= 29) << "the first writer failed";
+    EXPECT_TRUE(AwaitGenerations(second.output, 30) >= 29) << "the second writer failed";
+    for (Writer* writer : {&first, &second}) {
+      ::kill(writer->pid, SIGKILL);
+      int status = 0;
+      ::waitpid(writer->pid, &status, 0);
+      ::close(writer->output);
+      EXPECT_TRUE(WIFSIGNALED(status)) << "a writer ended by itself with status " << status;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Test helper: writes a raw save and a key-value save generation after generation into the
 // folder given, announcing each finished generation on standard output, until it is killed.
-// Usage: stash_save_loop FOLDER FIRST-GENERATION
+// Usage: stash_save_loop FOLDER FIRST-GENERATION [PREFIX]   (PREFIX goes before both names)
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -12,18 +12,20 @@
 #include "tests/stage/stash/SaveGenerations.h"
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s FOLDER FIRST-GENERATION\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s FOLDER FIRST-GENERATION [PREFIX]\n", argv[0]);
     return 2;
   }
   // A test that dies must not leave a writer behind.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   const Stage::Stash stash(Stage::StashSettings{argv[1], {}});
   const std::int64_t first = std::stoll(argv[2]);
+  const std::string prefix = argc == 4 ? argv[3] : "";
+  const std::string raw = prefix + Testing::kRawSave, keyValue = prefix + Testing::kKeyValueSave;
   for (std::int64_t generation = first; generation < first + 100000; ++generation) {
     try {
-      stash.WriteText(Testing::kRawSave, Testing::RawGeneration(generation));
-      stash.Put(Testing::kKeyValueSave, Testing::KeyValueGeneration(generation));
+      stash.WriteText(raw, Testing::RawGeneration(generation));
+      stash.Put(keyValue, Testing::KeyValueGeneration(generation));
     } catch (const Stage::StashError& error) {
       std::fprintf(stderr, "%s\n", error.what());
       return 1;
