@@ -55,7 +55,7 @@ class ViewWorld {
       return;
     }
     app = std::make_unique<Stage::App>();
-    app->Module<Stage::RenderSystem>().UseNullBackend({.width = 720, .height = 1280});
+    screen = &app->Module<Stage::RenderSystem>().UseNullBackend({.width = 720, .height = 1280});
     Stage::RegisterRenderTypes();
     Stage::RegisterUiTypes();
     Framework::UI::RegisterViewTypes();
@@ -87,6 +87,7 @@ class ViewWorld {
 
   std::string error;
   std::unique_ptr<Stage::App> app;
+  Stage::NullRenderBackend* screen = nullptr;
   UIManager* manager = nullptr;
 
  private:
@@ -132,6 +133,11 @@ void BM_Korrow_FrameOfFiveLayers(benchmark::State& state) {
   world.app->Step(1.0 / 30);
   if (!BenchSupport::WorkDone(state, main->isLoaded && popup->isLoaded, "the views did not arrive")) return;
   for (auto _ : state) world.app->Step(1.0 / 60);
+  // The null back end keeps each frame's draw list (it rasterises only for screenshots): the
+  // level list and the pop-up are in it.
+  const auto drawn = world.screen->lastFrame().items.size();
+  BenchSupport::WorkDone(state, drawn >= 100, "the frame drew " + std::to_string(drawn) + " items");
+  state.counters["items"] = static_cast<double>(drawn);
 }
 
 BENCHMARK(BM_Korrow_OpenPooledView)->Unit(benchmark::kMicrosecond);
