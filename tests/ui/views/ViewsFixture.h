@@ -30,9 +30,11 @@ auto& Must(const P& pointer) {
   return *pointer;
 }
 
-inline constexpr const char* kMain = "2_ui/1_main/view_main";     // an animator and an injector
-inline constexpr const char* kPopup = "2_ui/2_popup/view_popup";  // an animator
-inline constexpr const char* kToast = "2_ui/3_toast/view_toast";  // neither
+inline constexpr const char* kMain = "2_ui/1_main/view_main";        // an animator and an injector
+inline constexpr const char* kPopup = "2_ui/2_popup/view_popup";     // an animator
+inline constexpr const char* kToast = "2_ui/3_toast/view_toast";     // neither
+inline constexpr const char* kDialog = "2_ui/5_dialog/view_dialog";  // the state-machine animator
+inline constexpr const char* kBanner = "2_ui/6_banner/view_banner";  // the clip-list animator
 inline constexpr const char* kRoot = "Assets/Res/2_ui/0_root/ui_root.template.json";
 
 class ViewsFixture : public Testing::ContentAppFixture {
@@ -73,11 +75,14 @@ class ViewsFixture : public Testing::ContentAppFixture {
   void BuildContent() {
     namespace fs = std::filesystem;
     const fs::path source = dir / "source";
-    Testing::WriteFile(source / "recipe.json",
-                       R"({"version": "1.0.0", "bundles": [{"name": "ui", "files": ["Assets/Res/2_ui/**"]}]})");
-    fs::create_directories(source / "Assets/Res");
-    fs::copy(fs::path(KORROW_SOURCE_DIR) / "content/Assets/Res/2_ui", source / "Assets/Res/2_ui",
-             fs::copy_options::recursive);
+    // The views, and the view clips and controller of the demo game's basic bundle.
+    Testing::WriteFile(source / "recipe.json", R"({"version": "1.0.0", "bundles": [
+        {"name": "ui", "files": ["Assets/Res/2_ui/**"], "dependencies": ["basic"]},
+        {"name": "basic", "files": ["Assets/Res/0_basic/**"]}]})");
+    const fs::path content = fs::path(KORROW_SOURCE_DIR) / "content/Assets/Res";
+    fs::create_directories(source / "Assets/Res/0_basic");
+    fs::copy(content / "2_ui", source / "Assets/Res/2_ui", fs::copy_options::recursive);
+    fs::copy(content / "0_basic/2_anim", source / "Assets/Res/0_basic/2_anim", fs::copy_options::recursive);
     const auto built = Content::BuildContent({source, paths.contentDir, {}});
     ASSERT_EQ(built.error, "");
   }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/logging/Debugger.h"
 #include "stage/core/Destroy.h"
 #include "stage/render/Camera.h"
 #include "tests/ui/views/ViewsFixture.h"
@@ -281,6 +282,64 @@ TEST_F(ViewsTest, LayerCamerasAndRootsComeFromTheRootTemplate) {
   EXPECT_EQ(manager->GetLayerCamera(3), &main);
   EXPECT_EQ(manager->GetCanvasRectTransform(3), nullptr);
   EXPECT_EQ(manager->GetLayerCamera(1), cameras[1]);
+}
+
+// The callbacks and log lines of views whose animators play clips, on the manual clock: the
+// enter end comes when the enter clip (0.3 s) has played, the exit end when the exit clip
+// (0.2 s) has, and only then does the instance go back to its loader.
+TEST_F(ViewsTest, AnimatedViewsCallBackWhenTheirClipsEnd) {
+  struct Case {
+    const char* path;
+    bool pooled;
+    std::vector<std::string> enter;
+    std::vector<std::string> exit;
+  };
+  const std::vector<Case> cases{
+      {kDialog, true, {"enter end", "log:Animator Exit"}, {"exit end", "log:Exit Animator Exit"}},
+      {kDialog, false, {"enter end", "log:Animator Exit"}, {"exit end", "log:Exit Animator Exit"}},
+      {kBanner, true, {"enter end"}, {"exit end"}},
+      {kBanner, false, {"enter end"}, {"exit end"}},
+  };
+  // The animators log through the game's log; its lines join the timeline.
+  struct Sink : Framework::Debugger::ILogger {
+    explicit Sink(std::vector<std::string>& e) : events(e) {}
+    void Log(std::string msg, std::string, Stage::LogLevel) override { events.push_back("log:" + msg); }
+    std::vector<std::string>& events;
+  };
+  struct Installed {
+    std::shared_ptr<Framework::Debugger::ILogger> previous;
+    ~Installed() { Framework::Debugger::Debugger::logger.store(previous); }
+  } const installed{Framework::Debugger::Debugger::logger.exchange(std::make_shared<Sink>(events))};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + (c.pooled ? " pooled" : " not pooled"));
+    events.clear();
+    UIViewPtr view = Open(c.path, 3, c.pooled);
+    if (events.empty()) Frame();
+    EXPECT_EQ(events, (std::vector<std::string>{"loaded", "enter start"}));
+    events.clear();
+    for (int i = 0; i < 5; ++i) Frame();  // 0.17 s
+    EXPECT_TRUE(events.empty()) << "the enter clip still plays";
+    for (int i = 0; i < 6; ++i) Frame();  // 0.37 s
+    EXPECT_EQ(events, c.enter);
+
+    events.clear();
+    Stage::SceneObject& instance = Must(view->GameObject());
+    const Stage::Ref<Stage::SceneObject> alive(&instance);
+    manager->Close(view);
+    manager->Close(view);
+    EXPECT_EQ(events, (std::vector<std::string>{"exit start"}));
+    Frame();
+    EXPECT_EQ(instance.transform().parent(), &LayerRoot(3)) << "on screen while the exit clip plays";
+    events.clear();
+    for (int i = 0; i < 7; ++i) Frame();  // 0.27 s
+    EXPECT_EQ(events, c.exit);
+    if (c.pooled) {
+      ASSERT_TRUE(alive);
+      EXPECT_EQ(instance.transform().parent(), &IdleRoot());
+    } else {
+      EXPECT_FALSE(alive) << "destroyed once the exit clip ended";
+    }
+  }
 }
 
 TEST_F(ViewsTest, UIManagerOutlivesASceneLoad) {
