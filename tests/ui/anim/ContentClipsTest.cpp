@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "apps/content/ContentBuild.h"
 #include "stage/anim/Animation.h"
 #include "stage/anim/Animator.h"
 #include "stage/assets/AssetSystem.h"
@@ -12,6 +13,7 @@
 #include "stage/time/App.h"
 #include "stage/ui/CanvasGroup.h"
 #include "stage/ui/UiTypes.h"
+#include "tests/support/TempDir.h"
 #include "tests/ui/anim/Recorder.h"
 #include "ui/anim/AnimTypes.h"
 #include "ui/anim/UIAnimation.h"
@@ -21,21 +23,23 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-constexpr const char* kFolder = "Assets/Res/0_basic/2_anim/";
-
 class ContentClipsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Stage::RegisterUiTypes();
     Framework::UI::UIAnim::RegisterAnimTypes();
-    app.Module<Stage::AssetSystem>().SetDevelopmentFolder(std::string(KORROW_SOURCE_DIR) + "/content");
+    // The content as the game gets it: built into bundles by the content builder.
+    const auto built = Content::BuildContent({std::string(KORROW_SOURCE_DIR) + "/content", out / "built", {}});
+    ASSERT_EQ(built.error, "");
+    std::string error;
+    basic = app.Module<Stage::AssetSystem>().LoadBundle(out / "built/Bundles/basic", error);
+    ASSERT_TRUE(basic) << error;
   }
   std::shared_ptr<Stage::DataAsset> Load(const std::string& name) {
     std::string error;
-    auto asset = app.Module<Stage::AssetSystem>().LoadFileAsset(kFolder + name + ".data.json",
-                                                                Stage::AssetType::Of<Stage::DataAsset>(), error);
+    auto asset = basic->LoadAsset<Stage::DataAsset>(name + ".data.json", error);
     EXPECT_TRUE(asset) << name << ": " << error;
-    return std::static_pointer_cast<Stage::DataAsset>(asset);
+    return asset;
   }
   // A view root as the view manager places it: a rect transform and a canvas group.
   Stage::SceneObject& View() {
@@ -53,6 +57,8 @@ class ContentClipsTest : public ::testing::Test {
 
   Stage::App app;
   Testing::Recorder calls;
+  const ::Testing::TempDir out;
+  std::shared_ptr<Stage::Bundle> basic;
 };
 
 TEST_F(ContentClipsTest, EveryClipAndTheControllerCanBePlayed) {
