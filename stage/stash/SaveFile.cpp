@@ -14,8 +14,8 @@
 
 namespace Stage {
 
-std::vector<std::uint8_t> ReadSaveFile(const std::filesystem::path& path) {
-  const auto fail = [&](int code) { return StashError("cannot read " + path.string() + ": " + std::strerror(code)); };
+std::vector<std::uint8_t> ReadSaveFile(const std::string& path) {
+  const auto fail = [&](int code) { return StashError("cannot read " + path + ": " + std::strerror(code)); };
   // Non-blocking so that a FIFO without a writer is refused instead of waited on.
   Files::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (!fd) {

@@ -3,12 +3,12 @@
 // never changed where they lie, so the size the file reports when opened is its content:
 // one read of that many bytes, without the read at the end that a growing file would need.
 #include <cstdint>
-#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace Stage {
 
 // The file's bytes; throws StashError naming the file and the cause.
-[[nodiscard]] std::vector<std::uint8_t> ReadSaveFile(const std::filesystem::path& path);
+[[nodiscard]] std::vector<std::uint8_t> ReadSaveFile(const std::string& path);
 
 }  // namespace Stage

@@ -32,18 +32,22 @@ std::string Printable(std::string_view name) {
 
 }  // namespace
 
-std::filesystem::path SavePath(const std::filesystem::path& folder, std::string_view name) {
+std::string SaveFileName(const std::filesystem::path& folder, std::string_view name) {
   if (auto why = WhyUnsafeSaveName(name); !why.empty())
     throw StashError("unsafe save name \"" + Printable(name) + "\": " + why);
   // Most names are normal already ("slot.sav", "slots/one"): joined as text, without the
   // cost of taking the path apart into its steps.
   const bool normal = name.find("//") == std::string_view::npos && name.find("/./") == std::string_view::npos &&
                       name.rfind("./", 0) != 0;
-  if (!normal) return folder / std::filesystem::path(name).lexically_normal();
+  if (!normal) return (folder / std::filesystem::path(name).lexically_normal()).native();
   std::string joined = folder.native();
   if (!joined.empty() && joined.back() != '/') joined += '/';
   joined += name;
   return joined;
+}
+
+std::filesystem::path SavePath(const std::filesystem::path& folder, std::string_view name) {
+  return SaveFileName(folder, name);
 }
 
 }  // namespace Stage

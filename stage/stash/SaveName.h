@@ -13,5 +13,7 @@ namespace Stage {
 
 // `folder` / `name`; throws StashError when the name is unsafe.
 [[nodiscard]] std::filesystem::path SavePath(const std::filesystem::path& folder, std::string_view name);
+// The same as text, for reads that need no path object.
+[[nodiscard]] std::string SaveFileName(const std::filesystem::path& folder, std::string_view name);
 
 }  // namespace Stage

@@ -68,14 +68,14 @@ void Stash::WriteWithCopy(std::string_view name, std::string_view copy, std::spa
 
 void Stash::WriteText(std::string_view name, std::string_view text) const { WriteBytes(name, AsBytes(text)); }
 
-std::vector<std::uint8_t> Stash::ReadStored(const fs::path& path) const { return ReadSaveFile(path); }
+std::vector<std::uint8_t> Stash::ReadStored(const fs::path& path) const { return ReadSaveFile(path.native()); }
 
 std::vector<std::uint8_t> Stash::ReadBytes(std::string_view name) const {
-  const fs::path path = PathOf(name);
-  std::vector<std::uint8_t> stored = ReadStored(path);
+  const std::string path = SaveFileName(settings_.folder, name);
+  std::vector<std::uint8_t> stored = ReadSaveFile(path);
   if (settings_.password.empty()) return stored;
   auto plain = OpenSave(stored, settings_.password);
-  if (!plain) throw StashError("cannot read " + path.string() + ": wrong password or a damaged save");
+  if (!plain) throw StashError("cannot read " + path + ": wrong password or a damaged save");
   return std::move(*plain);
 }
 
