@@ -9,6 +9,7 @@
 namespace Testing {
 
 inline constexpr const char* kRawSave = "slot.sav";
+inline constexpr const char* kRawBackup = "slot.sav.bac";  // written with the raw save, after it
 inline constexpr const char* kKeyValueSave = "progress";
 
 inline std::string RawGeneration(std::int64_t generation) {

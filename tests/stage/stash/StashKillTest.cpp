@@ -1,6 +1,6 @@
 // Saves under kill -9: a writer process is killed at random points of its save loop, again
-// and again; after each kill both saves hold one whole generation, at least the last one the
-// writer announced, never a mix or a cut-short file.
+// and again; after each kill every save (the raw one, its backup, the key-value one) holds one
+// whole generation, at least the last one the writer announced, never a mix or a cut-short file.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -76,7 +76,7 @@ TEST(StashUnderKill, EverySaveHoldsOneWholeGenerationAfterAKill) {
   std::mt19937 random(seed);
 
   // What each save held before the round; none while it was never written.
-  std::optional<std::int64_t> raw, keyValue;
+  std::optional<std::int64_t> raw, backup, keyValue;
   std::optional<std::int64_t> announced;
   for (int round = 0; round < 200; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -112,6 +112,17 @@ TEST(StashUnderKill, EverySaveHoldsOneWholeGenerationAfterAKill) {
       EXPECT_TRUE(now == raw || *now >= first) << *now;
       raw = now;
     }
+    // The backup is written from the same bytes right after the raw save.
+    if (stash.Exists(Testing::kRawBackup)) {
+      const auto now = Testing::RawGenerationOf(stash.ReadText(Testing::kRawBackup));
+      ASSERT_TRUE(now.has_value()) << "the backup is not one whole generation";
+      EXPECT_TRUE(now == backup || *now >= first) << *now;
+      backup = now;
+      ASSERT_TRUE(raw.has_value());
+      EXPECT_LE(*backup, *raw);
+    } else {
+      ASSERT_FALSE(backup.has_value()) << "the backup went missing";
+    }
     if (keyValueThere) {
       const auto now = Testing::KeyValueGenerationOf(stash.Get(Testing::kKeyValueSave));
       ASSERT_TRUE(now.has_value()) << "the key-value save is not one whole generation";
@@ -119,10 +130,13 @@ TEST(StashUnderKill, EverySaveHoldsOneWholeGenerationAfterAKill) {
       keyValue = now;
       ASSERT_TRUE(raw.has_value());
       EXPECT_LE(*keyValue, *raw);
+      ASSERT_TRUE(backup.has_value());
+      EXPECT_LE(*keyValue, *backup);
     }
     if (announced) {
-      ASSERT_TRUE(raw && keyValue);
+      ASSERT_TRUE(raw && backup && keyValue);
       EXPECT_GE(*raw, *announced);
+      EXPECT_GE(*backup, *announced);
       EXPECT_GE(*keyValue, *announced);
     }
   }
@@ -133,7 +147,7 @@ TEST(StashUnderKill, EverySaveHoldsOneWholeGenerationAfterAKill) {
   for (const auto& entry : std::filesystem::directory_iterator(temp / "saves"))
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{Testing::kKeyValueSave, Testing::kRawSave}));
+  EXPECT_EQ(names, (std::vector<std::string>{Testing::kKeyValueSave, Testing::kRawSave, Testing::kRawBackup}));
 }
 
 // Writers in one folder tidy up after dead writers, never after each other: a temporary

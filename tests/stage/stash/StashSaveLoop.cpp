@@ -21,10 +21,12 @@ int main(int argc, char** argv) {
   const Stage::Stash stash(Stage::StashSettings{argv[1], {}});
   const std::int64_t first = std::stoll(argv[2]);
   const std::string prefix = argc == 4 ? argv[3] : "";
-  const std::string raw = prefix + Testing::kRawSave, keyValue = prefix + Testing::kKeyValueSave;
+  const std::string raw = prefix + Testing::kRawSave, backup = prefix + Testing::kRawBackup;
+  const std::string keyValue = prefix + Testing::kKeyValueSave;
   for (std::int64_t generation = first; generation < first + 100000; ++generation) {
     try {
-      stash.WriteText(raw, Testing::RawGeneration(generation));
+      const std::string content = Testing::RawGeneration(generation);
+      stash.WriteWithCopy(raw, backup, {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
       stash.Put(keyValue, Testing::KeyValueGeneration(generation));
     } catch (const Stage::StashError& error) {
       std::fprintf(stderr, "%s\n", error.what());
