@@ -152,12 +152,16 @@ TEST_F(DownloaderTest, ThirdFailedVerificationOfTheBatchRaisesTheError) {
 TEST_F(DownloaderTest, AServerThatIsDownIsAskedAgainOnlyAfterGrowingWaits) {
   const std::string body = SomeBytes(3000, 77);
   const std::string url = Serve("/down", body, {}, Fault::WithStatus(503));
+  // Each frame finishes the transfers sent before it, so an attempt reaches the server on the
+  // frame after it starts however busy the machine is.
+  app.reset();
+  app = std::make_unique<Stage::App>(Stage::AppOptions{.waitForDueWork = true});
   Downloader batch;
   batch.AddDownload(url, Target("down").string(), CrcOf(body), 3000);
   batch.Start();
   // 36 s of frames while the server answers 503: each attempt starts no sooner than the
   // wait after the one before (0.5 s, doubling, at most 8 s), and not much later.
-  // Seen a frame or so after they start: the bounds allow for that.
+  // Seen on the frame after they start: the bounds allow for that.
   std::vector<double> attempts;
   const auto frame = [&] {
     network().WaitForActivity(std::chrono::milliseconds(2));
