@@ -53,10 +53,19 @@ struct DrawItem {
   std::shared_ptr<Texture2D> texture;  // none: flat colour
   std::shared_ptr<Sprite> sprite;      // the picture, when the graphic shows a sprite
   Rect uv{0, 0, 1, 1};                 // texture coordinates spanned by the quad
+  // A sliced (nine-slice) picture: its border (left, bottom, right, top) as fractions of the
+  // quad and of `uv`. The corners keep their size, the edges stretch along their side and the
+  // centre both ways; without `fillCenter` the centre is left out.
+  bool sliced = false;
+  Vector4 sliceBorder{};
+  Vector4 sliceUvBorder{};
+  bool fillCenter = true;
   std::shared_ptr<Material> material;
   int renderQueue = RenderQueue::kTransparent;
   int sortingOrder = 0;  // of the canvas
-  Rect clip{};           // the drawing camera's pixel rectangle; nothing outside it shows
+  // The drawing camera's pixel rectangle, cut down by the rect masks above the graphic;
+  // nothing outside it shows.
+  Rect clip{};
   // Text items.
   std::string text;
   float fontSize = 0;  // in screen pixels

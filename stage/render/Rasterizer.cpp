@@ -78,6 +78,15 @@ Color Sample(const Texture2D& texture, Vector2 uv) {
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// One axis of a sliced picture: a place along the quad (0 to 1) to a place along the uv rect.
+// The two borders map one to one, the middle stretches.
+float SliceAxis(float s, float lowQuad, float highQuad, float lowUv, float highUv) {
+  if (s < lowQuad) return lowQuad > 0 ? s / lowQuad * lowUv : 0;
+  if (s > 1 - highQuad) return highQuad > 0 ? 1 - (1 - s) / highQuad * highUv : 1;
+  const float middle = 1 - lowQuad - highQuad;
+  return middle > 0 ? lowUv + (s - lowQuad) / middle * (1 - lowUv - highUv) : lowUv;
+}
+
 void RasterizeQuad(const DrawItem& item, RgbaImage& image) {
   const auto& p = item.screen;
   float minX = p[0].x, minY = p[0].y, maxX = p[0].x, maxY = p[0].y;
@@ -88,7 +97,10 @@ void RasterizeQuad(const DrawItem& item, RgbaImage& image) {
   const PixelBox box = Intersect(ClipBox(item, image), minX, minY, maxX, maxY);
   if (box.empty()) return;
   const Rect& r = item.uv;
-  const Vector2 uv[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+  // The quad's own coordinates at its corners: (0, 0) bottom-left to (1, 1) top-right.
+  const Vector2 st[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+  const Vector4& b = item.sliceBorder;
+  const Vector4& bu = item.sliceUvBorder;
   const Texture2D* texture = item.texture.get();
   if (texture && (texture->width() == 0 || texture->height() == 0)) texture = nullptr;
   for (int y = box.y0; y < box.y1; ++y)
@@ -96,13 +108,18 @@ void RasterizeQuad(const DrawItem& item, RgbaImage& image) {
       const Vector2 centre{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
       // Two triangles sharing the diagonal; a pixel is drawn once even on the diagonal.
       float w[3];
-      Vector2 at;
+      Vector2 q;
       if (Weights(p[0], p[1], p[2], centre, w))
-        at = uv[0] * w[0] + uv[1] * w[1] + uv[2] * w[2];
+        q = st[0] * w[0] + st[1] * w[1] + st[2] * w[2];
       else if (Weights(p[0], p[2], p[3], centre, w))
-        at = uv[0] * w[0] + uv[2] * w[1] + uv[3] * w[2];
+        q = st[0] * w[0] + st[2] * w[1] + st[3] * w[2];
       else
         continue;
+      if (item.sliced) {
+        if (!item.fillCenter && q.x > b.x && q.x < 1 - b.z && q.y > b.y && q.y < 1 - b.w) continue;
+        q = {SliceAxis(q.x, b.x, b.z, bu.x, bu.z), SliceAxis(q.y, b.y, b.w, bu.y, bu.w)};
+      }
+      const Vector2 at{r.x + q.x * r.width, r.y + q.y * r.height};
       const Color colour = texture ? Multiply(Sample(*texture, at), item.color) : item.color;
       Blend(image.At(x, y), colour);
     }

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "stage/core/Ref.h"
+#include "stage/math/Rect.h"
 #include "stage/render/DrawList.h"
 #include "stage/render/NullRenderBackend.h"
 #include "stage/render/RenderBackend.h"
@@ -26,6 +28,8 @@ class RenderSystem final : public AppModule {
   [[nodiscard]] RenderBackend& backend() const { return *backend_; }
   // Index into QualitySettings::kNames; the highest level unless set.
   int qualityLevel = 2;
+  // The safe area to report instead of the back end's (Screen::SetSafeArea).
+  std::optional<Rect> safeAreaOverride;
   // Off: frames are not drawn at all (a simulation nobody watches); the last one stays.
   bool drawFrames = true;
   RenderBackend& SetBackend(std::unique_ptr<RenderBackend> backend);

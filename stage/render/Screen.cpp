@@ -15,9 +15,14 @@ float Screen::dpi() { return Current().dpi; }
 
 Rect Screen::safeArea() {
   const ScreenInfo info = Current();
-  if (info.safeArea.width <= 0 || info.safeArea.height <= 0)
+  const auto& set = App::Current().Module<RenderSystem>().safeAreaOverride;
+  const Rect area = set ? *set : info.safeArea;
+  // Values that are not numbers pass through: their readers decide (the screen adapter does).
+  if (area.width <= 0 || area.height <= 0)
     return {0, 0, static_cast<float>(info.width), static_cast<float>(info.height)};
-  return info.safeArea;
+  return area;
 }
+
+void Screen::SetSafeArea(std::optional<Rect> area) { App::Current().Module<RenderSystem>().safeAreaOverride = area; }
 
 }  // namespace Stage

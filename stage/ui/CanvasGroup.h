@@ -5,6 +5,8 @@
 
 namespace Stage {
 
+class SceneObject;
+
 class CanvasGroup : public Behaviour {
  public:
   static constexpr const char* kTypeName = "CanvasGroup";
@@ -16,10 +18,29 @@ class CanvasGroup : public Behaviour {
         .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
   }
 
-  float alpha = 1;             // multiplies the alpha of every graphic below
-  bool interactable = true;    // whether controls below take input
-  bool blocksRaycasts = true;  // false: graphics below are never hit by pointers
-  bool ignoreParentGroups = false;
+  float alpha = 1;                  // multiplies the alpha of every graphic below
+  bool interactable = true;         // false: nothing below takes presses, clicks or drags
+  bool blocksRaycasts = true;       // false: graphics below are never hit by pointers
+  bool ignoreParentGroups = false;  // the groups above stop here
 };
+
+// What the enabled canvas groups at and above an object make of it.
+struct GroupState {
+  float alpha = 1;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+
+  // Folds in one group below the state's groups.
+  void Apply(const CanvasGroup& group) {
+    if (group.ignoreParentGroups) *this = {};
+    alpha *= group.alpha;
+    interactable = interactable && group.interactable;
+    blocksRaycasts = blocksRaycasts && group.blocksRaycasts;
+  }
+};
+
+// The object's groups and those of its parents, up to the first that ignores its parents;
+// inactive objects count as they would once active.
+[[nodiscard]] GroupState EffectiveGroupState(const SceneObject& object);
 
 }  // namespace Stage

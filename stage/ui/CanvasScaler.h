@@ -11,7 +11,8 @@ class CanvasScaler : public Behaviour {
   static constexpr const char* kTypeName = "CanvasScaler";
   static void Reflect(TypeBuilder<CanvasScaler>& t);
 
-  enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+  enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize, ConstantPhysicalSize };
+  enum class Unit { Centimeters, Millimeters, Inches, Points, Picas };
   enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
   ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
@@ -21,9 +22,13 @@ class CanvasScaler : public Behaviour {
   // 0 scales with the width, 1 with the height, between them a blend in log space.
   float matchWidthOrHeight = 0;
   float referencePixelsPerUnit = 100;
+  // Constant physical size: one canvas unit is one of these on the screen, whatever its density.
+  Unit physicalUnit = Unit::Points;
+  float fallbackScreenDPI = 96;  // when the screen reports no density
 
-  // The scale factor this scaler gives for a canvas covering `size` pixels.
-  [[nodiscard]] float ScaleFor(Vector2 size) const;
+  // The scale factor this scaler gives for a canvas covering `size` pixels of a screen of
+  // `dpi` dots per inch.
+  [[nodiscard]] float ScaleFor(Vector2 size, float dpi = 0) const;
   // Sets the canvas on the same object; the canvas system calls it before every layout.
   void Apply();
 
@@ -34,7 +39,13 @@ class CanvasScaler : public Behaviour {
 template <>
 struct EnumNames<CanvasScaler::ScaleMode> {
   static std::vector<std::pair<std::string, std::int64_t>> Get() {
-    return {{"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1}};
+    return {{"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1}, {"ConstantPhysicalSize", 2}};
+  }
+};
+template <>
+struct EnumNames<CanvasScaler::Unit> {
+  static std::vector<std::pair<std::string, std::int64_t>> Get() {
+    return {{"Centimeters", 0}, {"Millimeters", 1}, {"Inches", 2}, {"Points", 3}, {"Picas", 4}};
   }
 };
 template <>

@@ -6,6 +6,7 @@
 #include "stage/ui/CanvasGroup.h"
 #include "stage/ui/ChildWindow.h"
 #include "stage/ui/Graphic.h"
+#include "stage/ui/RectMask2D.h"
 
 namespace Stage {
 
@@ -16,7 +17,8 @@ ComponentRoles::Role ComponentRoles::Of(const Component& component) {
   if (it != entries_.end() && it->type == type) return it->role;
   const Role role{.graphic = dynamic_cast<const Graphic*>(&component) != nullptr,
                   .canvasGroup = dynamic_cast<const CanvasGroup*>(&component) != nullptr,
-                  .childWindow = dynamic_cast<const ChildWindow*>(&component) != nullptr};
+                  .childWindow = dynamic_cast<const ChildWindow*>(&component) != nullptr,
+                  .rectMask = dynamic_cast<const RectMask2D*>(&component) != nullptr};
   entries_.insert(it, {type, role});
   return role;
 }
@@ -29,10 +31,12 @@ const CanvasGroup& ComponentRoles::ToCanvasGroup(const Component& component) {
   return static_cast<const CanvasGroup&>(component);
 }
 
-}  // namespace Stage
+const RectMask2D& ComponentRoles::ToRectMask(const Component& component) {
+  return static_cast<const RectMask2D&>(component);
+}
 
-namespace Stage {
 const ChildWindow& ComponentRoles::ToChildWindow(const Component& component) {
   return static_cast<const ChildWindow&>(component);
 }
+
 }  // namespace Stage

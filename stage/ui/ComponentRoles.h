@@ -11,6 +11,7 @@ class CanvasGroup;
 class ChildWindow;
 class Component;
 class Graphic;
+class RectMask2D;
 
 class ComponentRoles {
  public:
@@ -18,6 +19,7 @@ class ComponentRoles {
     bool graphic = false;
     bool canvasGroup = false;
     bool childWindow = false;
+    bool rectMask = false;
   };
   [[nodiscard]] Role Of(const Component& component);
 
@@ -25,6 +27,7 @@ class ComponentRoles {
   [[nodiscard]] static Graphic& ToGraphic(Component& component);
   [[nodiscard]] static const CanvasGroup& ToCanvasGroup(const Component& component);
   [[nodiscard]] static const ChildWindow& ToChildWindow(const Component& component);
+  [[nodiscard]] static const RectMask2D& ToRectMask(const Component& component);
 
  private:
   struct Entry {

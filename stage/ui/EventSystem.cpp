@@ -83,6 +83,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const {
     const RectTransform* rect = graphic.rectTransform();
     if (!rect) continue;
     if (entry.camera && !entry.camera->pixelRect().Contains(screenPoint)) continue;
+    if (entry.clipped && !entry.clip.Contains(screenPoint)) continue;  // masked off
     Vector3 world;
     if (!RectTransformUtility::ScreenPointToWorldPointInRectangle(*rect, screenPoint, entry.camera, world)) continue;
     const Vector3 local = rect->InverseTransformPoint(world);
@@ -95,7 +96,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const {
                     .screenPosition = screenPoint,
                     .worldPosition = world,
                     .depth = static_cast<int>(i),
-                    .sortingOrder = entry.canvas->sortingOrder});
+                    .sortingOrder = entry.canvas->sortingOrder,
+                    .interactable = entry.interactable});
   }
   std::reverse(hits.begin(), hits.end());  // topmost first
   AppendColliderHits(screenPoint, hits);
@@ -273,7 +275,9 @@ void EventSystem::Press(PointerEventData& data) {
   data.useDragThreshold = true;
   data.pressPosition = data.position;
   data.pointerPressRaycast = data.pointerCurrentRaycast;
-  SceneObject* hit = data.pointerCurrentRaycast.object.get();
+  // A hit inside a group that is not interactable swallows the press: it still covers what
+  // lies below, but nothing on it or above it is pressed, clicked or dragged.
+  SceneObject* hit = data.pointerCurrentRaycast.interactable ? data.pointerCurrentRaycast.object.get() : nullptr;
 
   // A press goes to the nearest down receiver; without one, the object a click would reach
   // counts as pressed.
@@ -307,7 +311,8 @@ void EventSystem::Release(PointerEventData& data, bool cancelled) {
   data.eligibleForClick = false;
 
   Deliver(event.pointerPress.get(), &PointerUpReceiver::OnPointerUp, event);
-  SceneObject* over = event.pointerCurrentRaycast.object.get();
+  // Released over something that is not interactable (now): no click and no drop.
+  SceneObject* over = event.pointerCurrentRaycast.interactable ? event.pointerCurrentRaycast.object.get() : nullptr;
   SceneObject* clickReceiver = FindReceiver<PointerClickReceiver>(over);
   if (!cancelled && event.eligibleForClick && event.pointerClick && event.pointerClick.get() == clickReceiver)
     Deliver(clickReceiver, &PointerClickReceiver::OnPointerClick, event);

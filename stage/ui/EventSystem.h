@@ -1,10 +1,12 @@
 #pragma once
 // Turns pointer input into events on user-interface objects and colliders. Once a frame, in
 // the input phase, each pointer event is raycast against the graphics that take pointer events
-// (the topmost first, in drawing order; canvas groups that block no raycasts and inactive
-// objects are skipped), then against the colliders the cameras see, and enter, exit, down, up, click, drag and wheel
-// events go to the nearest object, from the hit upwards, that receives them. A touch enters on press and exits on
-// release; the mouse enters and exits as it hovers.
+// (the topmost first, in drawing order; canvas groups that block no raycasts, points outside
+// a rect mask above the graphic and inactive objects are skipped), then against the colliders
+// the cameras see, and enter, exit, down, up, click, drag and wheel events go to the nearest
+// object, from the hit upwards, that receives them. A hit inside a canvas group that is not
+// interactable is entered and exited but takes no press, click, drag or drop. A touch enters
+// on press and exits on release; the mouse enters and exits as it hovers.
 #include <vector>
 
 #include "stage/core/Ref.h"

@@ -1,5 +1,7 @@
 #include "stage/ui/Image.h"
 
+#include <algorithm>
+
 #include "stage/core/RectTransform.h"
 
 namespace Stage {
@@ -14,7 +16,11 @@ Rect UvRectOf(const Sprite& sprite) {
 }
 
 void Image::Reflect(TypeBuilder<Image>& t) {
-  t.Base<Graphic>().Field("sprite", &Image::sprite).Field("preserveAspect", &Image::preserveAspect);
+  t.Base<Graphic>()
+      .Field("sprite", &Image::sprite)
+      .Field("type", &Image::type)
+      .Field("preserveAspect", &Image::preserveAspect)
+      .Field("fillCenter", &Image::fillCenter);
 }
 
 void Image::SetNativeSize() {
@@ -34,7 +40,20 @@ bool Image::FillDrawItem(DrawItem& item) const {
     item.texture = sprite->texture();
     item.uv = UvRectOf(*sprite);
     const Vector2 size = sprite->rect().size();
-    if (preserveAspect && size.x > 0 && size.y > 0 && area.width > 0 && area.height > 0) {
+    const Vector4 border = sprite->border();
+    const bool hasBorder = border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0;
+    if (type == Type::Sliced && hasBorder && size.x > 0 && size.y > 0 && area.width > 0 && area.height > 0) {
+      // A rectangle narrower than the two borders shrinks both in proportion, as the corners
+      // cannot overlap.
+      const float shrinkX = std::min(1.0f, area.width / std::max(border.x + border.z, 1e-6f));
+      const float shrinkY = std::min(1.0f, area.height / std::max(border.y + border.w, 1e-6f));
+      item.sliced = true;
+      item.fillCenter = fillCenter;
+      item.sliceBorder = {border.x * shrinkX / area.width, border.y * shrinkY / area.height,
+                          border.z * shrinkX / area.width, border.w * shrinkY / area.height};
+      item.sliceUvBorder = {border.x / size.x, border.y / size.y, border.z / size.x, border.w / size.y};
+    } else if (type == Type::Simple && preserveAspect && size.x > 0 && size.y > 0 && area.width > 0 &&
+               area.height > 0) {
       // Shrinks one side around the pivot so the sprite keeps its proportions.
       const float spriteAspect = size.x / size.y;
       const Vector2 pivot = rect->pivot();

@@ -1,5 +1,6 @@
 #pragma once
-// A sprite (or, without one, a flat rectangle) tinted by the graphic's colour.
+// A sprite (or, without one, a flat rectangle) tinted by the graphic's colour, stretched over
+// the rectangle or, sliced, with the sprite's border kept at one canvas unit per pixel.
 #include <memory>
 
 #include "stage/assets/Sprite.h"
@@ -15,12 +16,24 @@ class Image : public Graphic {
   static constexpr const char* kTypeName = "Image";
   static void Reflect(TypeBuilder<Image>& t);
 
+  enum class Type {
+    Simple,  // the whole sprite stretched over the rectangle
+    Sliced,  // nine-slice: corners kept, edges and centre stretched (simple without a border)
+  };
+
   std::shared_ptr<Sprite> sprite;
-  bool preserveAspect = false;  // fit the sprite inside the rectangle without stretching it
+  Type type = Type::Simple;
+  bool preserveAspect = false;  // simple: fit the sprite inside the rectangle without stretching it
+  bool fillCenter = true;       // sliced: draw the centre part
 
   // Sizes the rectangle to the sprite's pixels, one canvas unit each.
   void SetNativeSize();
   bool FillDrawItem(DrawItem& item) const override;
+};
+
+template <>
+struct EnumNames<Image::Type> {
+  static std::vector<std::pair<std::string, std::int64_t>> Get() { return {{"Simple", 0}, {"Sliced", 1}}; }
 };
 
 }  // namespace Stage

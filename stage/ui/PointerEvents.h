@@ -22,9 +22,10 @@ struct RaycastResult {
   Ref<Camera> camera;  // null for overlays
   Vector2 screenPosition;
   Vector3 worldPosition;
-  int depth = -1;        // of a graphic: its place in the drawing order; higher is on top
-  int sortingOrder = 0;  // of the graphic's canvas
-  float distance = 0;    // of a collider: from the camera's near plane
+  int depth = -1;            // of a graphic: its place in the drawing order; higher is on top
+  int sortingOrder = 0;      // of the graphic's canvas
+  float distance = 0;        // of a collider: from the camera's near plane
+  bool interactable = true;  // of a graphic: false inside a canvas group that takes no input
   [[nodiscard]] bool valid() const { return static_cast<bool>(object); }
 };
 

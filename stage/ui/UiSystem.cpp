@@ -12,61 +12,93 @@
 #include "stage/ui/ChildWindow.h"
 #include "stage/ui/EventSystem.h"
 #include "stage/ui/Graphic.h"
+#include "stage/ui/RectMask2D.h"
 #include "stage/ui/RectTransformUtility.h"
 
 namespace Stage {
 
 namespace {
 
-struct GroupState {
-  float alpha = 1;
-  bool blocksRaycasts = true;
-  bool interactable = true;
+// What the objects above pass down to the one being collected.
+struct Inherited {
+  GroupState group;
+  bool clipped = false;  // under a rect mask
+  Rect clip{};           // the overlap of the masks above, in screen pixels
+};
+
+struct Collection {
+  Canvas& root;
+  Camera* camera;
+  int defaultQueue;
+  ComponentRoles& roles;
+  std::vector<GraphicEntry>& out;
 };
 
 // Depth first in sibling order: the order a canvas draws its graphics in. Components are read
 // in place (no lists built per object), since this runs over every object every frame.
-void Collect(const SceneObject& object, GroupState state, Canvas& root, Camera* camera, int defaultQueue,
-             ComponentRoles& roles, std::vector<GraphicEntry>& out) {
+void Collect(const SceneObject& object, Inherited state, Collection& c) {
   if (!object.activeInHierarchy()) return;
-  const std::size_t first = out.size();
+  const std::size_t first = c.out.size();
   const ChildWindow* window = nullptr;
   for (const auto& component : object.components()) {
-    const ComponentRoles::Role role = roles.Of(*component);
+    const ComponentRoles::Role role = c.roles.Of(*component);
     if (role.childWindow) {
       const ChildWindow& w = ComponentRoles::ToChildWindow(*component);
       if (w.IsAlive() && w.enabled()) window = &w;
     }
     if (role.canvasGroup) {
       const CanvasGroup& group = ComponentRoles::ToCanvasGroup(*component);
-      if (group.IsAlive() && group.enabled()) {
-        if (group.ignoreParentGroups) state = {};
-        state.alpha *= group.alpha;
-        state.blocksRaycasts = state.blocksRaycasts && group.blocksRaycasts;
-        state.interactable = state.interactable && group.interactable;
+      if (group.IsAlive() && group.enabled()) state.group.Apply(group);
+    }
+    if (role.rectMask) {
+      const RectMask2D& mask = ComponentRoles::ToRectMask(*component);
+      if (mask.IsAlive() && mask.enabled()) {
+        const Rect area = mask.ScreenRect(c.camera);
+        state.clip = state.clipped ? Intersection(state.clip, area) : area;
+        state.clipped = true;
       }
     }
     if (role.graphic) {
       Graphic& graphic = ComponentRoles::ToGraphic(*component);
       if (!graphic.IsAlive() || !graphic.isActiveAndEnabled()) continue;
-      out.push_back({.graphic = &graphic,
-                     .canvas = &root,
-                     .camera = camera,
-                     .renderQueue = graphic.material ? graphic.material->renderQueue() : defaultQueue});
+      c.out.push_back({.graphic = &graphic,
+                       .canvas = &c.root,
+                       .camera = c.camera,
+                       .renderQueue = graphic.material ? graphic.material->renderQueue() : c.defaultQueue});
     }
   }
-  // The object's groups apply to its own graphics too, whatever the order of its components.
-  for (std::size_t i = first; i < out.size(); ++i) {
-    out[i].alpha = state.alpha;
-    out[i].blocksRaycasts = state.blocksRaycasts;
-    out[i].interactable = state.interactable;
+  // The object's groups and masks apply to its own graphics too, whatever the order of its
+  // components.
+  for (std::size_t i = first; i < c.out.size(); ++i) {
+    GraphicEntry& entry = c.out[i];
+    entry.alpha = state.group.alpha;
+    entry.blocksRaycasts = state.group.blocksRaycasts;
+    entry.interactable = state.group.interactable;
+    entry.clipped = state.clipped;
+    entry.clip = state.clip;
   }
   if (window) {
     for (const auto& child : window->shown)
-      if (child && child->parent() == &object) Collect(*child, state, root, camera, defaultQueue, roles, out);
+      if (child && child->parent() == &object) Collect(*child, state, c);
     return;
   }
-  for (const auto& child : object.children()) Collect(*child, state, root, camera, defaultQueue, roles, out);
+  for (const auto& child : object.children()) Collect(*child, state, c);
+}
+
+// Where a root canvas starts: the groups above it (a canvas inside a faded panel fades too).
+Inherited Start(const Canvas& root) {
+  Inherited state;
+  if (const SceneObject* parent = root.sceneObject().parent()) state.group = EffectiveGroupState(*parent);
+  return state;
+}
+
+bool Overlaps(Rect clip, const DrawItem& item) {
+  float minX = item.screen[0].x, minY = item.screen[0].y, maxX = minX, maxY = minY;
+  for (const Vector2& p : item.screen) {
+    minX = std::min(minX, p.x), minY = std::min(minY, p.y);
+    maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+  }
+  return maxX > clip.x && minX < clip.x + clip.width && maxY > clip.y && minY < clip.y + clip.height;
 }
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -161,8 +193,8 @@ std::vector<GraphicEntry> UiSystem::GraphicsInDrawOrder() const {
   std::vector<GraphicEntry> entries;
   for (const Pass& pass : passes) {
     const auto begin = static_cast<std::ptrdiff_t>(entries.size());
-    Collect(pass.canvas->sceneObject(), {}, *pass.canvas, pass.camera, defaultMaterial_->renderQueue(), roles_,
-            entries);
+    Collection collection{*pass.canvas, pass.camera, defaultMaterial_->renderQueue(), roles_, entries};
+    Collect(pass.canvas->sceneObject(), Start(*pass.canvas), collection);
     std::stable_sort(entries.begin() + begin, entries.end(),
                      [](const GraphicEntry& a, const GraphicEntry& b) { return a.renderQueue < b.renderQueue; });
   }
@@ -190,6 +222,15 @@ void UiSystem::AppendDrawItems(DrawList& list) const {
     item.clip = entry.camera ? entry.camera->pixelRect() : screen;
     for (std::size_t k = 0; k < 4; ++k)
       item.screen[k] = RectTransformUtility::WorldToScreenPoint(entry.camera, item.world[k]);
+    if (entry.clipped) {
+      // A masked item wholly outside its mask is not drawn at all (long lists stay cheap); an
+      // empty clip must not reach the back end, which reads it as no clip.
+      item.clip = Intersection(item.clip, entry.clip);
+      if (item.clip.width <= 0 || item.clip.height <= 0 || !Overlaps(item.clip, item)) {
+        list.items.pop_back();
+        continue;
+      }
+    }
     if (item.kind == DrawKind::Text) {
       // Font sizes are canvas units; the rectangle's height on screen gives the pixels per unit.
       const RectTransform* rect = graphic.rectTransform();

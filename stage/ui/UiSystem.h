@@ -6,6 +6,7 @@
 
 #include "stage/assets/Material.h"
 #include "stage/core/Ref.h"
+#include "stage/math/Rect.h"
 #include "stage/render/DrawList.h"
 #include "stage/render/RenderSystem.h"
 #include "stage/time/App.h"
@@ -26,6 +27,8 @@ struct GraphicEntry {
   float alpha = 1;           // product of the canvas groups above it
   bool blocksRaycasts = true;
   bool interactable = true;
+  bool clipped = false;  // under a rect mask: drawn and hit only inside `clip`
+  Rect clip{};           // screen pixels
   int renderQueue = RenderQueue::kTransparent;
 };
 

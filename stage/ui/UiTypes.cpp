@@ -13,6 +13,7 @@
 #include "stage/ui/LayoutElement.h"
 #include "stage/ui/RawImage.h"
 #include "stage/ui/RaycastArea.h"
+#include "stage/ui/RectMask2D.h"
 #include "stage/ui/ScrollRect.h"
 #include "stage/ui/Text.h"
 
@@ -36,6 +37,7 @@ void RegisterUiTypes() {
   (void)TypeOf<GridLayoutGroup>();
   (void)TypeOf<ContentSizeFitter>();
   (void)TypeOf<LayoutElement>();
+  (void)TypeOf<RectMask2D>();
 }
 
 }  // namespace Stage

@@ -1,9 +1,13 @@
 #include "UiFixture.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "stage/render/Png.h"
 #include "stage/scene/ObjectFile.h"
+#include "stage/ui/CanvasGroup.h"
+#include "stage/ui/CanvasScaler.h"
+#include "stage/ui/RectMask2D.h"
 #include "stage/ui/Text.h"
 
 using namespace UiTest;
@@ -20,10 +24,19 @@ struct ScreenshotTest : UiFixture {
     std::filesystem::create_directories(dir);
   }
   ~ScreenshotTest() override { std::filesystem::remove_all(dir); }
+  int shots = 0;
 
   RgbaImage ShotOfNextFrame() {
     app.Step(1.0 / 30);
     const auto path = dir / "shot.png";
+    if (const char* keep = std::getenv("KORROW_KEEP_SHOTS")) {
+      // Kept for a look: KORROW_KEEP_SHOTS names a folder.
+      EXPECT_EQ(app.Module<RenderSystem>().SaveScreenshot(
+                    std::filesystem::path(keep) /
+                    (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                     std::to_string(++shots) + ".png")),
+                "");
+    }
     EXPECT_EQ(app.Module<RenderSystem>().SaveScreenshot(path), "");
     RgbaImage image;
     EXPECT_EQ(ReadPng(path, image), "");
@@ -114,6 +127,80 @@ TEST_F(ScreenshotTest, ATemplateFileWithInterfaceComponentsLoadsAndDraws) {
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->kind, DrawKind::Text);
   EXPECT_EQ(label->text, "12");
+}
+
+// 3×3 texture, rows from the bottom: red magenta green / cyan white grey / blue yellow orange.
+std::shared_ptr<Texture2D> NinePatch() {
+  ImageData pixels{.width = 3, .height = 3, .rgba = {255, 0,   0,   255, 255, 0,   255, 255, 0,   255, 0,   255,  //
+                                                     0,   255, 255, 255, 255, 255, 255, 255, 128, 128, 128, 255,  //
+                                                     0,   0,   255, 255, 255, 255, 0,   255, 255, 128, 0,   255}};
+  return std::make_shared<Texture2D>("nine", std::move(pixels));
+}
+
+TEST_F(ScreenshotTest, AMaskLetsTheColourBelowShowAroundItAndAHalfFadedGroupBlends) {
+  Canvas& canvas = MakeCanvas("View");
+  Make("Below", canvas.transform(), {0, 0}, {64, 48}, {0, 1, 0, 1});
+  auto& window = SceneObject::Create("Window", canvas.transform());
+  RectTransform& area = window.AddComponent<RectTransform>();
+  area.setAnchorMin({0, 0});
+  area.setAnchorMax({0, 0});
+  area.setPivot({0, 0});
+  area.setAnchoredPosition({8, 8});
+  area.setSizeDelta({24, 32});
+  window.AddComponent<RectMask2D>();
+  Make("Cover", window.transform(), {-8, -8}, {64, 48}, {1, 1, 1, 1});  // the whole screen, masked
+  auto& panel = SceneObject::Create("Faded", canvas.transform());
+  RectTransform& whole = panel.AddComponent<RectTransform>();
+  whole.setAnchorMin({0, 0});
+  whole.setAnchorMax({1, 1});
+  whole.setSizeDelta({0, 0});
+  panel.AddComponent<CanvasGroup>().alpha = 0.5f;
+  Make("Badge", panel.transform(), {40, 8}, {16, 16}, {0, 0, 1, 1});
+
+  const RgbaImage image = ShotOfNextFrame();
+  EXPECT_TRUE(Near(image.ColorAt(4, 4), {0, 1, 0, 1}));          // masked off: the colour below
+  EXPECT_TRUE(Near(image.ColorAt(20, 44), {0, 1, 0, 1}));        // above the window
+  EXPECT_TRUE(Near(image.ColorAt(8, 8), {1, 1, 1, 1}));          // the window's first pixel
+  EXPECT_TRUE(Near(image.ColorAt(31, 39), {1, 1, 1, 1}));        // and its last
+  EXPECT_TRUE(Near(image.ColorAt(32, 20), {0, 1, 0, 1}));        // just right of it
+  EXPECT_TRUE(Near(image.ColorAt(48, 16), {0, 0.5f, 0.5f, 1}));  // half blue over green
+  EXPECT_TRUE(Near(image.ColorAt(60, 30), {0, 1, 0, 1}));
+}
+
+TEST_F(ScreenshotTest, ASlicedSpriteKeepsItsCornersAndStretchesItsEdgesAndCentre) {
+  Canvas& canvas = MakeCanvas("Canvas");
+  auto& scaler = canvas.sceneObject().AddComponent<CanvasScaler>();
+  scaler.scaleFactor = 4;  // 16 × 12 units; the sprite's one-pixel border is 4 screen pixels
+  Image& panel = Make("Panel", canvas.transform(), {1, 1}, {10, 6});  // pixels 4..44 × 4..28
+  panel.sprite =
+      std::make_shared<Sprite>("nine", NinePatch(), Rect{0, 0, 3, 3}, Vector2{0.5f, 0.5f}, Vector4{1, 1, 1, 1});
+  panel.type = Image::Type::Sliced;
+  struct Probe {
+    int x, y;
+    Color sliced, simple;
+  };
+  const Probe probes[] = {
+      {5, 5, {1, 0, 0, 1}, {1, 0, 0, 1}},                                  // bottom-left corner
+      {10, 5, {1, 0, 1, 1}, {1, 0, 0, 1}},                                 // bottom edge, just past the corner
+      {42, 5, {0, 1, 0, 1}, {0, 1, 0, 1}},                                 // bottom-right corner
+      {5, 15, {0, 1, 1, 1}, {0, 1, 1, 1}},                                 // left edge
+      {9, 10, {1, 1, 1, 1}, {1, 0, 0, 1}},                                 // centre, near its corner
+      {24, 15, {1, 1, 1, 1}, {1, 1, 1, 1}},                                // centre
+      {42, 15, {0.502f, 0.502f, 0.502f, 1}, {0.502f, 0.502f, 0.502f, 1}},  // right edge
+      {5, 26, {0, 0, 1, 1}, {0, 0, 1, 1}},                                 // top-left corner
+      {20, 26, {1, 1, 0, 1}, {1, 1, 0, 1}},                                // top edge
+      {42, 26, {1, 0.502f, 0, 1}, {1, 0.502f, 0, 1}},                      // top-right corner
+      {2, 2, {0, 0, 0, 1}, {0, 0, 0, 1}},                                  // outside
+  };
+  RgbaImage image = ShotOfNextFrame();
+  for (const Probe& p : probes) EXPECT_TRUE(Near(image.ColorAt(p.x, p.y), p.sliced)) << p.x << "," << p.y;
+  panel.fillCenter = false;
+  image = ShotOfNextFrame();
+  EXPECT_TRUE(Near(image.ColorAt(24, 15), {0, 0, 0, 1}));  // the clear colour shows through
+  EXPECT_TRUE(Near(image.ColorAt(5, 15), {0, 1, 1, 1}));
+  panel.type = Image::Type::Simple;
+  image = ShotOfNextFrame();
+  for (const Probe& p : probes) EXPECT_TRUE(Near(image.ColorAt(p.x, p.y), p.simple)) << p.x << "," << p.y;
 }
 
 }  // namespace
