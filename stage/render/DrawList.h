@@ -41,6 +41,15 @@ enum class TextAnchor {
   LowerRight,
 };
 
+// A stretch of a text item in one style.
+struct TextRun {
+  std::string text;
+  Color color = Color::white();  // as the item's colour: canvas-group alpha included
+  float fontSize = 0;            // in screen pixels
+  bool bold = false;
+  bool italic = false;
+};
+
 struct DrawItem {
   DrawKind kind = DrawKind::Quad;
   std::string name;    // the drawing object's name (dumps, tests)
@@ -67,7 +76,9 @@ struct DrawItem {
   // nothing outside it shows.
   Rect clip{};
   // Text items.
-  std::string text;
+  std::string text;  // as it shows (markup removed)
+  // `text` in styled runs, in order; none: all of it in `color` and `fontSize`.
+  std::vector<TextRun> runs;
   float fontSize = 0;  // in screen pixels
   TextAnchor alignment = TextAnchor::UpperLeft;
 };

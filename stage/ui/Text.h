@@ -1,9 +1,12 @@
 #pragma once
 // A run of text in the rectangle: size, alignment and colour; lines break at spaces to fit the
-// width and at line feeds.
+// width and at line feeds. With rich text on, <b>, <i>, <color=…> and <size=…> style parts of
+// it (stage/ui/RichText.h) and do not show.
 #include <string>
+#include <vector>
 
 #include "stage/ui/Graphic.h"
+#include "stage/ui/RichText.h"
 
 namespace Stage {
 
@@ -22,7 +25,8 @@ class Text : public Graphic {
     t.Base<Graphic>()
         .Field("text", &Text::text)
         .Field("fontSize", &Text::fontSize)
-        .Field("alignment", &Text::alignment);
+        .Field("alignment", &Text::alignment)
+        .Field("supportRichText", &Text::supportRichText);
   }
 
   Text() { color = Color{0.196f, 0.196f, 0.196f, 1}; }
@@ -30,16 +34,19 @@ class Text : public Graphic {
   std::string text;
   int fontSize = 14;  // in canvas units
   TextAnchor alignment = TextAnchor::UpperLeft;
+  bool supportRichText = true;
 
-  bool FillDrawItem(DrawItem& item) const override {
-    if (!Graphic::FillDrawItem(item)) return false;
-    if (text.empty()) return false;
-    item.kind = DrawKind::Text;
-    item.text = text;
-    item.fontSize = static_cast<float>(fontSize);  // turned into screen pixels by the canvas
-    item.alignment = alignment;
-    return true;
-  }
+  // The styled runs the text draws as; one run of the whole text without rich text.
+  [[nodiscard]] const std::vector<RichRun>& runs() const;
+
+  bool FillDrawItem(DrawItem& item) const override;
+
+ private:
+  // Parsed once per text, not once per frame.
+  mutable std::string parsedText_;
+  mutable bool parsedRich_ = false;
+  mutable bool parsed_ = false;
+  mutable std::vector<RichRun> runs_;
 };
 
 }  // namespace Stage

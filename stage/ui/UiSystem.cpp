@@ -215,7 +215,8 @@ void UiSystem::AppendDrawItems(DrawList& list) const {
     item.name = graphic.sceneObject().name();
     item.source = Ref<Object>(const_cast<Graphic*>(&graphic));
     item.material = graphic.materialForRendering();
-    item.color = Multiply(graphic.color, item.material->GetColor("_Color"));
+    const Color tint = item.material->GetColor("_Color");
+    item.color = Multiply(graphic.color, tint);
     item.color.a *= entry.alpha;
     item.renderQueue = entry.renderQueue;
     item.sortingOrder = entry.canvas->sortingOrder;
@@ -235,7 +236,13 @@ void UiSystem::AppendDrawItems(DrawList& list) const {
       // Font sizes are canvas units; the rectangle's height on screen gives the pixels per unit.
       const RectTransform* rect = graphic.rectTransform();
       const float localHeight = rect ? rect->rect().height : 0;
-      if (localHeight > 0) item.fontSize *= Vector2::Distance(item.screen[0], item.screen[1]) / localHeight;
+      const float pixelsPerUnit = localHeight > 0 ? Vector2::Distance(item.screen[0], item.screen[1]) / localHeight : 1;
+      item.fontSize *= pixelsPerUnit;
+      for (TextRun& run : item.runs) {
+        run.fontSize *= pixelsPerUnit;
+        run.color = Multiply(run.color, tint);
+        run.color.a *= entry.alpha;
+      }
     }
   }
 }
