@@ -1,6 +1,7 @@
 #include "stage/input/Input.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Stage {
 
@@ -53,14 +54,24 @@ PointerState& Input::StateFor(const PointerInput& event) {
 }
 
 void Input::BeginFrame() {
+  if (feed_) feed_();
   // Lifted fingers are forgotten one frame after they were lifted; the mouse stays.
   std::erase_if(pointers_, [](const PointerState& s) { return s.kind == PointerKind::Touch && !s.pressed; });
   for (auto& state : pointers_) {
     state.delta = {};
     state.pressedThisFrame = state.releasedThisFrame = false;
   }
-  frameEvents_ = std::move(queued_);
+  frameEvents_.swap(queued_);
   queued_.clear();
+  scroll_ = std::exchange(queuedScroll_, Vector2{});
+  frameKeys_.swap(queuedKeys_);
+  queuedKeys_.clear();
+  text_.swap(queuedText_);
+  queuedText_.clear();
+  for (const KeyInput& k : frameKeys_) {
+    std::erase(held_, k.key);
+    if (k.pressed) held_.push_back(k.key);
+  }
   for (const auto& event : frameEvents_) {
     if (event.kind == PointerKind::Touch && event.action == PointerAction::Move && !GetPointer(event.pointerId))
       continue;  // a finger that is not down cannot move
@@ -109,6 +120,16 @@ bool Input::GetMouseButtonDown(int button) const {
 bool Input::GetMouseButtonUp(int button) const {
   return button == 0 && AnyPrimary(pointers_, [](const PointerState& s) { return s.releasedThisFrame; });
 }
+
+bool Input::GetKeyDown(KeyCode key) const {
+  return std::any_of(frameKeys_.begin(), frameKeys_.end(),
+                     [key](const KeyInput& k) { return k.key == key && k.pressed; });
+}
+bool Input::GetKeyUp(KeyCode key) const {
+  return std::any_of(frameKeys_.begin(), frameKeys_.end(),
+                     [key](const KeyInput& k) { return k.key == key && !k.pressed; });
+}
+bool Input::GetKey(KeyCode key) const { return std::find(held_.begin(), held_.end(), key) != held_.end(); }
 
 int Input::touchCount() const {
   return static_cast<int>(std::count_if(pointers_.begin(), pointers_.end(),

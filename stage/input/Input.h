@@ -3,8 +3,11 @@
 // read once a frame. Events queued between frames are handed out in the next frame's input
 // phase, in the order they came, so a press and release inside one frame are both seen.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "stage/math/Vector.h"
@@ -21,6 +24,29 @@ struct PointerInput {
   int pointerId = 0;    // touch finger id; the mouse is -1
   Vector2 position;     // screen pixels from the bottom-left
   Vector2 scrollDelta;  // of a wheel: lines turned, positive y away from the user
+};
+
+// Keys the engine names; other keys keep the window system's code above kFirstOther.
+enum class KeyCode : int {
+  None = 0,
+  Backspace = 8,
+  Tab = 9,
+  Return = 13,
+  Escape = 27,  // the platform's back key
+  Space = 32,
+  Delete = 127,
+  LeftArrow = 1000,
+  RightArrow,
+  UpArrow,
+  DownArrow,
+  Home,
+  End,
+  FirstOther = 2000,
+};
+
+struct KeyInput {
+  KeyCode key = KeyCode::None;
+  bool pressed = true;  // false: released
 };
 
 // What a pointer is doing during this frame.
@@ -54,6 +80,14 @@ class Input final : public AppModule {
   // The wheel turns where the mouse is (positive y away from the user, x to the right).
   void MouseScroll(float dx, float dy);
   void Queue(PointerInput event);
+  // Called at the start of each frame's input, before the queued events are handed out: a
+  // window's event pump or a replay queues the frame's events there. Null removes it.
+  void SetFeed(std::function<void()> feed) { feed_ = std::move(feed); }
+  // The wheel or a two-finger swipe: x to the right, y up, in lines.
+  void Scroll(Vector2 delta) { queuedScroll_ += delta; }
+  void QueueKey(KeyInput key) { queuedKeys_.push_back(key); }
+  // Text typed (UTF-8), in the order typed; input fields read it.
+  void QueueText(std::string_view utf8) { queuedText_.append(utf8); }
 
   // This frame's events, in order (read by the event system).
   [[nodiscard]] std::span<const PointerInput> frameEvents() const { return frameEvents_; }
@@ -68,6 +102,14 @@ class Input final : public AppModule {
   [[nodiscard]] Vector2 mousePosition() const { return lastPosition_; }
   // Fingers on the screen this frame (held or lifted this frame).
   [[nodiscard]] int touchCount() const;
+  [[nodiscard]] Vector2 mouseScrollDelta() const { return scroll_; }
+  // Keys pressed and released this frame, in order.
+  [[nodiscard]] std::span<const KeyInput> frameKeys() const { return frameKeys_; }
+  [[nodiscard]] bool GetKeyDown(KeyCode key) const;
+  [[nodiscard]] bool GetKeyUp(KeyCode key) const;
+  [[nodiscard]] bool GetKey(KeyCode key) const;
+  // The text typed since the last frame.
+  [[nodiscard]] std::string_view inputString() const { return text_; }
 
  private:
   void BeginFrame();
@@ -80,6 +122,11 @@ class Input final : public AppModule {
   std::vector<PointerInput> frameEvents_;
   std::vector<PointerState> pointers_;
   Vector2 lastPosition_;
+  std::function<void()> feed_;
+  Vector2 queuedScroll_, scroll_;
+  std::vector<KeyInput> queuedKeys_, frameKeys_;
+  std::vector<KeyCode> held_;
+  std::string queuedText_, text_;
 };
 
 }  // namespace Stage

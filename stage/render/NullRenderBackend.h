@@ -2,12 +2,15 @@
 // The headless back end: a screen of any size, safe area and density that shows nothing but
 // keeps every frame's draw list and rasterises it on the CPU on demand.
 #include "stage/render/RenderBackend.h"
+#include "stage/render/TextLayout.h"
 
 namespace Stage {
 
 class NullRenderBackend final : public RenderBackend {
  public:
   explicit NullRenderBackend(ScreenInfo screen = {}) : screen_(screen) {}
+  NullRenderBackend(const NullRenderBackend&) = delete;
+  NullRenderBackend& operator=(const NullRenderBackend&) = delete;
 
   [[nodiscard]] ScreenInfo screen() const override { return screen_; }
   void SetScreen(ScreenInfo screen) { screen_ = screen; }
@@ -26,6 +29,9 @@ class NullRenderBackend final : public RenderBackend {
   ScreenInfo screen_;
   std::shared_ptr<const DrawList> last_ = std::make_shared<const DrawList>();
   long presented_ = 0;
+  // Fonts open on the first capture with text.
+  mutable std::unique_ptr<GlyphCache> glyphs_;
+  mutable std::unique_ptr<TextLayoutCache> texts_;
 };
 
 }  // namespace Stage

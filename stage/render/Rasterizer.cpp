@@ -1,12 +1,8 @@
 #include "stage/render/Rasterizer.h"
 
-#include <stb_easy_font.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <string>
-#include <vector>
 
 namespace Stage {
 
@@ -125,118 +121,52 @@ void RasterizeQuad(const DrawItem& item, RgbaImage& image) {
     }
 }
 
-// The bitmap font knows printable ASCII only; anything else shows as '?'.
-std::string Printable(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 32 && c < 127) {
-      out.push_back(static_cast<char>(c));
-    } else if (c >= 0xC0) {
-      out.push_back('?');  // the lead byte of a multi-byte character
-    } else if (c < 0x80) {
-      out.push_back(' ');  // tabs and other controls
-    }
-  }
-  return out;
-}
-
-// Greedy word wrap to `width` font units.
-std::vector<std::string> WrapLines(std::string_view text, float width) {
-  std::vector<std::string> lines;
-  auto measure = [](std::string s) { return static_cast<float>(stb_easy_font_width(s.data())); };
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    const std::string paragraph = Printable(text.substr(start, end - start));
-    std::string line;
-    std::size_t i = 0;
-    while (i < paragraph.size()) {
-      std::size_t next = paragraph.find(' ', i);
-      if (next == std::string::npos) next = paragraph.size();
-      const std::string word = paragraph.substr(i, next - i);
-      const std::string candidate = line.empty() ? word : line + " " + word;
-      if (!line.empty() && width > 0 && measure(candidate) > width) {
-        lines.push_back(line);
-        line = word;
-      } else {
-        line = candidate;
-      }
-      i = next + 1;
-    }
-    lines.push_back(line);
-    if (end == text.size()) break;
-    start = end + 1;
-  }
-  return lines;
-}
-
-void RasterizeText(const DrawItem& item, RgbaImage& image) {
+void RasterizeText(const DrawItem& item, RgbaImage& image, TextLayoutCache& texts) {
   if (item.text.empty() || item.fontSize <= 0) return;
-  constexpr float kLineUnits = 12;  // the bitmap font's line height
-  const float scale = item.fontSize / kLineUnits;
-  float minX = item.screen[0].x, minY = item.screen[0].y, maxX = minX, maxY = minY;
-  for (const auto& v : item.screen) {
-    minX = std::min(minX, v.x), minY = std::min(minY, v.y);
-    maxX = std::max(maxX, v.x), maxY = std::max(maxY, v.y);
-  }
-  const std::vector<std::string> lines = WrapLines(item.text, (maxX - minX) / scale);
-  const float blockHeight = static_cast<float>(lines.size()) * item.fontSize;
-  const int anchor = static_cast<int>(item.alignment);
-  const int column = anchor % 3, row = anchor / 3;
-  float top = maxY;
-  if (row == 1) top = (minY + maxY + blockHeight) / 2;
-  if (row == 2) top = minY + blockHeight;
-
+  const TextLayout& layout = texts.Get(item);
+  const TextBox box = TextBox::Of(item);
+  const int originX = box.originX(), originTop = box.originTop();
   const PixelBox clip = ClipBox(item, image);
-  std::vector<char> vertices;
-  for (std::size_t l = 0; l < lines.size(); ++l) {
-    std::string line = lines[l];
-    const float width = static_cast<float>(stb_easy_font_width(line.data())) * scale;
-    float left = minX;
-    if (column == 1) left = (minX + maxX - width) / 2;
-    if (column == 2) left = maxX - width;
-    const float lineTop = top - static_cast<float>(l) * item.fontSize;
-    vertices.assign(line.size() * 300 + 64, 0);
-    const int quads =
-        stb_easy_font_print(0, 0, line.data(), nullptr, vertices.data(), static_cast<int>(vertices.size()));
-    for (int q = 0; q < quads; ++q) {
-      // Each vertex: x, y, z floats and 4 colour bytes; y grows downwards.
-      float corners[4][2];
-      for (int v = 0; v < 4; ++v)
-        std::memcpy(corners[v], vertices.data() + (static_cast<std::size_t>(q) * 4 + static_cast<std::size_t>(v)) * 16,
-                    sizeof(float) * 2);
-      const float qx0 = left + std::min(corners[0][0], corners[2][0]) * scale;
-      const float qx1 = left + std::max(corners[0][0], corners[2][0]) * scale;
-      const float qy1 = lineTop - std::min(corners[0][1], corners[2][1]) * scale;
-      const float qy0 = lineTop - std::max(corners[0][1], corners[2][1]) * scale;
-      PixelBox box = clip;
-      box.x0 = std::max(box.x0, static_cast<int>(std::lround(qx0)));
-      box.x1 = std::min(box.x1, std::max(static_cast<int>(std::lround(qx1)), static_cast<int>(std::lround(qx0)) + 1));
-      box.y0 = std::max(box.y0, static_cast<int>(std::lround(qy0)));
-      box.y1 = std::min(box.y1, std::max(static_cast<int>(std::lround(qy1)), static_cast<int>(std::lround(qy0)) + 1));
-      for (int y = box.y0; y < box.y1; ++y)
-        for (int x = box.x0; x < box.x1; ++x) Blend(image.At(x, y), item.color);
+  const auto& pages = texts.glyphs().pages();
+  for (const PlacedGlyph& g : layout.glyphs) {
+    const GlyphPage& page = pages[static_cast<std::size_t>(g.page)];
+    const Color colour = Multiply(item.color, g.color);
+    for (int r = 0; r < g.height; ++r) {
+      const int y = originTop - g.y - 1 - r;
+      if (y < clip.y0 || y >= clip.y1) continue;
+      const std::uint8_t* row = page.coverage.data() + static_cast<std::size_t>(g.v + r) * GlyphPage::kSize;
+      for (int c = 0; c < g.width; ++c) {
+        const int x = originX + g.x + c;
+        if (x < clip.x0 || x >= clip.x1) continue;
+        const std::uint8_t coverage = row[g.u + c];
+        if (coverage == 0) continue;
+        Blend(image.At(x, y), {colour.r, colour.g, colour.b, colour.a * FromByte(coverage)});
+      }
     }
   }
 }
 
 }  // namespace
 
-void RasterizeItem(const DrawItem& item, RgbaImage& image) {
+void RasterizeItem(const DrawItem& item, RgbaImage& image, TextLayoutCache& texts) {
   if (item.kind == DrawKind::Text)
-    RasterizeText(item, image);
+    RasterizeText(item, image, texts);
   else
     RasterizeQuad(item, image);
 }
 
 RgbaImage Rasterize(const DrawList& list) {
+  GlyphCache glyphs;
+  TextLayoutCache texts(glyphs);
+  return Rasterize(list, texts);
+}
+
+RgbaImage Rasterize(const DrawList& list, TextLayoutCache& texts) {
   RgbaImage image(list.width, list.height);
   const std::uint8_t clear[4] = {ToByte(list.clearColor.r), ToByte(list.clearColor.g), ToByte(list.clearColor.b),
                                  ToByte(list.clearColor.a)};
   for (std::size_t i = 0; i < image.pixels.size(); i += 4) std::memcpy(image.pixels.data() + i, clear, 4);
-  for (const auto& item : list.items) RasterizeItem(item, image);
+  for (const auto& item : list.items) RasterizeItem(item, image, texts);
   return image;
 }
 

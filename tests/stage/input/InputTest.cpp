@@ -71,3 +71,42 @@ TEST(InputTest, TheMouseIsKnownWhileItHoversAndCancelEndsATouch) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys, typed text and the wheel: seen in the frame after they came, then gone; a held key
+// stays held until it is released. The feed (a window's event pump) runs first in each frame.
+TEST(InputTest, KeysTextAndScrollBelongToTheNextFrame) {
+  App app;
+  Input& input = app.Module<Input>();
+  int feeds = 0;
+  input.SetFeed([&] {
+    if (++feeds == 2) input.QueueKey({KeyCode::Escape, true});  // pumped inside the frame's input
+  });
+  input.QueueText("你好");
+  input.QueueText("!");
+  input.Scroll({0, 1});
+  input.Scroll({0, 2});
+  input.QueueKey({KeyCode::Return, true});
+  app.Step(0.02);
+  EXPECT_EQ(input.inputString(), "你好!");
+  EXPECT_EQ(input.mouseScrollDelta(), (Vector2{0, 3}));
+  EXPECT_TRUE(input.GetKeyDown(KeyCode::Return));
+  EXPECT_TRUE(input.GetKey(KeyCode::Return));
+  EXPECT_FALSE(input.GetKeyDown(KeyCode::Escape));
+
+  app.Step(0.02);
+  EXPECT_EQ(input.inputString(), "");
+  EXPECT_EQ(input.mouseScrollDelta(), (Vector2{0, 0}));
+  EXPECT_FALSE(input.GetKeyDown(KeyCode::Return));
+  EXPECT_TRUE(input.GetKey(KeyCode::Return));      // still held
+  EXPECT_TRUE(input.GetKeyDown(KeyCode::Escape));  // the feed's key, in its own frame
+
+  input.QueueKey({KeyCode::Return, false});
+  app.Step(0.02);
+  EXPECT_TRUE(input.GetKeyUp(KeyCode::Return));
+  EXPECT_FALSE(input.GetKey(KeyCode::Return));
+  EXPECT_EQ(feeds, 3);
+}
+
+}  // namespace

@@ -94,8 +94,8 @@ TEST(RasterizerTest, TextDrawsInsideItsRectangleInItsColour) {
   DrawList list{.width = 64, .height = 32, .clearColor = Color::black()};
   DrawItem text = Quad(0, 0, 64, 32, {0, 1, 0, 1});
   text.kind = DrawKind::Text;
-  text.text = "HI 通";  // the bitmap font shows what it cannot draw as '?'
-  text.fontSize = 24;
+  text.text = "HI 通";
+  text.fontSize = 16;
   text.alignment = TextAnchor::MiddleCenter;
   list.items.push_back(text);
   const RgbaImage image = Rasterize(list);

@@ -1,0 +1,293 @@
+#include "stage/render/SdlRenderBackend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "stage/log/Log.h"
+
+namespace Stage {
+namespace {
+
+Uint8 ToByte(float channel) { return static_cast<Uint8>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)); }
+
+SDL_Color Bytes(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+}  // namespace
+
+SdlRenderBackend::SdlRenderBackend(std::unique_ptr<SdlWindow> window) : window_(std::move(window)) {
+  textures_.reserve(256);
+}
+
+SdlRenderBackend::~SdlRenderBackend() {
+  for (auto& [key, entry] : textures_) SDL_DestroyTexture(entry.texture);
+  for (auto& page : pages_)
+    if (page.texture) SDL_DestroyTexture(page.texture);
+  if (target_) SDL_DestroyTexture(target_);
+}
+
+ScreenInfo SdlRenderBackend::screen() const {
+  // The game sees the phone's screen whatever the window's size; the window scales it.
+  const WindowOptions& options = window_->options();
+  ScreenInfo info;
+  info.width = options.width;
+  info.height = options.height;
+  if (safeFractions_.width > 0 && safeFractions_.height > 0) {
+    const auto w = static_cast<float>(info.width), h = static_cast<float>(info.height);
+    info.safeArea = {std::round(safeFractions_.x * w), std::round(safeFractions_.y * h),
+                     std::round(safeFractions_.width * w), std::round(safeFractions_.height * h)};
+  }
+  return info;
+}
+
+SDL_Texture* SdlRenderBackend::TextureFor(const std::shared_ptr<Texture2D>& texture) {
+  if (!texture || texture->width() == 0 || texture->height() == 0) return nullptr;
+  auto it = textures_.find(texture.get());
+  if (it != textures_.end()) {
+    if (it->second.asset.lock() == texture) return it->second.texture;
+    SDL_DestroyTexture(it->second.texture);  // an old asset's address, reused
+    textures_.erase(it);
+  }
+  SDL_Texture* uploaded = SDL_CreateTexture(window_->renderer(), SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                            texture->width(), texture->height());
+  if (!uploaded) {
+    Log::Error(std::string("[Window] cannot upload the texture ") + texture->name() + ": " + SDL_GetError());
+    return nullptr;
+  }
+  // SDL wants the top row first; the asset keeps the bottom row first. Uploading the last row
+  // first keeps both straight.
+  const auto pixels = texture->pixels();
+  const auto pitch = static_cast<std::size_t>(texture->width()) * 4;
+  const auto rows = static_cast<std::size_t>(texture->height());
+  pageScratch_.resize(pixels.size());
+  for (std::size_t row = 0; row < rows; ++row)
+    std::memcpy(pageScratch_.data() + row * pitch, pixels.data() + (rows - 1 - row) * pitch, pitch);
+  SDL_UpdateTexture(uploaded, nullptr, pageScratch_.data(), static_cast<int>(pitch));
+  SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeNearest);
+  textures_.emplace(texture.get(), Uploaded{texture, uploaded});
+  ++uploads_;
+  return uploaded;
+}
+
+void SdlRenderBackend::DropDeadTextures() {
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.asset.expired()) {
+      SDL_DestroyTexture(it->second.texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+SDL_Texture* SdlRenderBackend::PageTexture(std::size_t index) {
+  const auto& pages = glyphs_.pages();
+  if (index >= pages.size()) return nullptr;
+  if (pages_.size() < pages.size()) pages_.resize(pages.size());
+  Page& page = pages_[index];
+  if (!page.texture) {
+    page.texture = SDL_CreateTexture(window_->renderer(), SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                     GlyphPage::kSize, GlyphPage::kSize);
+    if (!page.texture) return nullptr;
+    SDL_SetTextureBlendMode(page.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(page.texture, SDL_ScaleModeNearest);
+  }
+  if (page.version != pages[index].version || page.version == 0) {
+    // White, with the glyphs' coverage as alpha; the vertex colour tints it.
+    const auto& coverage = pages[index].coverage;
+    pageScratch_.resize(coverage.size() * 4);
+    for (std::size_t i = 0; i < coverage.size(); ++i) {
+      pageScratch_[i * 4] = pageScratch_[i * 4 + 1] = pageScratch_[i * 4 + 2] = 255;
+      pageScratch_[i * 4 + 3] = coverage[i];
+    }
+    SDL_UpdateTexture(page.texture, nullptr, pageScratch_.data(), GlyphPage::kSize * 4);
+    page.version = pages[index].version;
+    if (page.version == 0) page.version = 1;
+  }
+  return page.texture;
+}
+
+void SdlRenderBackend::SetClip(const DrawItem& item, int screenHeight) {
+  if (item.clip.width > 0 && item.clip.height > 0) {
+    // The same pixels the rasteriser keeps: floor of the low edges, ceiling of the high ones.
+    const int x0 = static_cast<int>(std::floor(item.clip.x));
+    const int x1 = static_cast<int>(std::ceil(item.clip.x + item.clip.width));
+    const int y0 = static_cast<int>(std::floor(item.clip.y));
+    const int y1 = static_cast<int>(std::ceil(item.clip.y + item.clip.height));
+    const SDL_Rect rect{x0, screenHeight - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    SDL_RenderSetClipRect(window_->renderer(), &rect);
+  } else {
+    SDL_RenderSetClipRect(window_->renderer(), nullptr);
+  }
+}
+
+void SdlRenderBackend::DrawText(const DrawItem& item, int screenHeight) {
+  if (item.text.empty() || item.fontSize <= 0) return;
+  const TextLayout& layout = texts_.Get(item);
+  const TextBox box = TextBox::Of(item);
+  const int originX = box.originX(), originTop = screenHeight - box.originTop();
+  SDL_Renderer* renderer = window_->renderer();
+  for (const PlacedGlyph& g : layout.glyphs) {
+    SDL_Texture* page = PageTexture(static_cast<std::size_t>(g.page));
+    if (!page) continue;
+    // Whole pixels one to one: each glyph lands exactly where the rasteriser puts it.
+    const SDL_Color colour =
+        Bytes({item.color.r * g.color.r, item.color.g * g.color.g, item.color.b * g.color.b, item.color.a * g.color.a});
+    SDL_SetTextureColorMod(page, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(page, colour.a);
+    const SDL_Rect src{g.u, g.v, g.width, g.height};
+    const SDL_Rect dst{originX + g.x, originTop + g.y, g.width, g.height};
+    SDL_RenderCopy(renderer, page, &src, &dst);
+  }
+}
+
+namespace {
+
+// Corners bottom-left, top-left, top-right, bottom-right of an upright rectangle.
+bool Upright(const std::array<Vector2, 4>& p) {
+  constexpr float kEps = 1e-3f;
+  return std::fabs(p[0].x - p[1].x) < kEps && std::fabs(p[2].x - p[3].x) < kEps && std::fabs(p[1].y - p[2].y) < kEps &&
+         std::fabs(p[0].y - p[3].y) < kEps && p[2].x > p[0].x && p[1].y > p[0].y;
+}
+
+}  // namespace
+
+void SdlRenderBackend::DrawQuad(const DrawItem& item, int screenHeight) {
+  SDL_Renderer* renderer = window_->renderer();
+  SDL_Texture* texture = TextureFor(item.texture);
+  const SDL_Color colour = Bytes(item.color);
+  const Rect& r = item.uv;
+  const auto h = static_cast<float>(screenHeight);
+  if (Upright(item.screen) && r.width > 0 && r.height > 0) {
+    const SDL_FRect dst{item.screen[0].x, h - item.screen[1].y, item.screen[2].x - item.screen[0].x,
+                        item.screen[1].y - item.screen[0].y};
+    if (!texture) {
+      SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+      SDL_RenderFillRectF(renderer, &dst);
+      return;
+    }
+    const auto tw = static_cast<float>(item.texture->width()), th = static_cast<float>(item.texture->height());
+    // Texels from the top row, as uploaded.
+    const SDL_Rect src{static_cast<int>(std::lround(r.x * tw)),
+                       static_cast<int>(std::lround((1 - r.y - r.height) * th)),
+                       static_cast<int>(std::lround(r.width * tw)), static_cast<int>(std::lround(r.height * th))};
+    SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(texture, colour.a);
+    SDL_RenderCopyF(renderer, texture, &src, &dst);
+    return;
+  }
+  if (texture && window_->software() && DrawTurned(item, texture, colour, screenHeight)) return;
+  // Other shapes: two triangles, as the rasteriser splits them.
+  const SDL_FPoint uv[4] = {
+      {r.x, 1 - r.y}, {r.x, 1 - r.y - r.height}, {r.x + r.width, 1 - r.y - r.height}, {r.x + r.width, 1 - r.y}};
+  SDL_Vertex vertices[4];
+  for (std::size_t k = 0; k < 4; ++k) vertices[k] = {{item.screen[k].x, h - item.screen[k].y}, colour, uv[k]};
+  static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+  if (texture) {
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  }
+  SDL_RenderGeometry(renderer, texture, vertices, 4, kIndices, 6);
+}
+
+// The software renderer stretches triangle texture coordinates over one texel less than the
+// rasteriser does; a turned or mirrored rectangle goes through its rotating copy instead,
+// which samples texel centres.
+bool SdlRenderBackend::DrawTurned(const DrawItem& item, SDL_Texture* texture, SDL_Color colour, int screenHeight) {
+  const auto& p = item.screen;
+  const Vector2 across = p[3] - p[0], up = p[1] - p[0];
+  const float width = std::sqrt(across.x * across.x + across.y * across.y);
+  const float height = std::sqrt(up.x * up.x + up.y * up.y);
+  if (width < 1e-3f || height < 1e-3f) return false;
+  // A rectangle: opposite corners meet and the sides are square to each other.
+  const Vector2 far = p[0] + across + up - p[2];
+  if (std::fabs(far.x) > 0.01f || std::fabs(far.y) > 0.01f) return false;
+  if (std::fabs(across.x * up.x + across.y * up.y) > 0.001f * width * height) return false;
+  const Rect& r = item.uv;
+  int flip = SDL_FLIP_NONE;
+  if (across.x * up.y - across.y * up.x < 0) flip ^= SDL_FLIP_VERTICAL;  // mirrored on screen
+  if (r.width < 0) flip ^= SDL_FLIP_HORIZONTAL;
+  if (r.height < 0) flip ^= SDL_FLIP_VERTICAL;
+  const float u0 = std::min(r.x, r.x + r.width), v0 = std::min(r.y, r.y + r.height);
+  const auto tw = static_cast<float>(item.texture->width()), th = static_cast<float>(item.texture->height());
+  const SDL_Rect src{
+      static_cast<int>(std::lround(u0 * tw)), static_cast<int>(std::lround((1 - v0 - std::fabs(r.height)) * th)),
+      static_cast<int>(std::lround(std::fabs(r.width) * tw)), static_cast<int>(std::lround(std::fabs(r.height) * th))};
+  const Vector2 centre = (p[0] + p[2]) * 0.5f;
+  const SDL_FRect dst{centre.x - width / 2, static_cast<float>(screenHeight) - centre.y - height / 2, width, height};
+  // y up on the screen, y down in the window: a turn to the left there is one to the right here.
+  const double degrees =
+      -std::atan2(static_cast<double>(across.y), static_cast<double>(across.x)) * 180.0 / 3.14159265358979323846;
+  SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+  SDL_SetTextureAlphaMod(texture, colour.a);
+  return SDL_RenderCopyExF(window_->renderer(), texture, &src, &dst, degrees, nullptr,
+                           static_cast<SDL_RendererFlip>(flip)) == 0;
+}
+
+void SdlRenderBackend::Draw(const DrawList& frame) {
+  SDL_Renderer* renderer = window_->renderer();
+  const SDL_Color clear = Bytes(frame.clearColor);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, clear.a);
+  SDL_RenderSetClipRect(renderer, nullptr);
+  SDL_RenderClear(renderer);
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+  const Rect* clip = nullptr;
+  for (const DrawItem& item : frame.items) {
+    if (!clip || !(item.clip == *clip)) {
+      SetClip(item, frame.height);
+      clip = &item.clip;
+    }
+    if (item.kind == DrawKind::Text)
+      DrawText(item, frame.height);
+    else
+      DrawQuad(item, frame.height);
+  }
+  SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void SdlRenderBackend::Present(std::shared_ptr<const DrawList> frame) {
+  if (!frame) return;
+  SDL_Renderer* renderer = window_->renderer();
+  if (!target_ || targetW_ != frame->width || targetH_ != frame->height) {
+    if (target_) SDL_DestroyTexture(target_);
+    targetW_ = std::max(1, frame->width);
+    targetH_ = std::max(1, frame->height);
+    target_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, targetW_, targetH_);
+    if (!target_) {
+      Log::Error(std::string("[Window] cannot create the screen texture: ") + SDL_GetError());
+      return;
+    }
+    SDL_SetTextureScaleMode(target_, SDL_ScaleModeNearest);
+  }
+  // The previous frame lets go of its pictures first, so textures of dead assets go now.
+  last_ = std::move(frame);
+  DropDeadTextures();
+  SDL_SetRenderTarget(renderer, target_);
+  Draw(*last_);
+  SDL_SetRenderTarget(renderer, nullptr);
+  // The screen in its area of the window; bars elsewhere.
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  const PixelArea area = window_->ScreenArea();
+  const SDL_Rect dst{area.x, area.y, area.width, area.height};
+  SDL_RenderCopy(renderer, target_, nullptr, &dst);
+  SDL_RenderPresent(renderer);
+}
+
+RgbaImage SdlRenderBackend::Capture() const {
+  if (!target_ || !last_) return {};
+  RgbaImage image(targetW_, targetH_);
+  SDL_Renderer* renderer = window_->renderer();
+  SDL_SetRenderTarget(renderer, target_);
+  const int read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, image.pixels.data(), targetW_ * 4);
+  SDL_SetRenderTarget(renderer, nullptr);
+  if (read != 0) {
+    Log::Error(std::string("[Window] cannot read the screen back: ") + SDL_GetError());
+    return {};
+  }
+  return image;
+}
+
+}  // namespace Stage

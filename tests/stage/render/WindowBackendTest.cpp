@@ -1,0 +1,144 @@
+// The window back end draws a draw list as the headless rasteriser does, keeps each texture
+// uploaded once while its asset lives, and fits its screen into any window size.
+#include <SDL.h>
+
+#include <filesystem>
+
+#include "stage/render/Png.h"
+#include "stage/render/SdlRenderBackend.h"
+#include "tests/support/WindowFixture.h"
+
+using namespace Stage;
+
+namespace {
+
+DrawItem Quad(float x, float y, float w, float h, Color color) {
+  DrawItem item;
+  item.screen = {Vector2{x, y}, Vector2{x, y + h}, Vector2{x + w, y + h}, Vector2{x + w, y}};
+  item.color = color;
+  return item;
+}
+
+// 4×4 checks of four colours, bottom row first.
+std::shared_ptr<Texture2D> Checks() {
+  ImageData image{.width = 4, .height = 4, .rgba = {}};
+  const std::uint8_t colours[4][4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 128}};
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x)
+      for (int c = 0; c < 4; ++c) image.rgba.push_back(colours[(x / 2) + 2 * (y / 2)][c]);
+  return std::make_shared<Texture2D>("checks", std::move(image));
+}
+
+struct WindowBackendTest : WindowTest::DisplaySuite {};
+
+// Every kind of item the list holds, over each other, under clips, tinted and translucent.
+std::shared_ptr<DrawList> AllKinds(int w, int h, const std::shared_ptr<Texture2D>& texture) {
+  auto list = std::make_shared<DrawList>();
+  list->width = w;
+  list->height = h;
+  list->clearColor = {0.1f, 0.2f, 0.3f, 1};
+  list->items.push_back(Quad(10, 10, 200, 120, {1, 0.5f, 0, 1}));
+  DrawItem textured = Quad(40, 40, 160, 160, {1, 1, 1, 0.8f});
+  textured.texture = texture;
+  list->items.push_back(textured);
+  DrawItem part = Quad(220, 20, 64, 96, {0.5f, 1, 1, 1});  // a sprite's sub-rectangle of the texture
+  part.texture = texture;
+  part.uv = {0.5f, 0, 0.5f, 1};
+  list->items.push_back(part);
+  DrawItem rotated;  // a diamond: a tile in flight turns
+  rotated.screen = {Vector2{150, 200}, Vector2{200, 250}, Vector2{250, 200}, Vector2{200, 150}};
+  rotated.texture = texture;
+  list->items.push_back(rotated);
+  DrawItem masked = Quad(0, 0, static_cast<float>(w), static_cast<float>(h), {0, 0, 1, 0.5f});
+  masked.clip = {100, 100, 50, 40};  // a rect mask
+  list->items.push_back(masked);
+  DrawItem label = Quad(20, 260, 260, 50, {1, 1, 1, 1});
+  label.kind = DrawKind::Text;
+  label.text = "Level 12 内存低";
+  label.fontSize = 22;
+  label.alignment = TextAnchor::MiddleCenter;
+  list->items.push_back(label);
+  DrawItem clippedLabel = label;
+  clippedLabel.screen = {Vector2{20, 320}, Vector2{20, 360}, Vector2{280, 360}, Vector2{280, 320}};
+  clippedLabel.color = {1, 0.2f, 0.2f, 0.7f};
+  clippedLabel.clip = {0, 300, 120, 100};
+  clippedLabel.alignment = TextAnchor::MiddleLeft;
+  list->items.push_back(clippedLabel);
+  return list;
+}
+
+TEST_F(WindowBackendTest, DrawsTheListAsTheRasteriserDoes) {
+  auto window = OpenWindow(300, 400);
+  ASSERT_TRUE(window);
+  SdlRenderBackend backend(std::move(window));
+  const ScreenInfo screen = backend.screen();
+  ASSERT_EQ(screen.width, 300);
+  ASSERT_EQ(screen.height, 400);
+  auto texture = Checks();
+  auto list = AllKinds(screen.width, screen.height, texture);
+  backend.Present(list);
+  const RgbaImage drawn = backend.Capture();
+  GlyphCache glyphs;
+  TextLayoutCache texts(glyphs);
+  const RgbaImage expected = Rasterize(*list, texts);
+  const auto dir = std::filesystem::path(testing::TempDir());
+  EXPECT_EQ(WritePng(drawn, dir / "window-all-kinds.png"), "");
+  EXPECT_EQ(WritePng(expected, dir / "raster-all-kinds.png"), "");
+  const auto diff = WindowTest::Compare(drawn, expected, 6);
+  ASSERT_GE(diff.pixels, 0) << "sizes differ";
+  if (diff.map) {
+    EXPECT_EQ(WritePng(*diff.map, dir / "diff-all-kinds.png"), "");
+  }
+  // Only pixels on the turned quad's outline (about 280) may fall to the other side.
+  EXPECT_LT(diff.pixels, 300) << "of " << diff.total << ", largest channel difference " << diff.largest;
+  // Spot checks that both drew something at all.
+  EXPECT_EQ(drawn.ColorAt(5, 5), expected.ColorAt(5, 5));
+  EXPECT_GT(drawn.ColorAt(12, 12).r, 0.9f);
+}
+
+TEST_F(WindowBackendTest, TexturesUploadOnceAndGoWithTheirAsset) {
+  auto window = OpenWindow(64, 64);
+  ASSERT_TRUE(window);
+  SdlRenderBackend backend(std::move(window));
+  auto texture = Checks();
+  auto list = AllKinds(64, 64, texture);
+  for (int frame = 0; frame < 3; ++frame) backend.Present(list);
+  EXPECT_EQ(backend.uploads(), 1);
+  EXPECT_EQ(backend.uploadedTextures(), 1u);
+  // The list and the asset go; the next frame drops the upload.
+  list.reset();
+  texture.reset();
+  auto empty = std::make_shared<DrawList>();
+  empty->width = 64;
+  empty->height = 64;
+  backend.Present(empty);
+  EXPECT_EQ(backend.uploadedTextures(), 0u);
+}
+
+TEST_F(WindowBackendTest, TheScreenKeepsTheAuthoredAspectInAnyWindow) {
+  struct Case {
+    int windowW, windowH;
+    PixelArea area;
+  };
+  const Case cases[] = {
+      {720, 1280, {0, 0, 720, 1280}},    // the authored size
+      {900, 1000, {169, 0, 562, 1000}},  // wider: bars left and right
+      {360, 1000, {0, 180, 360, 640}},   // taller: bars above and below
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.windowW) + "x" + std::to_string(c.windowH));
+    EXPECT_EQ(FitAspect(c.windowW, c.windowH, 720, 1280), c.area);
+  }
+  auto window = OpenWindow();
+  ASSERT_TRUE(window);
+  SdlRenderBackend backend(std::move(window));
+  EXPECT_EQ(backend.screen().width, 720);
+  EXPECT_EQ(backend.screen().height, 1280);
+  SDL_SetWindowSize(backend.window().window(), 900, 1000);
+  SDL_PumpEvents();
+  EXPECT_EQ(backend.window().ScreenArea(), (PixelArea{169, 0, 562, 1000}));
+  EXPECT_EQ(backend.screen().width, 720);  // the game's screen stays the phone's
+  EXPECT_EQ(backend.screen().height, 1280);
+}
+
+}  // namespace
