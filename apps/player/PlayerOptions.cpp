@@ -33,6 +33,19 @@ std::string ParsePlayerOptions(std::span<const std::string_view> args, PlayerOpt
       out.help = true;
     } else if (arg == "--fixed-clock") {
       out.fixedClock = true;
+    } else if (arg == "--window") {
+      out.window = true;
+    } else if (arg == "--headless") {
+      out.headless = true;
+    } else if (arg == "--software") {
+      out.software = true;
+    } else if (arg == "--safe-area") {
+      out.safeArea = true;
+    } else if (arg == "--no-sound") {
+      out.sound = false;
+    } else if (arg == "--screenshot" || arg == "--record" || arg == "--replay") {
+      if (!value(v) || v.empty()) return std::string(arg) + " needs a file";
+      (arg == "--screenshot" ? out.screenshot : arg == "--record" ? out.record : out.replay) = std::string(v);
     } else if (arg == "--frames") {
       if (!value(v) || !ParseNumber(v, out.frames) || out.frames < 0) return "--frames needs a frame count";
     } else if (arg == "--seed") {
@@ -48,6 +61,8 @@ std::string ParsePlayerOptions(std::span<const std::string_view> args, PlayerOpt
       return "unknown option " + std::string(arg);
     }
   }
+  if (out.window && out.headless) return "--window and --headless exclude each other";
+  if (!out.record.empty() && out.record == out.replay) return "--record and --replay need different files";
   return {};
 }
 

@@ -1,12 +1,15 @@
-// The game player: boots the engine headless, opens the first scene and runs the game's frames.
+// The game player: boots the engine in a window (or headless), opens the first scene and runs
+// the game's frames.
 #include <iostream>
 #include <string_view>
 #include <vector>
 
 #include "apps/player/PlayerOptions.h"
+#include "apps/player/PlayerSession.h"
 #include "apps/player/StopSignals.h"
 #include "framework/bootstrap/BootstrapTypes.h"
 #include "script/ScriptBindings.h"
+#include "stage/audio/AudioSystem.h"
 #include "stage/log/Log.h"
 #include "stage/paths/Paths.h"
 #include "stage/random/Random.h"
@@ -15,17 +18,14 @@
 #include "stage/time/App.h"
 #include "stage/time/Time.h"
 #include "stage/ui/UiTypes.h"
-#include "ui/anim/AnimTypes.h"
-#include "ui/looplist/LoopListTypes.h"
 
 namespace {
 
 void RegisterTypes() {
   Stage::RegisterRenderTypes();
   Stage::RegisterUiTypes();
-  Framework::LoopList::RegisterLoopListTypes();
+  Stage::RegisterAudioTypes();
   Game::RegisterBootstrapTypes();
-  Framework::UI::UIAnim::RegisterAnimTypes();
   scriptExt::BindScriptClasses();
 }
 
@@ -60,7 +60,14 @@ int main(int argc, char** argv) {
   const std::filesystem::path firstScene = std::filesystem::path(options.firstScene).is_absolute()
                                                ? std::filesystem::path(options.firstScene)
                                                : paths.contentDir / options.firstScene;
-  Stage::App app(Stage::AppOptions{.manualClock = options.fixedClock, .waitForDueWork = options.fixedClock});
+  // A replay steps the manual clock by the recorded frame lengths.
+  const bool manual = options.fixedClock || !options.replay.empty();
+  Stage::App app(Stage::AppOptions{.manualClock = manual, .waitForDueWork = manual});
+  Player::PlayerSession session(app, options);
+  if (!session.error().empty()) {
+    std::cerr << "player: " << session.error() << '\n';
+    return 2;
+  }
   // A stop asked for by a signal takes effect once the frame has run whole.
   Player::InstallStopSignals();
   app.AddHook(Stage::FramePhase::Render, [&app] {
@@ -73,7 +80,11 @@ int main(int argc, char** argv) {
     std::cerr << "player: cannot open the first scene: " << opened->error << '\n';
     return 1;
   }
-  if (options.fixedClock) {
+  if (Stage::InputReplay* replay = session.replay()) {
+    // The first recorded frame was the opening step above.
+    for (std::int64_t i = 1; !replay->done() && (options.frames < 0 || i < options.frames) && !app.quitRequested(); ++i)
+      app.Step(replay->nextDelta());
+  } else if (options.fixedClock) {
     const double interval = 1.0 / (Stage::Time::targetFrameRate() > 0 ? Stage::Time::targetFrameRate() : 30);
     for (std::int64_t i = 0; (options.frames < 0 || i < options.frames) && !app.quitRequested(); ++i)
       app.Step(interval);
@@ -81,6 +92,10 @@ int main(int argc, char** argv) {
     app.Run(options.frames);
   }
   if (Player::StopRequested()) Stage::Log::Info("player: stopping on a signal");
+  if (auto error = session.Finish(); !error.empty()) {
+    std::cerr << "player: " << error << '\n';
+    return 1;
+  }
   Stage::Log::Info("player: ran " + std::to_string(Stage::Time::frameCount()) + " frames; active scene \"" +
                    app.scenes().activeScene().name() + "\"");
   return 0;

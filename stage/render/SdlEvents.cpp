@@ -77,7 +77,7 @@ void SdlEvents::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT: app_.Quit(); break;
     case SDL_MOUSEMOTION:
-      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      if (!pointerEvents || event.motion.which == SDL_TOUCH_MOUSEID) break;
       {
         const Vector2 p =
             ToScreen(static_cast<float>(event.motion.x) + 0.5f, static_cast<float>(event.motion.y) + 0.5f);
@@ -86,7 +86,7 @@ void SdlEvents::Handle(const SDL_Event& event) {
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+      if (!pointerEvents || event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
       {
         const Vector2 p =
             ToScreen(static_cast<float>(event.button.x) + 0.5f, static_cast<float>(event.button.y) + 0.5f);
@@ -99,11 +99,13 @@ void SdlEvents::Handle(const SDL_Event& event) {
     case SDL_MOUSEWHEEL: {
       const float flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
       input_.Scroll({event.wheel.preciseX * flip, event.wheel.preciseY * flip});
+      if (pointerEvents) input_.MouseScroll(event.wheel.preciseX * flip, event.wheel.preciseY * flip);
       break;
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+      if (!pointerEvents) break;
       const bool down = event.type == SDL_FINGERDOWN;
       if (down && !multiTouchEnabled && !fingers_.empty()) break;
       const int id = FingerId(static_cast<long long>(event.tfinger.fingerId), down);

@@ -21,6 +21,8 @@ class SdlEvents {
   SdlEvents& operator=(const SdlEvents&) = delete;
 
   bool multiTouchEnabled = true;
+  // Off: the mouse and touches are not read (a replay feeds the pointer instead).
+  bool pointerEvents = true;
 
   // Reads the waiting events now (the input phase calls it).
   void Pump();

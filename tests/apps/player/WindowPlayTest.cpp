@@ -2,9 +2,12 @@
 // draws it, played by a real X pointer click, and resized without losing its aspect or layout.
 #include <SDL.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "GameScene.h"
+#include "stage/input/InputRecording.h"
+#include "stage/random/Random.h"
 #include "stage/render/Png.h"
 #include "stage/render/RenderSystem.h"
 #include "stage/render/SdlEvents.h"
@@ -111,6 +114,50 @@ TEST_F(WindowPlayTest, AResizeKeepsTheAspectAndTheLayout) {
   const auto [x, y] = DesktopPoint(GameTest::GameScene::ScreenPoint(*tile));
   ASSERT_EQ(Testing::RunXdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1"), 0);
   EXPECT_TRUE(scene->RunUntil([&] { return scene->bar().GetUsedCount() == 1; }, 400));
+}
+
+// A session played in the window with real clicks, recorded, then replayed headless on the
+// manual clock from the recording's file: the board ends the same.
+TEST_F(WindowPlayTest, ARecordedSessionReplayedHeadlessEndsOnTheSameBoard) {
+  auto board = [this] {
+    std::vector<std::int32_t> left;
+    for (const auto& ref : scene->manager().DeckBlocks())
+      if (const auto* tile = ref.get()) left.push_back(tile->ID());
+    std::sort(left.begin(), left.end());
+    return std::make_pair(left, scene->BarTypes());
+  };
+  Random::Seed(11);
+  Open();
+  const auto file = std::filesystem::path(testing::TempDir()) / "session.input";
+  {
+    InputRecorder recorder(scene->app(), scene->input(), 720, 1280, 11);
+    for (int tap = 1; tap <= 3; ++tap) {
+      const auto free = scene->FreeTiles();
+      ASSERT_FALSE(free.empty());
+      const auto [x, y] = DesktopPoint(GameTest::GameScene::ScreenPoint(*free.back()));
+      ASSERT_EQ(Testing::RunXdotool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1"), 0);
+      ASSERT_TRUE(scene->RunUntil([&] { return scene->bar().GetUsedCount() == tap; }, 400));
+    }
+    scene->Settle();
+    ASSERT_EQ(recorder.Save(file), "");
+  }
+  const auto played = board();
+  ASSERT_EQ(played.second.size(), 3u);
+  events.reset();
+  scene.reset();
+
+  InputRecording recording;
+  ASSERT_EQ(InputRecording::Load(file, recording), "");
+  ASSERT_EQ(recording.seed, 11u);
+  Random::Seed(*recording.seed);
+  scene = std::make_unique<GameTest::GameScene>();
+  scene->app().Module<RenderSystem>().UseNullBackend({.width = recording.width, .height = recording.height});
+  ASSERT_TRUE(scene->Load("level30.txt", 6));
+  scene->FlyIn();
+  scene->Settle();
+  InputReplay replay(scene->input(), recording);
+  replay.Run(scene->app());
+  EXPECT_EQ(board(), played);
 }
 
 }  // namespace
