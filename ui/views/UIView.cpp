@@ -4,6 +4,7 @@
 #include "objects/ObjGen.h"
 #include "objects/ObjPool.h"
 #include "stage/log/Log.h"
+#include "ui/adapt/Adapter.h"
 #include "ui/anim/UIAnimatorBase.h"
 
 namespace Framework::UI {
@@ -109,6 +110,15 @@ void UIView::SetAsLastSibling() {
 int UIView::GetSiblingIndex() const {
   Stage::Transform* t = _asyncSceneObject->trans();
   return t ? t->GetSiblingIndex() : -1;
+}
+
+void UIView::StandardFit() {
+  Stage::RectTransform* rect = isLoaded ? _rootRect.get() : nullptr;
+  if (!rect) return;
+  const Adapter* adapter = Adapter::Instance();
+  if (!adapter) return;
+  rect->setOffsetMin({0, adapter->GetBottomOffset()});
+  rect->setOffsetMax({0, -adapter->GetUpOffset()});
 }
 
 void UIView::SetVisible(bool visible) { _asyncSceneObject->SetVisible(visible); }

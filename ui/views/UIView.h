@@ -72,6 +72,9 @@ class UIView : public std::enable_shared_from_this<UIView> {
   [[nodiscard]] T* GetComponent() const {
     return _asyncSceneObject->GetComponent<T>();
   }
+  // Insets the root rect by the screen's safe area, as the screen adapter measures it; nothing
+  // before arrival, after release, or without an adapter.
+  void StandardFit();
   void SetVisible(bool visible);
 
  protected:

@@ -4,6 +4,7 @@
 
 #include "objects/ObjectTypes.h"
 #include "stage/lua/Binding.h"
+#include "ui/adapt/Adapter.h"
 #include "ui/anim/AnimTypes.h"
 #include "ui/views/UIManager.h"
 #include "ui/views/UIView.h"
@@ -14,6 +15,7 @@ void RegisterViewTypes() {
   Obj::RegisterObjectTypes();
   UIAnim::RegisterAnimTypes();
   (void)Stage::TypeOf<UIManager>();
+  (void)Stage::TypeOf<Adapter>();
 }
 
 void BindUIView() {
@@ -38,6 +40,7 @@ void BindUIView() {
         .Method("SetAsFirstSibling", &UIView::SetAsFirstSibling)
         .Method("SetAsLastSibling", &UIView::SetAsLastSibling)
         .Method("GetSiblingIndex", &UIView::GetSiblingIndex)
+        .Method("StandardFit", &UIView::StandardFit)
         .Method("SetVisible", &UIView::SetVisible);
   });
 }

@@ -342,6 +342,31 @@ TEST_F(ViewsTest, AnimatedViewsCallBackWhenTheirClipsEnd) {
   }
 }
 
+// A notched phone: 102 pixels of 2436 at the bottom and 132 at the top lie outside the safe
+// area, which the screen adapter turns into reference units.
+TEST_F(ViewsTest, StandardFitInsetsTheArrivedViewOnlyByTheSafeArea) {
+  screen->SetScreen({.width = 1125, .height = 2436, .safeArea = {0, 102, 1125, 2202}});
+  Frame();
+  UIViewPtr view = Open(kMain, 1, false);
+  view->StandardFit();  // nothing has arrived
+  Frame();
+  Stage::RectTransform& rect = Must(view->RootRect());
+  EXPECT_EQ(rect.offsetMin(), (Stage::Vector2{0, 0}));
+  EXPECT_EQ(rect.offsetMax(), (Stage::Vector2{0, 0}));
+  view->StandardFit();
+  EXPECT_NEAR(rect.offsetMin().y, 69.4f, 0.05f);
+  EXPECT_NEAR(rect.offsetMax().y, -53.6f, 0.05f);
+  EXPECT_FLOAT_EQ(rect.offsetMin().x, 0);
+
+  UIViewPtr pooled = Open(kPopup, 3, true);
+  Frame();
+  Stage::RectTransform& idle = Must(pooled->RootRect());
+  manager->Close(pooled);
+  pooled->StandardFit();  // released: the pooled instance is left alone
+  EXPECT_EQ(idle.offsetMin(), (Stage::Vector2{0, 0}));
+  EXPECT_EQ(idle.offsetMax(), (Stage::Vector2{0, 0}));
+}
+
 TEST_F(ViewsTest, UIManagerOutlivesASceneLoad) {
   EXPECT_EQ(manager->sceneObject().scene(), &app->scenes().keepAliveScene());
 }
