@@ -130,7 +130,7 @@ void RasterizeText(const DrawItem& item, RgbaImage& image, TextLayoutCache& text
   const auto& pages = texts.glyphs().pages();
   for (const PlacedGlyph& g : layout.glyphs) {
     const GlyphPage& page = pages[static_cast<std::size_t>(g.page)];
-    const Color colour = Multiply(item.color, g.color);
+    const Color colour = g.color;  // the item's colour is in it
     for (int r = 0; r < g.height; ++r) {
       const int y = originTop - g.y - 1 - r;
       if (y < clip.y0 || y >= clip.y1) continue;

@@ -132,8 +132,7 @@ void SdlRenderBackend::DrawText(const DrawItem& item, int screenHeight) {
     SDL_Texture* page = PageTexture(static_cast<std::size_t>(g.page));
     if (!page) continue;
     // Whole pixels one to one: each glyph lands exactly where the rasteriser puts it.
-    const SDL_Color colour =
-        Bytes({item.color.r * g.color.r, item.color.g * g.color.g, item.color.b * g.color.b, item.color.a * g.color.a});
+    const SDL_Color colour = Bytes(g.color);  // the item's colour is in it
     SDL_SetTextureColorMod(page, colour.r, colour.g, colour.b);
     SDL_SetTextureAlphaMod(page, colour.a);
     const SDL_Rect src{g.u, g.v, g.width, g.height};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace Stage {
@@ -170,17 +171,60 @@ std::size_t TextLayoutCache::KeyHash::operator()(const Key& k) const noexcept {
   return h;
 }
 
+namespace {
+
+void AppendNumber(std::string& key, float value) {
+  char bytes[sizeof value];
+  std::memcpy(bytes, &value, sizeof value);
+  key.append(bytes, sizeof bytes);
+}
+
+// The characters of an item with their looks: its styled runs, or all of it in its own.
+// Colours are whole here (the item's colour included), so the layout carries them.
+std::vector<StyledChar> CharsOf(const DrawItem& item) {
+  const int size = static_cast<int>(std::lround(item.fontSize));
+  if (item.runs.empty()) {
+    std::vector<StyledChar> chars = PlainChars(item.text, size);
+    for (auto& c : chars) c.color = item.color;
+    return chars;
+  }
+  std::vector<StyledChar> chars;
+  for (const TextRun& run : item.runs) {
+    const FontStyle style = run.bold && run.italic ? FontStyle::BoldItalic
+                            : run.bold             ? FontStyle::Bold
+                            : run.italic           ? FontStyle::Italic
+                                                   : FontStyle::Regular;
+    const int runSize = run.fontSize > 0 ? static_cast<int>(std::lround(run.fontSize)) : size;
+    for (StyledChar c : PlainChars(run.text, runSize)) {
+      c.style = style;
+      c.color = run.color;
+      chars.push_back(c);
+    }
+  }
+  return chars;
+}
+
+}  // namespace
+
 const TextLayout& TextLayoutCache::Get(const DrawItem& item) {
   const TextBox box = TextBox::Of(item);
+  // The key holds everything the layout depends on: the text, its runs and colours.
   probe_.text.assign(item.text);
+  probe_.text.push_back('\0');
+  for (float v : {item.color.r, item.color.g, item.color.b, item.color.a}) AppendNumber(probe_.text, v);
+  for (const TextRun& run : item.runs) {
+    probe_.text.push_back('\x1f');
+    probe_.text.append(run.text);
+    probe_.text.push_back(static_cast<char>((run.bold ? 1 : 0) | (run.italic ? 2 : 0)));
+    for (float v : {run.fontSize, run.color.r, run.color.g, run.color.b, run.color.a}) AppendNumber(probe_.text, v);
+  }
   probe_.pixelSize = static_cast<int>(std::lround(item.fontSize));
   probe_.width = static_cast<int>(std::lround((box.maxX - box.minX) * 64));
   probe_.height = static_cast<int>(std::lround((box.maxY - box.minY) * 64));
   probe_.alignment = item.alignment;
   if (auto it = layouts_.find(probe_); it != layouts_.end()) return it->second;
   if (layouts_.size() >= kMaxCachedLayouts) layouts_.clear();
-  TextLayout layout = LayOutText(glyphs_, PlainChars(item.text, probe_.pixelSize), box.maxX - box.minX,
-                                 box.maxY - box.minY, item.alignment);
+  TextLayout layout = LayOutText(glyphs_, CharsOf(item), box.maxX - box.minX, box.maxY - box.minY, item.alignment);
   return layouts_.emplace(probe_, std::move(layout)).first->second;
 }
 

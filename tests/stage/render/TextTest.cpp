@@ -187,3 +187,29 @@ TEST_F(TextTest, ChineseLogTextDrawsWithGlyphsNotBoxes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Styled runs: a bold, larger, red word among plain white ones; its glyphs are its own.
+TEST_F(TextTest, RichRunsDrawInTheirColourSizeAndWeight) {
+  DrawItem item = TextItem(0, 0, 300, 100, "", 20, TextAnchor::MiddleLeft);
+  item.runs = {{.text = "plain ", .color = Color::white(), .fontSize = 20},
+               {.text = "BIG", .color = {1, 0, 0, 1}, .fontSize = 40, .bold = true},
+               {.text = " end", .color = Color::white(), .fontSize = 20}};
+  for (const auto& run : item.runs) item.text += run.text;
+  const RgbaImage image = Draw(item, 300, 100);
+  int redTop = -1, whiteTop = -1;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const Color c = image.ColorAt(x, y);
+      if (c.r > 0.9f && c.g < 0.1f) redTop = std::max(redTop, y);
+      if (c.r > 0.9f && c.g > 0.9f) whiteTop = std::max(whiteTop, y);
+    }
+  ASSERT_GE(redTop, 0) << "the red run did not draw";
+  ASSERT_GE(whiteTop, 0);
+  EXPECT_GT(redTop, whiteTop + 8);  // the 40-pixel run stands taller
+  // Bold is a face of its own: a different, wider picture than the regular letter.
+  EXPECT_GT(glyphs.Get(U'B', 40, FontStyle::Bold).advance, glyphs.Get(U'B', 40).advance);
+}
+
+}  // namespace
