@@ -35,6 +35,7 @@ void Input::MouseMove(float x, float y) { Queue({PointerAction::Move, PointerKin
 void Input::MouseDown(float x, float y) { Queue({PointerAction::Press, PointerKind::Mouse, kMouseId, {x, y}}); }
 void Input::MouseUp(float x, float y) { Queue({PointerAction::Release, PointerKind::Mouse, kMouseId, {x, y}}); }
 void Input::MouseScroll(float dx, float dy) {
+  queuedScroll_ += Vector2{dx, dy};
   Queue({PointerAction::Scroll, PointerKind::Mouse, kMouseId, lastQueuedMouse(), {dx, dy}});
 }
 

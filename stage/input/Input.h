@@ -83,8 +83,9 @@ class Input final : public AppModule {
   // Called at the start of each frame's input, before the queued events are handed out: a
   // window's event pump or a replay queues the frame's events there. Null removes it.
   void SetFeed(std::function<void()> feed) { feed_ = std::move(feed); }
-  // The wheel or a two-finger swipe: x to the right, y up, in lines.
-  void Scroll(Vector2 delta) { queuedScroll_ += delta; }
+  // The wheel or a two-finger swipe: x to the right, y up, in lines; the frame's scroll delta
+  // and a wheel event at the mouse for the event system (as MouseScroll).
+  void Scroll(Vector2 delta) { MouseScroll(delta.x, delta.y); }
   void QueueKey(KeyInput key) { queuedKeys_.push_back(key); }
   // Text typed (UTF-8), in the order typed; input fields read it.
   void QueueText(std::string_view utf8) { queuedText_.append(utf8); }

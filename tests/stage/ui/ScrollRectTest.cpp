@@ -138,9 +138,10 @@ TEST_F(ScrollRectTest, TheWheelScrollsByItsSensitivityOverTheAreaOnly) {
   input.MouseScroll(0, 5);  // back up, held at the top edge
   app.Step(kFrame);
   EXPECT_FLOAT_EQ(y(), 0);
-  input.MouseScroll(3, 0);  // a sideways turn scrolls the only scrollable axis
+  input.Scroll({3, 0});  // a sideways turn (as a window reports it) scrolls the only scrollable axis
   app.Step(kFrame);
   EXPECT_FLOAT_EQ(y(), 105);
+  EXPECT_EQ(input.mouseScrollDelta(), (Vector2{3, 0}));
   input.MouseMove(650, 300);
   input.MouseScroll(0, -2);
   app.Step(kFrame);
