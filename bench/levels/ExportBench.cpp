@@ -1,5 +1,6 @@
 // Export of a 2,000-tile, 10-layer level: coverage by every pair of tiles (the reference)
-// beside the grid broad phase; both must give the same level. Goal: at least 20x faster.
+// beside the grid broad phase; both must give the same level, order included. Goal: at least
+// 100x faster.
 // Also the play-time deal of 1,000 tiles. Goal: well under 1 ms.
 #include <benchmark/benchmark.h>
 
@@ -38,8 +39,10 @@ struct Authoring {
   Levels::AuthoringScene scene;
   Authoring() {
     Stage::Log::SetEchoToStandardError(false);
-    scene.tool().LoadData(BigLevel());
+    const LevelData level = BigLevel();
+    loaded = scene.ToolFor(level).LoadData(level);
   }
+  bool loaded = false;
 };
 
 Authoring& Shared() {
@@ -47,15 +50,14 @@ Authoring& Shared() {
   return authoring;
 }
 
-void BM_Export_Grid(benchmark::State& state) {
+void BM_Export(benchmark::State& state, CoverageMethod method) {
   auto& tool = Shared().scene.tool();
-  for (auto _ : state) benchmark::DoNotOptimize(tool.Export("bench", CoverageMethod::Grid));
+  for (auto _ : state)
+    if (!BenchSupport::WorkDone(state, tool.Export("bench", method), "the export failed (see the log)")) break;
 }
 
-void BM_Export_AllPairs(benchmark::State& state) {
-  auto& tool = Shared().scene.tool();
-  for (auto _ : state) benchmark::DoNotOptimize(tool.Export("bench", CoverageMethod::AllPairs));
-}
+void BM_Export_Grid(benchmark::State& state) { BM_Export(state, CoverageMethod::Grid); }
+void BM_Export_AllPairs(benchmark::State& state) { BM_Export(state, CoverageMethod::AllPairs); }
 
 void BM_Deal_1000(benchmark::State& state) {
   const std::vector<std::int32_t> layers{240, 200, 180, 150, 120, 60, 30, 20};  // 1,000 tiles
@@ -74,15 +76,21 @@ BENCHMARK(BM_Deal_1000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAg
 int main(int argc, char** argv) {
   // The two methods must agree before their times mean anything.
   auto& tool = Shared().scene.tool();
-  tool.Export("bench", CoverageMethod::AllPairs);
+  if (!Shared().loaded || !tool.Export("bench", CoverageMethod::AllPairs)) {
+    std::fprintf(stderr, "the all-pairs export failed\n");
+    return 1;
+  }
   const LevelData reference = tool.levelData;
-  tool.Export("bench", CoverageMethod::Grid);
-  if (!(tool.levelData == reference)) {
+  if (!tool.Export("bench", CoverageMethod::Grid) || !(tool.levelData == reference)) {
     std::fprintf(stderr, "grid export differs from the all-pairs export\n");
     return 1;
   }
   int covered = 0;
   for (const auto& b : reference.b) covered += b.w;
+  if (covered == 0) {
+    std::fprintf(stderr, "the level exported without a single covering\n");
+    return 1;
+  }
 
   benchmark::Initialize(&argc, argv);
   BenchSupport::Results reporter;
@@ -91,7 +99,7 @@ int main(int argc, char** argv) {
   const double allPairs = reporter.Nanoseconds("BM_Export_AllPairs") / 1e6;
   std::printf("\nExport of %d tiles in %d layers (%d coverings, identical results)\n", kLayers * kPerLayer, kLayers,
               covered);
-  BenchSupport::Results::PrintSpeedup("export, grid vs all pairs", grid, allPairs, "ms", 20);
+  BenchSupport::Results::PrintSpeedup("export, grid vs all pairs", grid, allPairs, "ms", 100);
   BenchSupport::Results::PrintGoal("play-time deal of 1,000 tiles", reporter.Nanoseconds("BM_Deal_1000") / 1e3, "us",
                                    1000);
   benchmark::Shutdown();

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -33,13 +34,20 @@ constexpr int kThroughputLines = 200000;
 const std::filesystem::path kRoot =
     std::filesystem::temp_directory_path() / ("korrow-log-bench-" + std::to_string(::getpid()));
 
-// Per-call durations of each run, by run name; medians are taken after all runs.
+constexpr int kRepetitions = 7;
+
+// Per-call durations of each repetition of each run, by run name and then by thread; the
+// figure of a run is the median over its repetitions of each repetition's median.
 struct Samples {
   std::mutex mutex;
-  std::map<std::string, std::vector<std::vector<double>>> byRun;
+  std::map<std::string, std::vector<std::vector<std::vector<double>>>> byRun;
   std::map<std::string, long long> lost;
+  std::map<std::string, std::set<std::size_t>> failed;  // repetitions that lost lines
 };
 Samples samples;
+// The repetition the threads of the running benchmark write into; set by thread 0 before the
+// timing loop, which every thread enters together.
+std::size_t currentRepetition = 0;
 
 std::size_t CountLines(const std::filesystem::path& path) {
   std::ifstream in(path);
@@ -108,9 +116,15 @@ void CallerCost(benchmark::State& state, const std::string& name, Args... args) 
   auto& shared = SharedSide<Side>();
   const std::string run = name + "/threads:" + std::to_string(state.threads());
   if (state.thread_index() == 0) {
-    shared.side = std::make_unique<Side>(run == name ? name : name + "-" + std::to_string(state.threads()), args...);
-    const std::scoped_lock lock(samples.mutex);
-    samples.byRun[run].assign(static_cast<std::size_t>(state.threads()), {});
+    {
+      const std::scoped_lock lock(samples.mutex);
+      auto& repetitions = samples.byRun[run];
+      currentRepetition = repetitions.size();
+      repetitions.emplace_back(static_cast<std::size_t>(state.threads()));
+    }
+    // A file of its own per repetition, so the lines counted are this repetition's.
+    shared.side = std::make_unique<Side>(
+        name + "-" + std::to_string(state.threads()) + "-" + std::to_string(currentRepetition), args...);
   }
   std::vector<double> mine;
   mine.reserve(kCallsPerThread);
@@ -122,7 +136,7 @@ void CallerCost(benchmark::State& state, const std::string& name, Args... args) 
   }
   {
     const std::scoped_lock lock(samples.mutex);
-    samples.byRun[run][static_cast<std::size_t>(state.thread_index())] = std::move(mine);
+    samples.byRun[run][currentRepetition][static_cast<std::size_t>(state.thread_index())] = std::move(mine);
   }
   if (state.thread_index() == 0) {
     // The other threads have left the loop; their lines are queued.
@@ -133,7 +147,9 @@ void CallerCost(benchmark::State& state, const std::string& name, Args... args) 
     const auto lost = expected - static_cast<long long>(CountLines(file));
     state.counters["lost"] = static_cast<double>(lost);
     const std::scoped_lock lock(samples.mutex);
-    samples.lost[run] = lost;
+    samples.lost[run] += lost;
+    // A repetition that lost lines has no figure.
+    if (!BenchSupport::WorkDone(state, lost == 0, "lines lost")) samples.failed[run].insert(currentRepetition);
   }
 }
 
@@ -167,9 +183,28 @@ void BM_Spdlog_LinesToFile_FlushEveryLine(benchmark::State& state) {
   Throughput<SpdlogSide>(state, "spdlog-flush-every-line", true);
 }
 
-BENCHMARK(BM_Korrow_Debugger_Log)->Iterations(kCallsPerThread)->Threads(1)->Threads(8)->UseRealTime();
-BENCHMARK(BM_Spdlog_Async_DefaultFlush)->Iterations(kCallsPerThread)->Threads(1)->Threads(8)->UseRealTime();
-BENCHMARK(BM_Spdlog_Async_FlushEveryLine)->Iterations(kCallsPerThread)->Threads(1)->Threads(8)->UseRealTime();
+// Repeated and interleaved (see main), so both sides share the machine's load over the run.
+BENCHMARK(BM_Korrow_Debugger_Log)
+    ->Iterations(kCallsPerThread)
+    ->Threads(1)
+    ->Threads(8)
+    ->UseRealTime()
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Spdlog_Async_DefaultFlush)
+    ->Iterations(kCallsPerThread)
+    ->Threads(1)
+    ->Threads(8)
+    ->UseRealTime()
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Spdlog_Async_FlushEveryLine)
+    ->Iterations(kCallsPerThread)
+    ->Threads(1)
+    ->Threads(8)
+    ->UseRealTime()
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Korrow_LinesToFile)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Spdlog_LinesToFile_FlushEveryLine)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -180,14 +215,23 @@ double Median(std::vector<double> values) {
   return *middle;
 }
 
+// Zero for a run with no complete repetition, so it prints no figure.
 double MedianOf(const std::string& run) {
-  std::vector<double> all;
-  for (const auto& thread : samples.byRun[run]) all.insert(all.end(), thread.begin(), thread.end());
-  return Median(std::move(all));
+  std::vector<double> perRepetition;
+  const auto& repetitions = samples.byRun[run];
+  for (std::size_t r = 0; r < repetitions.size(); ++r) {
+    if (samples.failed[run].contains(r)) continue;
+    const auto& repetition = repetitions[r];
+    std::vector<double> all;
+    for (const auto& thread : repetition) all.insert(all.end(), thread.begin(), thread.end());
+    if (all.empty()) continue;
+    perRepetition.push_back(Median(std::move(all)));
+  }
+  return Median(std::move(perRepetition));
 }
 
 void PrintSummary(const BenchSupport::Results& reporter) {
-  std::printf("\nMedian caller cost of one line\n");
+  std::printf("\nMedian caller cost of one line, median of %d interleaved repetitions\n", kRepetitions);
   for (const int count : {1, 8}) {
     const std::string threads = std::to_string(count);
     const double ours = MedianOf("korrow/threads:" + threads);
@@ -212,8 +256,9 @@ void PrintSummary(const BenchSupport::Results& reporter) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  BenchSupport::InterleavedCommandLine line(argc, argv);
+  benchmark::Initialize(&line.argc, line.argv());
+  if (benchmark::ReportUnrecognizedArguments(line.argc, line.argv())) return 1;
   Stage::Log::SetEchoToStandardError(false);
   BenchSupport::Results reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

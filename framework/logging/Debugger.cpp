@@ -16,6 +16,8 @@ long CurrentThreadId() {
   return id;
 }
 
+constexpr std::size_t kKeptLineCapacity = 64 * 1024;
+
 std::mutex redirectMutex;
 std::optional<Stage::Log::Token> redirectToken;
 
@@ -90,7 +92,21 @@ void Debugger::WriteFormatted(Stage::LogLevel level, std::string_view format, st
                               bool withStack) {
   auto receiver = logger.load(std::memory_order_acquire);
   if (!receiver) return;
-  std::string line = NewLine(format.size() + 16 * args.size());
+  // Each thread formats into its own buffer, kept between lines; the receiver copies it. A
+  // receiver that logs from inside its call gets a fresh one.
+  thread_local std::string kept;
+  thread_local bool inUse = false;
+  std::string fresh;
+  std::string& line = inUse ? fresh : kept;
+  const bool mine = !inUse;
+  inUse = true;
+  struct Release {
+    bool mine;
+    ~Release() {
+      if (mine) inUse = false;
+    }
+  } release{mine};
+  line.clear();
   AppendPrefixed(line, {});
   const std::size_t prefixEnd = line.size();
   try {
@@ -100,7 +116,12 @@ void Debugger::WriteFormatted(Stage::LogLevel level, std::string_view format, st
     line.resize(prefixEnd);
     line.append(format).append(" [").append(error.what()).append("]");
   }
-  receiver->Log(std::move(line), withStack ? Stage::CaptureStackText(1) : std::string(), level);
+  if (withStack)
+    receiver->LogView(line, Stage::CaptureStackText(1), level);
+  else
+    receiver->LogView(line, {}, level);
+  // A rare huge line does not pin its memory to the thread.
+  if (line.capacity() > kKeptLineCapacity) std::string().swap(line);
 }
 
 void Debugger::LogException(const std::exception& e) {

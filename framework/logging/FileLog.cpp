@@ -41,6 +41,18 @@ void FileLog::Write(std::string_view content) {
   }
 }
 
+void FileLog::WriteText(std::string_view text) {
+  if (m_sw < 0) return;
+  while (!text.empty()) {
+    const ssize_t n = ::write(m_sw, text.data(), text.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return;  // a full disk must not take the game down
+    }
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 void FileLog::Release() {
   if (m_sw >= 0) ::close(m_sw);
   m_sw = -1;

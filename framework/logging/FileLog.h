@@ -19,6 +19,8 @@ class FileLog {
 
   // `content` and a line break in one write; an error is swallowed.
   void Write(std::string_view content);
+  // `text` as it is (its lines already broken), in as few writes as it takes.
+  void WriteText(std::string_view text);
   void Release();
 
  private:

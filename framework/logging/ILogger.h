@@ -1,6 +1,7 @@
 #pragma once
 // Receiver of every Debugger line.
 #include <string>
+#include <string_view>
 
 #include "stage/log/Log.h"
 
@@ -11,6 +12,11 @@ class ILogger {
   virtual ~ILogger() = default;
   // `stack` empty means none. Called from any thread.
   virtual void Log(std::string msg, std::string stack, Stage::LogLevel type) = 0;
+  // The same line lent for the call: a receiver that copies it anyway spares the caller
+  // building a string for each line.
+  virtual void LogView(std::string_view msg, std::string_view stack, Stage::LogLevel type) {
+    Log(std::string(msg), std::string(stack), type);
+  }
 };
 
 }  // namespace Framework::Debugger

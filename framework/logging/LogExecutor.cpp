@@ -17,6 +17,8 @@ std::filesystem::path PrepareLogFile() {
   return folder / LogExecutor::_logFile;
 }
 
+constexpr std::size_t kKeptQueueCapacity = 1 << 20;
+
 }  // namespace
 
 LogExecutor::LogExecutor() : _fileLog(PrepareLogFile()), writer_([this](const std::stop_token& stop) { Run(stop); }) {
@@ -25,43 +27,54 @@ LogExecutor::LogExecutor() : _fileLog(PrepareLogFile()), writer_([this](const st
 
 LogExecutor::~LogExecutor() { Release(); }
 
-void LogExecutor::Log(std::string str) {
+void LogExecutor::Log(std::string str) { Queue(str, {}); }
+
+void LogExecutor::Log(std::string msg, std::string stack, Stage::LogLevel /*type*/) { Queue(msg, stack); }
+
+void LogExecutor::LogView(std::string_view msg, std::string_view stack, Stage::LogLevel /*type*/) {
+  Queue(msg, stack);
+}
+
+void LogExecutor::Queue(std::string_view line, std::string_view stack) {
   bool wake = false;
   {
     const std::scoped_lock lock(mutex_);
     if (released_) return;
-    _logQueue.push_back(std::move(str));
-    ++queuedCount_;
+    _logQueue.append(line).push_back('\n');
+    ++queuedInText_;
+    if (!stack.empty()) {
+      _logQueue.append(stack).push_back('\n');
+      ++queuedInText_;
+    }
+    queuedCount_ += stack.empty() ? 1u : 2u;
     wake = writerWaiting_;
     writerWaiting_ = false;
   }
-  // Only a waiting writer needs the wake-up call; a busy one finds the line by itself.
+  // Only a waiting writer needs the wake-up call; a busy one finds the lines by itself.
   if (wake) queued_.notify_one();
 }
 
-void LogExecutor::Log(std::string msg, std::string stack, Stage::LogLevel /*type*/) {
-  Log(std::move(msg));
-  if (!stack.empty()) Log(std::move(stack));
-}
-
 void LogExecutor::Run(const std::stop_token& stop) {
-  std::deque<std::string> batch;
+  std::string batch;
+  std::uint64_t lines = 0;
   for (;;) {
     {
       std::unique_lock lock(mutex_);
-      writtenCount_ += batch.size();
+      writtenCount_ += lines;
       if (flushWaiters_ > 0) written_.notify_all();
       batch.clear();
+      lines = 0;
       writerWaiting_ = true;
       if (!queued_.wait(lock, stop, [this] { return !_logQueue.empty(); })) return;
       writerWaiting_ = false;
+      // The emptied text goes back to the callers with its room; a burst's room is let go.
+      if (batch.capacity() > kKeptQueueCapacity) std::string().swap(batch);
       batch.swap(_logQueue);
+      std::swap(lines, queuedInText_);
     }
-    for (const auto& line : batch) {
-      _curLogStr = &line;
-      _fileLog.Write(line);
-      _curLogStr = nullptr;
-    }
+    _curLogStr = &batch;
+    _fileLog.WriteText(batch);
+    _curLogStr = nullptr;
   }
 }
 
@@ -80,16 +93,17 @@ void LogExecutor::Release() {
   }
   _tokenSource.request_stop();
   if (writer_.joinable()) writer_.join();
-  std::deque<std::string> rest;
+  std::string rest;
   {
     const std::scoped_lock lock(mutex_);
     released_ = true;
     rest.swap(_logQueue);
-    writtenCount_ += rest.size();
+    writtenCount_ += queuedInText_;
+    queuedInText_ = 0;
     written_.notify_all();
   }
   // The writer has gone; the lines that were still queued are written here.
-  for (const auto& line : rest) _fileLog.Write(line);
+  _fileLog.WriteText(rest);
   _fileLog.Release();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The file logger: callers only queue their lines; one writer thread appends them to
-// <RealDirRoot>/Logs/log in the order they were queued.
+// <RealDirRoot>/Logs/log in the order they were queued. Queued lines are appended to one
+// text, so a line costs its caller a copy and no allocation of its own.
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <stop_token>
 #include <string>
@@ -30,6 +30,7 @@ class LogExecutor final : public ILogger {
   void Log(std::string str);
   // The line, then the stack text when there is one; the level is not written.
   void Log(std::string msg, std::string stack, Stage::LogLevel type) override;
+  void LogView(std::string_view msg, std::string_view stack, Stage::LogLevel type) override;
 
   // Waits until every line queued before the call is in the file.
   void Flush();
@@ -40,18 +41,20 @@ class LogExecutor final : public ILogger {
 
  private:
   void Run(const std::stop_token& stop);
+  void Queue(std::string_view line, std::string_view stack);
 
   FileLog _fileLog;
   std::mutex mutex_;
   std::condition_variable_any queued_;  // the writer waits here while the queue is empty
   std::condition_variable written_;     // Flush waits here
-  std::deque<std::string> _logQueue;
+  std::string _logQueue;  // the queued lines, each ended by a line break
+  std::uint64_t queuedInText_ = 0;
   std::uint64_t queuedCount_ = 0;
   std::uint64_t writtenCount_ = 0;
   bool writerWaiting_ = false;
   int flushWaiters_ = 0;
   bool released_ = false;
-  const std::string* _curLogStr = nullptr;  // the line being written; null between lines
+  const std::string* _curLogStr = nullptr;  // the lines being written; null between batches
   std::stop_source _tokenSource;
   std::jthread writer_;
 };

@@ -111,6 +111,13 @@ void FormatTo(std::string& out, std::string_view format, std::span<const FormatA
       continue;
     }
     const std::size_t itemStart = i++;
+    // The usual item, "{0}" to "{9}" with nothing more, skips the parsing below.
+    if (i + 1 < format.size() && format[i + 1] == '}' && format[i] >= '0' && format[i] <= '9' &&
+        static_cast<std::size_t>(format[i] - '0') < args.size()) {
+      FormatValueTo(out, args[static_cast<std::size_t>(format[i] - '0')], {});
+      i += 2;
+      continue;
+    }
     const int index = ParseNumber(format, i, "an argument index");
     SkipBlanks(format, i);
     int width = 0;

@@ -174,8 +174,10 @@ struct Digits {
   std::array<char, 24> buffer{};
   std::size_t size = 0;
   Digits(std::uint64_t value, int base) {
-    size = static_cast<std::size_t>(std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, base).ptr -
-                                    buffer.data());
+    // Decimal has its own conversion, several times faster than the one for any base.
+    const auto end = base == 10 ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr
+                                : std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, base).ptr;
+    size = static_cast<std::size_t>(end - buffer.data());
   }
   [[nodiscard]] std::string_view view() const { return {buffer.data(), size}; }
 };
