@@ -31,9 +31,7 @@ void LogExecutor::Log(std::string str) { Queue(str, {}); }
 
 void LogExecutor::Log(std::string msg, std::string stack, Stage::LogLevel /*type*/) { Queue(msg, stack); }
 
-void LogExecutor::LogView(std::string_view msg, std::string_view stack, Stage::LogLevel /*type*/) {
-  Queue(msg, stack);
-}
+void LogExecutor::LogView(std::string_view msg, std::string_view stack, Stage::LogLevel /*type*/) { Queue(msg, stack); }
 
 void LogExecutor::Queue(std::string_view line, std::string_view stack) {
   bool wake = false;

@@ -47,7 +47,7 @@ class LogExecutor final : public ILogger {
   std::mutex mutex_;
   std::condition_variable_any queued_;  // the writer waits here while the queue is empty
   std::condition_variable written_;     // Flush waits here
-  std::string _logQueue;  // the queued lines, each ended by a line break
+  std::string _logQueue;                // the queued lines, each ended by a line break
   std::uint64_t queuedInText_ = 0;
   std::uint64_t queuedCount_ = 0;
   std::uint64_t writtenCount_ = 0;

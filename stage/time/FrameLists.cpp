@@ -59,19 +59,25 @@ void FrameLists::RunStarts() {
 }
 
 void FrameLists::Run(List list) {
+  switch (list) {
+    case kUpdate: Walk<&Behaviour::Update>(list, "Update"); break;
+    case kLate: Walk<&Behaviour::LateUpdate>(list, "LateUpdate"); break;
+    default: Walk<&Behaviour::FixedUpdate>(list, "FixedUpdate"); break;
+  }
+}
+
+// One hook over one list; the hook is fixed per walk, so the loop holds nothing but the calls.
+template <void (Behaviour::*Hook)()>
+void FrameLists::Walk(List list, const char* hook) {
   auto& behaviours = lists_[list];
   ++walking_[list];
   for (std::size_t i = 0; i < behaviours.size(); ++i) {
     Behaviour* b = behaviours[i];
     if (!b) continue;
     try {
-      switch (list) {
-        case kUpdate: b->Update(); break;
-        case kLate: b->LateUpdate(); break;
-        default: b->FixedUpdate(); break;
-      }
+      (b->*Hook)();
     } catch (const std::exception& e) {
-      ReportFault(*b, list == kUpdate ? "Update" : list == kLate ? "LateUpdate" : "FixedUpdate", e.what());
+      ReportFault(*b, hook, e.what());
     }
   }
   --walking_[list];

@@ -25,6 +25,8 @@ class FrameLists {
   void Insert(List list, Behaviour& b);
   void Erase(List list, Behaviour& b);
   void Run(List list);
+  template <void (Behaviour::*Hook)()>
+  void Walk(List list, const char* hook);
   void Compact(List list);
 
   std::vector<Behaviour*> lists_[kListCount];

@@ -58,7 +58,9 @@ bool LayerHelper::Sort() {
   _transList.clear();
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     Stage::Transform& tile = *sorted[i];
-    tile.SetSiblingIndex(static_cast<int>(i));
+    // Finding a sibling's index is a search; a tile already in place (the usual case once
+    // a level was sorted) needs no move.
+    if (&root.GetChild(static_cast<int>(i)) != &tile) tile.SetSiblingIndex(static_cast<int>(i));
     auto* helper = tile.sceneObject().GetComponent<BlockHelper>();
     if (!helper) {
       Stage::Log::Error("layer \"" + sceneObject().name() + "\": child \"" + tile.sceneObject().name() + "\" at " +
