@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
   const auto microseconds = [&](const char* name) { return reporter.Nanoseconds(name) / 1e3; };
   std::printf("\nFrame with %d updating behaviours and %d tweens, medians\n", kBehaviours, kTweens);
   BenchSupport::Results::PrintRatio("frame vs hand-written reference", microseconds("BM_Frame_Full"),
-                                    microseconds("BM_Reference_Full"), "us", 2);
+                                    microseconds("BM_Reference_Full"), "us", 1.25);
   BenchSupport::Results::PrintFigure("frame, behaviours only", microseconds("BM_Frame_BehavioursOnly"), "us");
   BenchSupport::Results::PrintFigure("frame, tweens only", microseconds("BM_Frame_TweensOnly"), "us");
   BenchSupport::Results::PrintGoal("empty frame", microseconds("BM_Frame_Empty"), "us", 5);

@@ -195,9 +195,10 @@ void BM_Reference_MapFind(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(map.find(path));
 }
 
-BENCHMARK(BM_Korrow_ManifestReadAndReload)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Korrow_ManifestReadOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Reference_ManifestFromJson)->Unit(benchmark::kMillisecond);
+// Repeated and interleaved (see main): the ratio is of medians that shared the machine's load.
+BENCHMARK(BM_Korrow_ManifestReadAndReload)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Korrow_ManifestReadOnly)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Reference_ManifestFromJson)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Korrow_IdleFrameWith1000Bundles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Korrow_CachedLoadAsset);
 BENCHMARK(BM_Reference_MapFind);
@@ -206,14 +207,15 @@ BENCHMARK(BM_Reference_MapFind);
 
 int main(int argc, char** argv) {
   Stage::Log::SetEchoToStandardError(false);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  BenchSupport::InterleavedCommandLine line(argc, argv);
+  benchmark::Initialize(&line.argc, line.argv());
+  if (benchmark::ReportUnrecognizedArguments(line.argc, line.argv())) return 1;
   BenchSupport::Results reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\nManifest of 20,000 bundles and 200,000 assets\n");
   BenchSupport::Results::PrintSpeedup("read and tables vs the same records from JSON",
                                       reporter.Nanoseconds("BM_Korrow_ManifestReadAndReload") / 1e6,
-                                      reporter.Nanoseconds("BM_Reference_ManifestFromJson") / 1e6, "ms", 5);
+                                      reporter.Nanoseconds("BM_Reference_ManifestFromJson") / 1e6, "ms", 10);
   BenchSupport::Results::PrintGoal("idle frame with 1,000 loaded bundles",
                                    reporter.Nanoseconds("BM_Korrow_IdleFrameWith1000Bundles") / 1e3, "us", 50);
   BenchSupport::Results::PrintGoal("LoadAsset of a loaded path", reporter.Nanoseconds("BM_Korrow_CachedLoadAsset"),

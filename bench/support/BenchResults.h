@@ -94,7 +94,7 @@ class Results : public benchmark::ConsoleReporter {
   // The same line for figures where less is better, measured in `unit`.
   static void PrintRatio(const char* what, double project, double reference, const char* unit, double goal) {
     if (project <= 0 || reference <= 0) return;
-    std::printf("%-46s %8.2f %s vs %8.2f %s: %5.2fx (goal <= %.1fx) %s\n", what, project, unit, reference, unit,
+    std::printf("%-46s %8.2f %s vs %8.2f %s: %5.2fx (goal <= %gx) %s\n", what, project, unit, reference, unit,
                 project / reference, goal, project / reference <= goal ? "met" : "NOT MET");
   }
 
