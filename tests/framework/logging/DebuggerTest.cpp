@@ -117,6 +117,30 @@ struct Recorder final : ILogger {
   std::vector<Line> lines;
 };
 
+// A logger that logs a line of its own before it reads the one it was lent.
+struct LogsFirst final : ILogger {
+  void Log(std::string msg, std::string, Stage::LogLevel) override { lines.push_back(std::move(msg)); }
+  void LogView(std::string_view msg, std::string_view, Stage::LogLevel) override {
+    if (!inside) {
+      inside = true;
+      Debugger::Log("inner {0} {1}", 2, "lines");
+      inside = false;
+    }
+    lines.emplace_back(msg);
+  }
+  bool inside = false;
+  std::vector<std::string> lines;
+};
+
+TEST_F(DebuggerTest, ALoggerThatLogsWhileHandedALineStillGetsThatLineWhole) {
+  auto logger = std::make_shared<LogsFirst>();
+  Debugger::logger = logger;
+  Debugger::Log("outer {0}", 1);
+  EXPECT_EQ(logger->lines, (std::vector<std::string>{"inner 2 lines", "outer 1"}));
+  Debugger::Log("again {0}", 3);
+  EXPECT_EQ(logger->lines.back(), "again 3");
+}
+
 TEST_F(DebuggerTest, EveryLevelTakesATextAValueItemsOrASpanOfThem) {
   using Stage::LogLevel;
   const Utility::FormatArg items[] = {"two", 1};
