@@ -1,5 +1,6 @@
 #include "stage/lua/modules/PbCodec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
@@ -50,6 +51,33 @@ WireType WireOf(FieldType t) {
 bool Packed(const Field& f, FieldType t, const Type& owner) {
   if (!f.repeated() || !IsPackable(t)) return false;
   return f.packedSet ? f.packed : owner.proto3;
+}
+
+// How many values of a repeated field start here, to size its table once: the values of a
+// packed piece, or the run of values under the same tag (the usual way lists are written).
+int CountAhead(Reader r, std::uint32_t number, WireType wire, FieldType type) {
+  constexpr int kMost = 1 << 16;  // a hint only; a longer list grows as usual
+  if (wire == kBytes && IsPackable(type)) {
+    std::string_view bytes;
+    if (!r.Bytes(bytes)) return 0;
+    switch (WireOf(type)) {
+      case kFixed32: return static_cast<int>(std::min<std::size_t>(bytes.size() / 4, kMost));
+      case kFixed64: return static_cast<int>(std::min<std::size_t>(bytes.size() / 8, kMost));
+      default: break;
+    }
+    int n = 0;
+    for (const char c : bytes)
+      if (static_cast<unsigned char>(c) < 0x80 && ++n == kMost) break;
+    return n;
+  }
+  int n = 0;
+  std::uint32_t next = 0;
+  WireType nextWire{};
+  while (n < kMost && r.Skip(wire, number)) {
+    ++n;
+    if (r.AtEnd() || !r.Tag(next, nextWire) || next != number || nextWire != wire) break;
+  }
+  return n;
 }
 
 // Fields that hold a value without being present in proto3 (no presence): skipped when
@@ -652,7 +680,12 @@ bool Codec::DecodeMessage(const Type& type, Reader& r, int depth) {
       lua_pushvalue(L_, -1);
       if (lua_rawget(L_, table) != LUA_TTABLE) {
         lua_pop(L_, 1);
-        lua_newtable(L_);
+        const int ahead = CountAhead(r, number, wire, ft);
+        const Type* maybeMap = ft == FieldType::Message ? schema_.Resolve(*f) : nullptr;
+        if (maybeMap && maybeMap->isMap)
+          lua_createtable(L_, 0, ahead);
+        else
+          lua_createtable(L_, ahead, 0);
         lua_pushvalue(L_, -2);
         lua_pushvalue(L_, -2);
         lua_rawset(L_, table);

@@ -38,8 +38,9 @@ Options& OptionsOf(lua_State* L) {
 
 // The type named by argument `arg`, or a raised error.
 const Type& CheckType(lua_State* L, const Context& c, int arg) {
-  const char* name = luaL_checkstring(L, arg);
-  const Type* type = c.state->schema.Find(name);
+  std::size_t size = 0;
+  const char* name = luaL_checklstring(L, arg, &size);
+  const Type* type = c.state->schema.FindAgain(std::string_view(name, size));
   if (!type) luaL_error(L, "type '%s' does not exist", name);
   return *type;
 }
@@ -124,13 +125,20 @@ int Encode(lua_State* L) {
   {
     Codec codec(L, c.state->schema, *c.options, c.side);
     std::string own;
-    std::string& out = buffer ? *buffer : own;
+    const bool scratch = !buffer && !c.state->scratchBusy;
+    std::string& out = buffer ? *buffer : scratch ? c.state->scratch : own;
+    if (scratch) {
+      out.clear();
+      c.state->scratchBusy = true;
+    }
     const std::size_t before = out.size();
-    if (codec.Encode(type, 2, out)) {
+    const bool ok = codec.Encode(type, 2, out);
+    if (scratch) c.state->scratchBusy = false;
+    if (ok) {
       if (buffer) {
         lua_pushvalue(L, 3);
       } else {
-        lua_pushlstring(L, own.data(), own.size());
+        lua_pushlstring(L, out.data(), out.size());
       }
       return 1;
     }

@@ -378,9 +378,23 @@ bool Schema::Load(std::string_view bytes, std::size_t& failedAt) {
 
 Type* Schema::Find(std::string_view name) const {
   if (name.empty()) return nullptr;
-  std::string key = name[0] == '.' ? std::string(name) : "." + std::string(name);
-  const auto it = types_.find(key);
+  // One key buffer for all look-ups: no allocation per call once it has grown.
+  key_.clear();
+  if (name[0] != '.') key_.push_back('.');
+  key_.append(name);
+  const auto it = types_.find(key_);
   return it == types_.end() ? nullptr : it->second.get();
+}
+
+Type* Schema::FindAgain(std::string_view name) const {
+  if (last_ && lastGeneration_ == generation_ && name == lastName_) return last_;
+  Type* found = Find(name);
+  if (found) {
+    lastName_.assign(name);
+    last_ = found;
+    lastGeneration_ = generation_;
+  }
+  return found;
 }
 
 Type* Schema::Resolve(const Field& field) const {

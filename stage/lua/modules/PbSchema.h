@@ -112,6 +112,8 @@ class Schema {
 
   // By name with or without the leading dot.
   [[nodiscard]] Type* Find(std::string_view name) const;
+  // Find, remembering the last type found: scripts name the same type call after call.
+  [[nodiscard]] Type* FindAgain(std::string_view name) const;
   // The message or enum type a field names (relative names resolved outward from the
   // field's scope); null when no such type is loaded.
   [[nodiscard]] Type* Resolve(const Field& field) const;
@@ -134,6 +136,10 @@ class Schema {
   std::unordered_map<std::string, std::unique_ptr<Type>> types_;
   std::vector<Type*> order_;
   std::uint64_t generation_ = 0;
+  mutable std::string key_;
+  mutable std::string lastName_;
+  mutable Type* last_ = nullptr;
+  mutable std::uint64_t lastGeneration_ = 0;
   friend class DescriptorReader;
 };
 

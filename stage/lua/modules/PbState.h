@@ -12,6 +12,10 @@ namespace Stage::Lua::Pb {
 
 struct State {
   Schema schema;
+  // Encoding writes here instead of a new string per call; a call made while it is in use
+  // (from an encode hook) writes to its own.
+  std::string scratch;
+  bool scratchBusy = false;
 };
 
 // The current state and its Lua side, pushed as four stack slots (state, hooks, encode
