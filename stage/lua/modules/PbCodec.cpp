@@ -324,6 +324,15 @@ bool Codec::EncodeScalar(const Field& field, FieldType type, int index, std::str
       prefix.Close();
       return true;
     }
+    case FieldType::Group: {  // the start tag is written; the message, then its end tag
+      const Type* t = schema_.Resolve(field);
+      if (!t) return Fail("type '" + field.typeName + "' of field '" + field.name + "' is not loaded");
+      if (lua_type(L_, index) != LUA_TTABLE)
+        return Fail("table expected at field '" + field.name + "', got " + luaL_typename(L_, index));
+      if (!EncodeMessage(*t, index, out, depth + 1)) return false;
+      PutTag(out, static_cast<std::uint32_t>(field.number), kGroupEnd);
+      return true;
+    }
     default: return Fail("field '" + field.name + "' has a type that cannot be encoded");
   }
 }
@@ -569,6 +578,14 @@ bool Codec::DecodeValue(const Field& field, FieldType type, Reader& r, WireType 
       const Type* t = schema_.Resolve(field);
       if (!t) return Fail("type '" + field.typeName + "' of field '" + field.name + "' is not loaded");
       if (!r.Bytes(bytes)) return malformed();
+      Reader sub = r.Sub(bytes);
+      lua_createtable(L_, 0, static_cast<int>(t->fields.size()));
+      return DecodeMessage(*t, sub, depth + 1);
+    }
+    case FieldType::Group: {
+      const Type* t = schema_.Resolve(field);
+      if (!t) return Fail("type '" + field.typeName + "' of field '" + field.name + "' is not loaded");
+      if (!r.Group(static_cast<std::uint32_t>(field.number), bytes)) return malformed();
       Reader sub = r.Sub(bytes);
       lua_createtable(L_, 0, static_cast<int>(t->fields.size()));
       return DecodeMessage(*t, sub, depth + 1);

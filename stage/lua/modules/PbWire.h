@@ -157,18 +157,28 @@ class Reader {
       case kFixed64: return Fixed64(v);
       case kFixed32: return Fixed32(v32);
       case kBytes: return Bytes(bytes);
-      case kGroupStart: {
-        if (depth > 100) return false;
-        std::uint32_t inner = 0;
-        WireType innerType{};
-        while (Tag(inner, innerType)) {
-          if (innerType == kGroupEnd) return inner == number;
-          if (!Skip(innerType, inner, depth + 1)) return false;
-        }
-        return false;
-      }
+      case kGroupStart: return Group(number, bytes, depth);
       case kGroupEnd: return false;
     }
+    return false;
+  }
+  // Reads a group whose start tag was just read, up to its end tag of the same number: its
+  // content (without the end tag) in `content`.
+  bool Group(std::uint32_t number, std::string_view& content, int depth = 0) {
+    const char* start = p_;
+    if (depth <= 100) {
+      std::uint32_t inner = 0;
+      WireType innerType{};
+      for (const char* at = p_; Tag(inner, innerType); at = p_) {
+        if (innerType == kGroupEnd) {
+          if (inner != number) break;
+          content = std::string_view(start, static_cast<std::size_t>(at - start));
+          return true;
+        }
+        if (!Skip(innerType, inner, depth + 1)) break;
+      }
+    }
+    p_ = start;
     return false;
   }
   // A reader of a nested piece, with offsets counted from the same start.

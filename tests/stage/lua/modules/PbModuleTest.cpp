@@ -157,6 +157,35 @@ TEST_F(PbModuleTest, DecodesWhatTheProtobufLibraryWrote) {
   )lua"));
 }
 
+TEST_F(PbModuleTest, GroupsBothWaysAndSkippedWhenUnknown) {
+  lua.SetGlobal("written", reference.Encode("korrow.legacy.Save",
+                                            "name: 'g' Reward { points: 5 note: 'n' } Entry { key: 'a' } "
+                                            "Entry { key: 'b' } level: 3"));
+  ASSERT_TRUE(Run(R"lua(
+    local s = pb.decode("korrow.legacy.Save", written)
+    assert(s.reward.points == 5 and s.reward.note == "n" and s.level == 3)
+    assert(#s.entry == 2 and s.entry[1].key == "a" and s.entry[2].key == "b")
+    mine = pb.encode("korrow.legacy.Save", { name = "h", reward = { points = -1 }, entry = { { key = "x" }, {} } })
+    -- Groups the type does not name are skipped, with the groups inside them, and what
+    -- follows is read: group 10 holding group 11, then count = 9.
+    assert(pb.decode("korrow.modern.Item", "\83\8\1\91\8\2\92\84\16\9").count == 9)
+    local cases = {
+      { "korrow.legacy.Save", "\75\8\5" },       -- a group with no end
+      { "korrow.legacy.Save", "\75\8\5\84" },    -- ended by another number's end tag
+      { "korrow.legacy.Save", "\75\8" },         -- cut short inside
+      { "korrow.modern.Item", "\84" },           -- an end tag with no start
+      { "korrow.modern.Item", "\83\8\1" },       -- an unknown group with no end
+    }
+    for i, c in ipairs(cases) do
+      local ok, err = pcall(pb.decode, c[1], c[2])
+      assert(not ok and err:find("offset 1", 1, true), i .. ": " .. tostring(err))
+    end
+    assert(not pcall(pb.encode, "korrow.legacy.Save", { name = "x", reward = 5 }))
+  )lua"));
+  EXPECT_EQ(reference.Decode("korrow.legacy.Save", Global("mine")),
+            "name: \"h\" Reward { points: -1 } Entry { key: \"x\" } Entry { }");
+}
+
 TEST_F(PbModuleTest, MalformedInputRaisesWithTheOffset) {
   ASSERT_TRUE(Run(R"lua(
     local cases = {
