@@ -185,8 +185,9 @@ void Codec::PushNames(const Type& type) {
 bool Codec::ReadInteger(const Field& field, int index, std::uint64_t& out, bool& negative) {
   switch (lua_type(L_, index)) {
     case LUA_TNUMBER: {
-      if (lua_isinteger(L_, index)) {
-        const lua_Integer v = lua_tointeger(L_, index);
+      // Integers, and floats holding one exactly, in one call.
+      int exact = 0;
+      if (const lua_Integer v = lua_tointegerx(L_, index, &exact); exact) {
         out = static_cast<std::uint64_t>(v);
         negative = v < 0;
         return true;
@@ -217,7 +218,10 @@ bool Codec::ReadInteger(const Field& field, int index, std::uint64_t& out, bool&
 
 bool Codec::IsDefault(const Field& field, FieldType type, int index) {
   switch (lua_type(L_, index)) {
-    case LUA_TNUMBER: return lua_tonumber(L_, index) == 0 && !std::signbit(lua_tonumber(L_, index));
+    case LUA_TNUMBER: {
+      const lua_Number d = lua_tonumber(L_, index);
+      return d == 0 && !std::signbit(d);
+    }
     case LUA_TBOOLEAN: return !lua_toboolean(L_, index);
     case LUA_TSTRING: {
       std::size_t size = 0;
@@ -445,7 +449,7 @@ bool Codec::EncodeMessage(const Type& type, int index, std::string& out, int dep
       lua_pop(L_, 1);
       return true;
     }
-    const bool ok = EncodeField(f, schema_.TypeOf(f), lua_gettop(L_), out, depth);
+    const bool ok = EncodeField(f, f.type != FieldType::None ? f.type : schema_.TypeOf(f), names + 1, out, depth);
     lua_pop(L_, 1);
     return ok;
   };
@@ -690,7 +694,7 @@ bool Codec::DecodeMessage(const Type& type, Reader& r, int depth) {
         return fail("invalid value of unknown field " + std::to_string(number) + " at offset " + std::to_string(at));
       continue;
     }
-    const FieldType ft = schema_.TypeOf(*f);
+    const FieldType ft = f->type != FieldType::None ? f->type : schema_.TypeOf(*f);
     seen.Mark(f->index);
     lua_rawgeti(L_, names, f->index);  // the key, below the value
     if (f->repeated()) {

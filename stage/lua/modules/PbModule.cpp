@@ -51,6 +51,13 @@ const Type& CheckMessage(lua_State* L, const Context& c, int arg) {
   return type;
 }
 
+// A name argument with its length: names may hold any bytes, a zero byte too.
+std::string_view CheckName(lua_State* L, int arg) {
+  std::size_t size = 0;
+  const char* text = luaL_checklstring(L, arg, &size);
+  return {text, size};
+}
+
 // Raises the codec's error once its C++ parts are gone.
 int RaiseText(lua_State* L) { return lua_error(L); }
 
@@ -101,7 +108,7 @@ int Clear(lua_State* L) {
     }
     return 0;
   }
-  const Type* type = c.state->schema.Find(luaL_checkstring(L, 1));
+  const Type* type = c.state->schema.Find(CheckName(L, 1));
   if (type) {
     const std::string name = type->fullName;
     c.state->schema.Remove(name);
@@ -171,8 +178,9 @@ int Pack(lua_State* L) {
   const int table = lua_gettop(L);
   for (int i = 2; i <= top && static_cast<std::size_t>(i - 2) < type.fields.size(); ++i) {
     const Field& f = *type.fields[static_cast<std::size_t>(i - 2)];
+    lua_pushlstring(L, f.name.data(), f.name.size());
     lua_pushvalue(L, i);
-    lua_setfield(L, table, f.name.c_str());
+    lua_rawset(L, table);
   }
   {
     Codec codec(L, c.state->schema, *c.options, c.side);
@@ -205,17 +213,22 @@ int Unpack(lua_State* L) {
     int n = 0;
     if (top <= 2) {
       luaL_checkstack(L, static_cast<int>(type.fields.size()), "unpacking");
-      for (const auto& f : type.fields) lua_getfield(L, table, f->name.c_str()), ++n;
+      for (const auto& f : type.fields) {
+        lua_pushlstring(L, f->name.data(), f->name.size());
+        lua_gettable(L, table);  // defaults from a metatable too
+        ++n;
+      }
       return n;
     }
     luaL_checkstack(L, top, "unpacking");
     for (int i = 3; i <= top; ++i) {
       const Field* f = lua_type(L, i) == LUA_TNUMBER
                            ? type.FieldNumbered(static_cast<std::int32_t>(lua_tointeger(L, i)))
-                           : type.FieldNamed(luaL_checkstring(L, i));
-      if (f)
-        lua_getfield(L, table, f->name.c_str());
-      else
+                           : type.FieldNamed(CheckName(L, i));
+      if (f) {
+        lua_pushlstring(L, f->name.data(), f->name.size());
+        lua_gettable(L, table);
+      } else
         lua_pushnil(L);
       ++n;
     }
@@ -236,7 +249,7 @@ void PushTypeInfo(lua_State* L, const Type& t) {
 int TypeInfo(lua_State* L) {
   lua_settop(L, 1);
   Context c = PushContext(L);
-  const Type* t = c.state->schema.Find(luaL_checkstring(L, 1));
+  const Type* t = c.state->schema.Find(CheckName(L, 1));
   if (!t) return 0;
   PushTypeInfo(L, *t);
   return 3;
@@ -301,14 +314,16 @@ int FieldInfo(lua_State* L) {
   Context c = PushContext(L);
   const Type& type = CheckType(L, c, 1);
   const Field* f = lua_type(L, 2) == LUA_TNUMBER ? type.FieldNumbered(static_cast<std::int32_t>(lua_tointeger(L, 2)))
-                                                 : type.FieldNamed(luaL_checkstring(L, 2));
+                                                 : type.FieldNamed(CheckName(L, 2));
   if (!f) return 0;
   return PushFieldInfo(L, c, *f);
 }
 
 int FieldsNext(lua_State* L) {
   Context c = PushContext(L);
-  const Type* type = c.state->schema.Find(lua_tostring(L, lua_upvalueindex(1)));
+  std::size_t size = 0;
+  const char* name = lua_tolstring(L, lua_upvalueindex(1), &size);
+  const Type* type = c.state->schema.Find(std::string_view(name, size));
   auto i = static_cast<std::size_t>(lua_tointeger(L, lua_upvalueindex(2)));
   if (!type || i >= type->fields.size()) return 0;
   lua_pushinteger(L, static_cast<lua_Integer>(i + 1));
@@ -338,7 +353,7 @@ int EnumInfo(lua_State* L) {
     lua_pushlstring(L, it->second.data(), it->second.size());
     return 1;
   }
-  const auto it = type.valuesByName.find(luaL_checkstring(L, 2));
+  const auto it = type.valuesByName.find(std::string(CheckName(L, 2)));
   if (it == type.valuesByName.end()) return 0;
   lua_pushinteger(L, it->second);
   return 1;

@@ -25,6 +25,10 @@ enum WireType : std::uint32_t { kVarint = 0, kFixed64 = 1, kBytes = 2, kGroupSta
 }
 
 inline void PutVarint(std::string& out, std::uint64_t v) {
+  if (v < 0x80) {  // most tags and small numbers
+    out.push_back(static_cast<char>(v));
+    return;
+  }
   char bytes[10];
   int n = 0;
   while (v >= 0x80) {

@@ -260,6 +260,28 @@ TEST_F(PbModuleTest, PackUnpackAndIntrospection) {
   )lua"));
 }
 
+TEST_F(PbModuleTest, NamesHoldingAZeroByteAreLookedUpWhole) {
+  ASSERT_TRUE(Run(R"lua(
+    assert(pb.load(descriptorTypes))
+    local set = pb.encode(".google.protobuf.FileDescriptorSet", { file = { {
+      name = "z.proto", package = "z", syntax = "proto3",
+      message_type = { { name = "N", field = {
+        { name = "a\0b", number = 1, type = "TYPE_INT32", label = "LABEL_OPTIONAL" },
+        { name = "a", number = 2, type = "TYPE_INT32", label = "LABEL_OPTIONAL" },
+      } } },
+      enum_type = { { name = "E", value = { { name = "X\0Y", number = 1 }, { name = "X", number = 2 } } } },
+    } } })
+    pb.state(nil)
+    assert(pb.load(set))
+    assert(select(2, pb.field("z.N", "a\0b")) == 1 and select(2, pb.field("z.N", "a")) == 2)
+    assert(pb.type("z.N\0junk") == nil and pb.type("z.N") == ".z.N")
+    assert(pb.enum("z.E", "X\0Y") == 1 and pb.enum("z.E", "X") == 2)
+    local first, second = pb.unpack(pb.pack("z.N", 5, 6), "z.N")
+    assert(first == 5 and second == 6)
+    assert(select(2, pb.unpack(pb.encode("z.N", { ["a\0b"] = 7, a = 8 }), "z.N", "a", "a\0b")) == 7)
+  )lua"));
+}
+
 TEST_F(PbModuleTest, Options) {
   ASSERT_TRUE(Run(R"lua(
     local big = pb.encode("korrow.modern.Bag", { big = "#-9007199254740993", color = 1 })
