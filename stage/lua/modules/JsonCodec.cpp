@@ -1,5 +1,8 @@
 #include "stage/lua/modules/JsonCodec.h"
 
+#include <cmath>
+#include <cstring>
+
 namespace Stage::Lua::Json {
 namespace {
 char nullKey;
@@ -103,7 +106,32 @@ bool LuaBuilder::Uint64(std::uint64_t u) {
   if (u <= static_cast<std::uint64_t>(INT64_MAX)) return Int64(static_cast<std::int64_t>(u));
   return Double(static_cast<double>(u));
 }
+// The number just read, found backwards from where the parser stands, has only zeros
+// before its exponent.
+bool LuaBuilder::ZeroSignificand() const {
+  if (!text_ || !stream_) return false;
+  const char* end = text_ + stream_->Tell();
+  const char* begin = end;
+  while (begin > text_ && std::strchr("0123456789.eE+-", begin[-1]) && begin[-1] != '\0') --begin;
+  bool exponent = false;
+  for (const char* p = begin; p < end; ++p) {
+    if (*p == 'e' || *p == 'E') {
+      exponent = true;
+      break;
+    }
+    if (*p >= '1' && *p <= '9') return false;
+  }
+  return exponent;
+}
+
+bool LuaBuilder::NegativeText() const {
+  const char* p = text_ + stream_->Tell();
+  while (p > text_ && std::strchr("0123456789.eE+-", p[-1]) && p[-1] != '\0') --p;
+  return *p == '-';
+}
+
 bool LuaBuilder::Double(double d) {
+  if (d != 0 && ZeroSignificand()) d = NegativeText() ? -0.0 : 0.0;
   lua_pushnumber(L_, d);
   return Store();
 }

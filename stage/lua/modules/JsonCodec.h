@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <rapidjson/memorystream.h>
 #include <rapidjson/rapidjson.h>
 
 #include "stage/lua/LuaApi.h"
@@ -182,8 +183,20 @@ class LuaBuilder {
   // After a failed parse: drops everything the builder pushed.
   void Abandon();
 
+  // The text being parsed and how far the parser has read it: a float is then checked
+  // against its own text (RapidJSON 1.1 reads "0e300" as a large number instead of zero).
+  void Watch(const char* text, const rapidjson::MemoryStream* stream) {
+    text_ = text;
+    stream_ = stream;
+  }
+
  private:
   bool Store();  // files the value on top into the open array or object
+  [[nodiscard]] bool ZeroSignificand() const;
+  [[nodiscard]] bool NegativeText() const;  // the number just read begins with a minus
+
+  const char* text_ = nullptr;
+  const rapidjson::MemoryStream* stream_ = nullptr;
 
   lua_State* L_;
   int base_;       // the stack top when the builder began

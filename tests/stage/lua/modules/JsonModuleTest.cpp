@@ -108,6 +108,20 @@ TEST_F(JsonModuleTest, RoundTripsKeepNullsEmptyContainersAndNesting) {
   )"));
 }
 
+TEST_F(JsonModuleTest, ZeroWithAnyExponentDecodesAsZero) {
+  ASSERT_TRUE(Run(R"lua(
+    local rapidjson = require("rapidjson")
+    local cases = {
+      { "[0e300]", 0.0, 1 }, { "[-0e300]", 0.0, -1 }, { "[0.000e310]", 0.0, 1 }, { "[0E+25]", 0.0, 1 },
+      { "[0e-400]", 0.0, 1 }, { "[1e300]", 1e300, 1 }, { "[-2.5e-3]", -2.5e-3, -1 }, { "[10e22]", 1e23, 1 },
+    }
+    for i, c in ipairs(cases) do
+      local v = rapidjson.decode(c[1])[1]
+      assert(v == c[2] and (v ~= 0 or 1 / v == c[3] * math.huge), i .. ": " .. c[1] .. " gave " .. tostring(v))
+    end
+  )lua"));
+}
+
 TEST_F(JsonModuleTest, DecodeOfInvalidTextGivesNilAndTheParsersMessage) {
   ASSERT_TRUE(Run(R"(
     local cases = {
