@@ -1,5 +1,7 @@
 #include "stage/lua/modules/JsonCodec.h"
 
+#include <locale.h>
+#include <stdlib.h>
 #include <cmath>
 #include <cstring>
 
@@ -106,32 +108,43 @@ bool LuaBuilder::Uint64(std::uint64_t u) {
   if (u <= static_cast<std::uint64_t>(INT64_MAX)) return Int64(static_cast<std::int64_t>(u));
   return Double(static_cast<double>(u));
 }
-// The number just read, found backwards from where the parser stands, has only zeros
-// before its exponent.
-bool LuaBuilder::ZeroSignificand() const {
-  if (!text_ || !stream_) return false;
-  const char* end = text_ + stream_->Tell();
-  const char* begin = end;
-  while (begin > text_ && std::strchr("0123456789.eE+-", begin[-1]) && begin[-1] != '\0') --begin;
-  bool exponent = false;
-  for (const char* p = begin; p < end; ++p) {
-    if (*p == 'e' || *p == 'E') {
-      exponent = true;
-      break;
-    }
-    if (*p >= '1' && *p <= '9') return false;
-  }
-  return exponent;
+namespace {
+
+bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'; }
+
+locale_t CLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+  return c;
 }
 
-bool LuaBuilder::NegativeText() const {
-  const char* p = text_ + stream_->Tell();
-  while (p > text_ && std::strchr("0123456789.eE+-", p[-1]) && p[-1] != '\0') --p;
-  return *p == '-';
+}  // namespace
+
+// RapidJSON 1.1 misreads some numbers at full precision ("0e300" as a large number, a long
+// one past the largest double as a tiny one): the number just read is read again from its own
+// text, found backwards from where the parser stands, by the C library in the C locale.
+bool LuaBuilder::Reread(double& d) {
+  if (!text_ || !stream_) return true;
+  const char* end = text_ + stream_->Tell();
+  const char* begin = end;
+  while (begin > text_ && IsNumberChar(begin[-1])) --begin;
+  char buffer[128];
+  const auto size = static_cast<std::size_t>(end - begin);
+  if (size == 0 || size >= sizeof buffer || !CLocale()) return true;  // longer ones are left as read
+  std::memcpy(buffer, begin, size);
+  buffer[size] = '\0';
+  char* stop = nullptr;
+  const double exact = strtod_l(buffer, &stop, CLocale());
+  if (stop != buffer + size) return true;
+  if (std::isinf(exact)) {
+    error_ = "Number too big to be stored in double.";
+    return false;
+  }
+  d = exact;
+  return true;
 }
 
 bool LuaBuilder::Double(double d) {
-  if (d != 0 && ZeroSignificand()) d = NegativeText() ? -0.0 : 0.0;
+  if (!Reread(d)) return false;
   lua_pushnumber(L_, d);
   return Store();
 }

@@ -182,9 +182,11 @@ class LuaBuilder {
   void Finish();
   // After a failed parse: drops everything the builder pushed.
   void Abandon();
+  // Why the builder stopped the parse, if it did.
+  [[nodiscard]] const std::string& error() const { return error_; }
 
-  // The text being parsed and how far the parser has read it: a float is then checked
-  // against its own text (RapidJSON 1.1 reads "0e300" as a large number instead of zero).
+  // The text being parsed and how far the parser has read it: a float is then read again
+  // from its own text (see Reread).
   void Watch(const char* text, const rapidjson::MemoryStream* stream) {
     text_ = text;
     stream_ = stream;
@@ -192,11 +194,11 @@ class LuaBuilder {
 
  private:
   bool Store();  // files the value on top into the open array or object
-  [[nodiscard]] bool ZeroSignificand() const;
-  [[nodiscard]] bool NegativeText() const;  // the number just read begins with a minus
+  bool Reread(double& d);
 
   const char* text_ = nullptr;
   const rapidjson::MemoryStream* stream_ = nullptr;
+  std::string error_;
 
   lua_State* L_;
   int base_;       // the stack top when the builder began

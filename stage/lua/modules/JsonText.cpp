@@ -37,7 +37,10 @@ int PushDecoded(lua_State* L, const char* text, std::size_t size) {
   }
   builder.Abandon();
   lua_pushnil(L);
-  lua_pushstring(L, rapidjson::GetParseError_En(result.Code()));
+  if (!builder.error().empty())
+    lua_pushlstring(L, builder.error().data(), builder.error().size());
+  else
+    lua_pushstring(L, rapidjson::GetParseError_En(result.Code()));
   lua_pushinteger(L, static_cast<lua_Integer>(result.Offset()));
   return 3;
 }

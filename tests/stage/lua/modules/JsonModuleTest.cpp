@@ -108,16 +108,21 @@ TEST_F(JsonModuleTest, RoundTripsKeepNullsEmptyContainersAndNesting) {
   )"));
 }
 
-TEST_F(JsonModuleTest, ZeroWithAnyExponentDecodesAsZero) {
+TEST_F(JsonModuleTest, NumbersTheLibraryMisreadsDecodeAsTheirText) {
   ASSERT_TRUE(Run(R"lua(
-    local rapidjson = require("rapidjson")
     local cases = {
       { "[0e300]", 0.0, 1 }, { "[-0e300]", 0.0, -1 }, { "[0.000e310]", 0.0, 1 }, { "[0E+25]", 0.0, 1 },
       { "[0e-400]", 0.0, 1 }, { "[1e300]", 1e300, 1 }, { "[-2.5e-3]", -2.5e-3, -1 }, { "[10e22]", 1e23, 1 },
+      { "[9372036815444674407370955161e280]", 9.372036815444674e307, 1 },
     }
     for i, c in ipairs(cases) do
-      local v = rapidjson.decode(c[1])[1]
+      local v = json.decode(c[1])[1]
       assert(v == c[2] and (v ~= 0 or 1 / v == c[3] * math.huge), i .. ": " .. c[1] .. " gave " .. tostring(v))
+    end
+    -- Past the largest double: refused, as a shorter number past it is.
+    for _, text in ipairs({ "[93720368154446744073709551611e300]", "[1e400]" }) do
+      local v, err = json.decode(text)
+      assert(v == nil and err == "Number too big to be stored in double.", text .. ": " .. tostring(v) .. " " .. tostring(err))
     end
   )lua"));
 }
