@@ -2,6 +2,8 @@
 
 #include <locale.h>
 #include <stdlib.h>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -110,8 +112,6 @@ bool LuaBuilder::Uint64(std::uint64_t u) {
 }
 namespace {
 
-bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-'; }
-
 locale_t CLocale() {
   static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
   return c;
@@ -119,37 +119,33 @@ locale_t CLocale() {
 
 }  // namespace
 
-// RapidJSON 1.1 misreads some numbers at full precision ("0e300" as a large number, a long
-// one past the largest double as a tiny one): the number just read is read again from its own
-// text, found backwards from where the parser stands, by the C library in the C locale.
-bool LuaBuilder::Reread(double& d) {
-  if (!text_ || !stream_) return true;
-  const char* end = text_ + stream_->Tell();
-  const char* begin = end;
-  while (begin > text_ && IsNumberChar(begin[-1])) --begin;
-  char buffer[128];
-  const auto size = static_cast<std::size_t>(end - begin);
-  if (size == 0 || size >= sizeof buffer || !CLocale()) return true;  // longer ones are left as read
-  std::memcpy(buffer, begin, size);
-  buffer[size] = '\0';
-  char* stop = nullptr;
-  const double exact = strtod_l(buffer, &stop, CLocale());
-  if (stop != buffer + size) return true;
-  if (std::isinf(exact)) {
-    error_ = "Number too big to be stored in double.";
-    return false;
-  }
-  d = exact;
-  return true;
-}
-
 bool LuaBuilder::Double(double d) {
-  if (!Reread(d)) return false;
   lua_pushnumber(L_, d);
   return Store();
 }
-bool LuaBuilder::RawNumber(const char* text, rapidjson::SizeType length, bool copy) {
-  return String(text, length, copy);
+// Numbers come as their text: RapidJSON 1.1 misreads some at full precision ("0e300" as a
+// large number) and reads past its table of powers on others, so they are read here,
+// integers as integers and the rest by the C library in the C locale.
+bool LuaBuilder::RawNumber(const char* text, rapidjson::SizeType length, bool) {
+  const char* end = text + length;
+  if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+    std::int64_t i = 0;
+    if (const auto [at, ec] = std::from_chars(text, end, i); ec == std::errc() && at == end) return Int64(i);
+    std::uint64_t u = 0;
+    if (const auto [at, ec] = std::from_chars(text, end, u); ec == std::errc() && at == end) return Uint64(u);
+  }
+  const std::string terminated(text, length);
+  char* stop = nullptr;
+  const double d = CLocale() ? strtod_l(terminated.c_str(), &stop, CLocale()) : 0.0;
+  if (!CLocale() || stop != terminated.c_str() + terminated.size()) {
+    error_ = "Invalid number.";
+    return false;
+  }
+  if (std::isinf(d)) {
+    error_ = "Number too big to be stored in double.";
+    return false;
+  }
+  return Double(d);
 }
 bool LuaBuilder::String(const char* text, rapidjson::SizeType length, bool) {
   lua_pushlstring(L_, text, length);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <rapidjson/memorystream.h>
 #include <rapidjson/rapidjson.h>
 
 #include "stage/lua/LuaApi.h"
@@ -185,19 +184,9 @@ class LuaBuilder {
   // Why the builder stopped the parse, if it did.
   [[nodiscard]] const std::string& error() const { return error_; }
 
-  // The text being parsed and how far the parser has read it: a float is then read again
-  // from its own text (see Reread).
-  void Watch(const char* text, const rapidjson::MemoryStream* stream) {
-    text_ = text;
-    stream_ = stream;
-  }
-
  private:
   bool Store();  // files the value on top into the open array or object
-  bool Reread(double& d);
 
-  const char* text_ = nullptr;
-  const rapidjson::MemoryStream* stream_ = nullptr;
   std::string error_;
 
   lua_State* L_;

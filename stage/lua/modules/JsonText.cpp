@@ -29,8 +29,8 @@ int PushDecoded(lua_State* L, const char* text, std::size_t size) {
   rapidjson::MemoryStream stream(text, size);
   rapidjson::Reader reader;
   LuaBuilder builder(L);
-  builder.Watch(text, &stream);
-  const rapidjson::ParseResult result = reader.Parse<kParseFlags>(stream, builder);
+  const rapidjson::ParseResult result =
+      reader.Parse<kParseFlags | rapidjson::kParseNumbersAsStringsFlag>(stream, builder);
   if (result) {
     builder.Finish();
     return 1;
