@@ -3,7 +3,9 @@
 #include "stage/core/RectTransform.h"
 #include "stage/core/SceneObject.h"
 #include "stage/time/App.h"
+#include "stage/tween/Tweens.h"
 #include "stage/ui/Canvas.h"
+#include "stage/ui/RaycastFilter.h"
 #include "stage/ui/UiSystem.h"
 
 namespace Stage {
@@ -43,8 +45,43 @@ bool Graphic::FillDrawItem(DrawItem& item) const {
   return true;
 }
 
-bool Graphic::Raycast(Vector2 /*screenPoint*/, const Camera* /*eventCamera*/) const { return true; }
+bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
+  for (const auto& component : sceneObject().components()) {
+    const auto* filter = dynamic_cast<const RaycastFilter*>(component.get());
+    if (!filter) continue;
+    if (const auto* b = dynamic_cast<const Behaviour*>(component.get()); b && !b->isActiveAndEnabled()) continue;
+    if (!filter->IsRaycastLocationValid(screenPoint, eventCamera)) return false;
+  }
+  return true;
+}
 
 void Graphic::Awake() { sceneObject().GetOrAddComponent<RectTransform>(); }
+
+void Graphic::OnDestroy() { tintFade_.Kill(); }
+
+void Graphic::CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha) {
+  if (!useAlpha) target.a = tint_.a;
+  FadeTint(target, duration, ignoreTimeScale);
+}
+
+void Graphic::CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale) {
+  Color target = tint_;
+  target.a = alpha;
+  FadeTint(target, duration, ignoreTimeScale);
+}
+
+// A new fade starts from wherever the running one has got to.
+void Graphic::FadeTint(Color target, float duration, bool ignoreTimeScale) {
+  tintFade_.Kill();
+  if (duration <= 0 || !App::TryCurrent()) {
+    tint_ = target;
+    return;
+  }
+  if (tint_ == target) return;
+  tintFade_ = Tweens::Tint(
+                  Ref<Object>(*this), [this] { return tint_; }, [this](Color c) { tint_ = c; }, target, duration)
+                  .SetEase(Ease::Linear)
+                  .SetUnscaledTime(ignoreTimeScale);
+}
 
 }  // namespace Stage

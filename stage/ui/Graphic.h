@@ -10,6 +10,7 @@
 #include "stage/math/Rect.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/render/DrawList.h"
+#include "stage/tween/Tween.h"
 
 namespace Stage {
 
@@ -36,14 +37,30 @@ class Graphic : public Behaviour {
   // Fills the picture part of a draw item: kind, texture, sprite, uv and the corners in
   // world space. False draws nothing (the graphic may still take pointer events).
   virtual bool FillDrawItem(DrawItem& item) const;
-  // A further test after the rectangle contains the point (shaped hit areas); true here.
+  // A further test after the rectangle contains the point (shaped hit areas): the object's
+  // raycast filters decide; without one every point hits.
   [[nodiscard]] virtual bool Raycast(Vector2 screenPoint, const Camera* eventCamera) const;
 
+  // The tint that transitions lay over `color` (the draw multiplies both), leaving the colour
+  // a template set alone. It fades to `target` over `duration` seconds on the frame clock
+  // (unscaled with `ignoreTimeScale`); 0 sets it at once. Without `useAlpha` only the
+  // colour channels fade.
+  [[nodiscard]] Color tint() const { return tint_; }
+  void CrossFadeColor(Color target, float duration, bool ignoreTimeScale, bool useAlpha);
+  void CrossFadeAlpha(float alpha, float duration, bool ignoreTimeScale);
+
   void Awake() override;
+  void OnDestroy() override;
 
  protected:
   // The corners of a rectangle of this object's local space, in world space.
   void SetCorners(DrawItem& item, Rect local) const;
+
+ private:
+  void FadeTint(Color target, float duration, bool ignoreTimeScale);
+
+  Color tint_ = Color::white();
+  Tween tintFade_;
 };
 
 }  // namespace Stage

@@ -35,12 +35,12 @@ bool Image::FillDrawItem(DrawItem& item) const {
   const RectTransform* rect = rectTransform();
   if (!rect) return false;
   Rect area = rect->rect();
-  if (sprite) {
-    item.sprite = sprite;
-    item.texture = sprite->texture();
-    item.uv = UvRectOf(*sprite);
-    const Vector2 size = sprite->rect().size();
-    const Vector4 border = sprite->border();
+  if (const std::shared_ptr<Sprite>& shown = activeSprite()) {
+    item.sprite = shown;
+    item.texture = shown->texture();
+    item.uv = UvRectOf(*shown);
+    const Vector2 size = shown->rect().size();
+    const Vector4 border = shown->border();
     const bool hasBorder = border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0;
     if (type == Type::Sliced && hasBorder && size.x > 0 && size.y > 0 && area.width > 0 && area.height > 0) {
       // A rectangle narrower than the two borders shrinks both in proportion, as the corners

@@ -25,6 +25,10 @@ class Image : public Graphic {
   Type type = Type::Simple;
   bool preserveAspect = false;  // simple: fit the sprite inside the rectangle without stretching it
   bool fillCenter = true;       // sliced: draw the centre part
+  // Shown instead of `sprite` while set (a control's sprite swap); not saved with the image.
+  std::shared_ptr<Sprite> overrideSprite;
+
+  [[nodiscard]] const std::shared_ptr<Sprite>& activeSprite() const { return overrideSprite ? overrideSprite : sprite; }
 
   // Sizes the rectangle to the sprite's pixels, one canvas unit each.
   void SetNativeSize();

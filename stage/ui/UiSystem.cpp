@@ -216,7 +216,7 @@ void UiSystem::AppendDrawItems(DrawList& list) const {
     item.source = Ref<Object>(const_cast<Graphic*>(&graphic));
     item.material = graphic.materialForRendering();
     const Color tint = item.material->GetColor("_Color");
-    item.color = Multiply(graphic.color, tint);
+    item.color = Multiply(Multiply(graphic.color, graphic.tint()), tint);
     item.color.a *= entry.alpha;
     item.renderQueue = entry.renderQueue;
     item.sortingOrder = entry.canvas->sortingOrder;

@@ -2,6 +2,7 @@
 
 #include "stage/physics/PhysicsTypes.h"
 #include "stage/render/RenderTypes.h"
+#include "stage/ui/Button.h"
 #include "stage/ui/Canvas.h"
 #include "stage/ui/CanvasGroup.h"
 #include "stage/ui/CanvasScaler.h"
@@ -10,12 +11,18 @@
 #include "stage/ui/GridLayoutGroup.h"
 #include "stage/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "stage/ui/Image.h"
+#include "stage/ui/InputField.h"
 #include "stage/ui/LayoutElement.h"
 #include "stage/ui/RawImage.h"
 #include "stage/ui/RaycastArea.h"
 #include "stage/ui/RectMask2D.h"
 #include "stage/ui/ScrollRect.h"
+#include "stage/ui/Scrollbar.h"
+#include "stage/ui/Selectable.h"
+#include "stage/ui/Slider.h"
 #include "stage/ui/Text.h"
+#include "stage/ui/Toggle.h"
+#include "stage/ui/ToggleGroup.h"
 
 namespace Stage {
 
@@ -38,6 +45,13 @@ void RegisterUiTypes() {
   (void)TypeOf<ContentSizeFitter>();
   (void)TypeOf<LayoutElement>();
   (void)TypeOf<RectMask2D>();
+  (void)TypeOf<Selectable>();
+  (void)TypeOf<Button>();
+  (void)TypeOf<Toggle>();
+  (void)TypeOf<ToggleGroup>();
+  (void)TypeOf<Slider>();
+  (void)TypeOf<Scrollbar>();
+  (void)TypeOf<InputField>();
 }
 
 }  // namespace Stage
