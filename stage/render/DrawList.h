@@ -2,6 +2,7 @@
 // What one frame draws, back to front: the quads of every visible graphic with their colours,
 // pictures, materials and places on screen. Back ends draw it; tests and tools read it.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,15 @@ inline constexpr int kTransparent = 3000;
 enum class DrawKind {
   Quad,  // a flat or textured rectangle
   Text,  // a run of text laid out inside the rectangle
+  Mesh,  // triangles of coloured, textured vertices (discs, rings, masks with holes)
+};
+
+// One corner of a mesh's triangles, placed in world space and on screen.
+struct MeshVertex {
+  Vector3 world;
+  Vector2 screen;
+  Vector2 uv;
+  Color color = Color::white();  // times the item's colour
 };
 
 // Where text sits inside its rectangle.
@@ -75,6 +85,9 @@ struct DrawItem {
   // The drawing camera's pixel rectangle, cut down by the rect masks above the graphic;
   // nothing outside it shows.
   Rect clip{};
+  // Mesh items: `indices` name the vertices of each triangle, three by three.
+  std::vector<MeshVertex> vertices;
+  std::vector<std::uint32_t> indices;
   // Text items.
   std::string text;  // as it shows (markup removed)
   // `text` in styled runs, in order; none: all of it in `color` and `fontSize`.

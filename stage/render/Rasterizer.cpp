@@ -121,6 +121,37 @@ void RasterizeQuad(const DrawItem& item, RgbaImage& image) {
     }
 }
 
+void RasterizeMesh(const DrawItem& item, RgbaImage& image) {
+  const Texture2D* texture = item.texture.get();
+  if (texture && (texture->width() == 0 || texture->height() == 0)) texture = nullptr;
+  const PixelBox clip = ClipBox(item, image);
+  // Triangles share edges: a pixel on one is drawn once.
+  std::vector<bool> drawn(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+  for (std::size_t t = 0; t + 2 < item.indices.size(); t += 3) {
+    const std::uint32_t i[3] = {item.indices[t], item.indices[t + 1], item.indices[t + 2]};
+    if (i[0] >= item.vertices.size() || i[1] >= item.vertices.size() || i[2] >= item.vertices.size()) continue;
+    const MeshVertex* v[3] = {&item.vertices[i[0]], &item.vertices[i[1]], &item.vertices[i[2]]};
+    const float minX = std::min({v[0]->screen.x, v[1]->screen.x, v[2]->screen.x});
+    const float minY = std::min({v[0]->screen.y, v[1]->screen.y, v[2]->screen.y});
+    const float maxX = std::max({v[0]->screen.x, v[1]->screen.x, v[2]->screen.x});
+    const float maxY = std::max({v[0]->screen.y, v[1]->screen.y, v[2]->screen.y});
+    const PixelBox box = Intersect(clip, minX, minY, maxX, maxY);
+    for (int y = box.y0; y < box.y1; ++y)
+      for (int x = box.x0; x < box.x1; ++x) {
+        const Vector2 centre{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+        float w[3];
+        const std::size_t at =
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x);
+        if (drawn[at] || !Weights(v[0]->screen, v[1]->screen, v[2]->screen, centre, w)) continue;
+        drawn[at] = true;
+        Color colour = v[0]->color * w[0] + v[1]->color * w[1] + v[2]->color * w[2];
+        colour = Multiply(colour, item.color);
+        if (texture) colour = Multiply(Sample(*texture, v[0]->uv * w[0] + v[1]->uv * w[1] + v[2]->uv * w[2]), colour);
+        Blend(image.At(x, y), colour);
+      }
+  }
+}
+
 void RasterizeText(const DrawItem& item, RgbaImage& image, TextLayoutCache& texts) {
   if (item.text.empty() || item.fontSize <= 0) return;
   const TextLayout& layout = texts.Get(item);
@@ -151,6 +182,8 @@ void RasterizeText(const DrawItem& item, RgbaImage& image, TextLayoutCache& text
 void RasterizeItem(const DrawItem& item, RgbaImage& image, TextLayoutCache& texts) {
   if (item.kind == DrawKind::Text)
     RasterizeText(item, image, texts);
+  else if (item.kind == DrawKind::Mesh)
+    RasterizeMesh(item, image);
   else
     RasterizeQuad(item, image);
 }

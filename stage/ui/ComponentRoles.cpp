@@ -7,6 +7,7 @@
 #include "stage/ui/ChildWindow.h"
 #include "stage/ui/Graphic.h"
 #include "stage/ui/RectMask2D.h"
+#include "stage/ui/MeshModifier.h"
 
 namespace Stage {
 
@@ -18,7 +19,8 @@ ComponentRoles::Role ComponentRoles::Of(const Component& component) {
   const Role role{.graphic = dynamic_cast<const Graphic*>(&component) != nullptr,
                   .canvasGroup = dynamic_cast<const CanvasGroup*>(&component) != nullptr,
                   .childWindow = dynamic_cast<const ChildWindow*>(&component) != nullptr,
-                  .rectMask = dynamic_cast<const RectMask2D*>(&component) != nullptr};
+                  .rectMask = dynamic_cast<const RectMask2D*>(&component) != nullptr,
+                  .meshModifier = dynamic_cast<const MeshModifier*>(&component) != nullptr};
   entries_.insert(it, {type, role});
   return role;
 }

@@ -20,6 +20,7 @@ class ComponentRoles {
     bool canvasGroup = false;
     bool childWindow = false;
     bool rectMask = false;
+    bool meshModifier = false;
   };
   [[nodiscard]] Role Of(const Component& component);
 

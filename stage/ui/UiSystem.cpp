@@ -13,6 +13,7 @@
 #include "stage/ui/EventSystem.h"
 #include "stage/ui/Graphic.h"
 #include "stage/ui/RectMask2D.h"
+#include "stage/ui/MeshModifier.h"
 #include "stage/ui/RectTransformUtility.h"
 
 namespace Stage {
@@ -201,6 +202,38 @@ std::vector<GraphicEntry> UiSystem::GraphicsInDrawOrder() const {
   return entries;
 }
 
+// Modifiers get the quad in the graphic's local space; the result is placed like the quad was.
+// Mesh vertices carry the graphic's colour, so the item's colour leaves it out.
+void UiSystem::ApplyMeshModifiers(const Graphic& graphic, const GraphicEntry& entry, DrawItem& item) const {
+  std::vector<MeshModifier*> modifiers;
+  for (const auto& component : graphic.sceneObject().components()) {
+    if (!roles_.Of(*component).meshModifier || !component->IsAlive()) continue;
+    if (const auto* b = dynamic_cast<const Behaviour*>(component.get()); b && !b->isActiveAndEnabled()) continue;
+    modifiers.push_back(dynamic_cast<MeshModifier*>(component.get()));
+  }
+  if (modifiers.empty()) return;
+  const Transform& transform = graphic.transform();
+  const Matrix4x4 toWorld = transform.localToWorldMatrix();
+  const Matrix4x4 toLocal = toWorld.Inverse();
+  const Rect& r = item.uv;
+  const Vector2 uv[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+  UiMesh mesh;
+  for (std::size_t k = 0; k < 4; ++k) mesh.AddVert(toLocal.MultiplyPoint(item.world[k]), graphic.color, uv[k]);
+  mesh.AddTriangle(0, 1, 2);
+  mesh.AddTriangle(2, 3, 0);
+  for (MeshModifier* modifier : modifiers) modifier->ModifyMesh(graphic, mesh);
+  item.kind = DrawKind::Mesh;
+  item.vertices.clear();
+  item.vertices.reserve(mesh.vertices.size());
+  for (const auto& v : mesh.vertices) {
+    const Vector3 world = toWorld.MultiplyPoint(v.position);
+    item.vertices.push_back({world, RectTransformUtility::WorldToScreenPoint(entry.camera, world), v.uv, v.color});
+  }
+  item.indices = std::move(mesh.indices);
+  item.color = Multiply(graphic.tint(), item.material->GetColor("_Color"));
+  item.color.a *= entry.alpha;
+}
+
 void UiSystem::AppendDrawItems(DrawList& list) const {
   const Rect screen{0, 0, static_cast<float>(list.width), static_cast<float>(list.height)};
   const std::vector<GraphicEntry> entries = GraphicsInDrawOrder();
@@ -232,6 +265,7 @@ void UiSystem::AppendDrawItems(DrawList& list) const {
         continue;
       }
     }
+    if (item.kind == DrawKind::Quad) ApplyMeshModifiers(graphic, entry, item);
     if (item.kind == DrawKind::Text) {
       // Font sizes are canvas units; the rectangle's height on screen gives the pixels per unit.
       const RectTransform* rect = graphic.rectTransform();

@@ -55,6 +55,7 @@ class UiSystem final : public AppModule {
 
  private:
   void BeginFrame();
+  void ApplyMeshModifiers(const Graphic& graphic, const GraphicEntry& entry, DrawItem& item) const;
 
   App& app_;
   RenderSystem& render_;
