@@ -18,6 +18,7 @@
 #include "stage/lua/Binding.h"
 #include "stage/ui/CanvasGroup.h"
 #include "storage/save/StorageBindings.h"
+#include "ui/uiext/TweenNumber.h"
 #include "ui/views/ViewTypes.h"
 
 namespace scriptExt {
@@ -152,6 +153,7 @@ void BindScriptClasses() {
     Framework::Sdk::BindSdkClasses();
     Framework::UI::RegisterViewTypes();
     Framework::UI::BindUIView();
+    Framework::Tweener::BindTweenNumber();
   });
 }
 

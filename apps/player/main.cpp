@@ -18,6 +18,7 @@
 #include "stage/time/App.h"
 #include "stage/time/Time.h"
 #include "stage/ui/UiTypes.h"
+#include "ui/uiext/UIExtTypes.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void RegisterTypes() {
   Stage::RegisterRenderTypes();
   Stage::RegisterUiTypes();
   Stage::RegisterAudioTypes();
+  Framework::UIExt::RegisterUIExtTypes();
   Game::RegisterBootstrapTypes();
   scriptExt::BindScriptClasses();
 }
