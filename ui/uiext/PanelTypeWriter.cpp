@@ -4,8 +4,8 @@
 
 #include "stage/core/SceneObject.h"
 #include "stage/time/Time.h"
+#include "stage/ui/RichText.h"
 #include "stage/ui/Utf8.h"
-#include "ui/uiext/VisibleText.h"
 
 namespace PanelExtend::Typewriter {
 
@@ -13,15 +13,6 @@ namespace {
 
 bool IsWhiteSpace(char32_t c) {
   return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f' || c == 0x3000 || c == 0xA0;
-}
-
-// Texts draw their tags unless they say they do not.
-template <class T>
-bool SupportsRichText(const T& text) {
-  if constexpr (requires { text.supportRichText; })
-    return text.supportRichText;
-  else
-    return true;
 }
 
 }  // namespace
@@ -39,17 +30,17 @@ void PanelTypeWriter::Awake() {
   if (_target) _targetStr = _target->text;
 }
 
-bool PanelTypeWriter::RichText() const { return _target && SupportsRichText(*_target); }
+bool PanelTypeWriter::RichText() const { return _target && _target->supportRichText; }
 
 void PanelTypeWriter::SetText(const std::string& txt, float time, std::function<void()> onFinished,
                               TypeWriterType type) {
   if (type == TypeWriterType::Replace && _target) _target->text.clear();
   // Appending goes on after what the old text shows, counted without its tags.
-  const std::size_t start = type == TypeWriterType::Replace ? 0
-                                                            : (RichText() ? Framework::UIExt::VisibleLength(_targetStr)
-                                                                          : Stage::Utf8::Length(_targetStr));
+  const std::size_t start = type == TypeWriterType::Replace
+                                ? 0
+                                : (RichText() ? Stage::VisibleLength(_targetStr) : Stage::Utf8::Length(_targetStr));
   _targetStr = type == TypeWriterType::Append ? _targetStr + txt : txt;
-  _mFullText = RichText() ? Framework::UIExt::VisibleText(_targetStr) : _targetStr;
+  _mFullText = RichText() ? Stage::VisibleText(_targetStr) : _targetStr;
   fullChars_ = Stage::Utf8::Decode(_mFullText);
   _time = fullChars_.empty() ? 0 : time / static_cast<float>(fullChars_.size());
   _charIdx = static_cast<int>(std::min(start, fullChars_.size()));
@@ -92,7 +83,7 @@ void PanelTypeWriter::Display() {
   if (!target) return;
   const auto count = static_cast<std::size_t>(std::max(0, _charIdx));
   if (RichText())
-    target->text = Framework::UIExt::VisibleSubstring(_targetStr, count);
+    target->text = Stage::VisibleSubstring(_targetStr, count);
   else
     target->text = std::string(Stage::Utf8::Prefix(_mFullText, count));
 }

@@ -2,7 +2,6 @@
 #include "tests/stage/ui/UiFixture.h"
 #include "ui/uiext/PanelTypeWriter.h"
 #include "ui/uiext/UIExtTypes.h"
-#include "ui/uiext/VisibleText.h"
 
 using namespace UiTest;
 using PanelExtend::Typewriter::PanelTypeWriter;
@@ -82,46 +81,11 @@ TEST_F(TypeWriterTest, FrameTimeTypesAsManyCharactersAsItCovers) {
   EXPECT_EQ(finished, 2);
 }
 
-// False where texts always draw their tags.
-template <class T>
-bool SwitchOffRichText(T& text) {
-  if constexpr (requires { text.supportRichText; }) {
-    text.supportRichText = false;
-    return true;
-  } else {
-    return false;
-  }
-}
-
 TEST_F(TypeWriterTest, WithoutRichTextTheTagsAreTypedToo) {
-  if (!SwitchOffRichText(label)) GTEST_SKIP() << "texts here always draw their tags";
+  label.supportRichText = false;
   writer->SetText("<b>x</b>", 0.8f, Done(), Type::Replace);
   EXPECT_EQ(writer->fullText(), "<b>x</b>");
   EXPECT_EQ(Shown(1, 0.3), (std::vector<std::string>{"<b>"}));
-}
-
-TEST(VisibleTextTest, OnlyTheTextTagsAreTags) {
-  using namespace Framework::UIExt;
-  struct Case {
-    const char* rich;
-    const char* shown;
-    std::size_t cut;
-    const char* cutText;
-  };
-  const Case cases[] = {
-      {"a<color=red>b<b>c</b>d</color>e", "abcde", 3, "a<color=red>b<b>c</b></color>"},
-      {"<size=20><i>big</i></size>", "big", 1, "<size=20><i>b</i></size>"},
-      {"1 < 2 <3 <br>", "1 < 2 <3 <br>", 5, "1 < 2"},
-      {"<color>x</color>", "<color>x", 1, "<"},  // a colour needs its value
-      {"好<b>的</b>", "好的", 1, "好"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.rich);
-    EXPECT_EQ(VisibleText(c.rich), c.shown);
-    EXPECT_EQ(VisibleSubstring(c.rich, c.cut), c.cutText);
-    EXPECT_EQ(VisibleSubstring(c.rich, 1000), c.rich);
-  }
-  EXPECT_EQ(VisibleLength("好<b>的</b>"), 2u);
 }
 
 }  // namespace
