@@ -56,12 +56,6 @@ bool InputField::caretVisible() const {
   return std::fmod(Time::unscaledTime() - blinkStart_, period) < period / 2;
 }
 
-void InputField::Awake() {
-  Selectable::Awake();
-  // Made before the first frame that reads keys, so none typed after focusing are lost.
-  (void)App::Current().Module<Keyboard>();
-}
-
 void InputField::OnEnable() {
   Selectable::OnEnable();
   UpdateLabel();
@@ -112,27 +106,30 @@ void InputField::Update() {
   if (pressFrame_ != Time::frameCount())
     for (const PointerState& pointer : App::Current().Module<Input>().pointers())
       if (pointer.pressedThisFrame) return DeactivateInputField();
-  for (const KeyInput& key : App::Current().Module<Keyboard>().frameEvents()) {
-    Handle(key);
+  const Input& input = App::Current().Module<Input>();
+  for (const KeyInput& key : input.frameKeys()) {
+    if (!key.pressed) continue;
+    HandleKey(key.key);
     if (!focused_ || !IsAlive()) return;
+  }
+  HandleText(input.inputString());
+}
+
+void InputField::HandleText(std::string_view typed) {
+  for (char32_t c : Utf8::Decode(typed)) {
+    if (c == U'\r' || c == U'\n') {
+      if (lineType != LineType::MultiLineNewline) return Submit();
+      c = U'\n';
+    }
+    Insert(c);
   }
 }
 
-void InputField::Handle(const KeyInput& key) {
+void InputField::HandleKey(KeyCode key) {
   std::u32string chars = Utf8::Decode(text_);
   const auto at = static_cast<std::size_t>(std::clamp(caret_, 0, static_cast<int>(chars.size())));
-  switch (key.key) {
-    case KeyCode::None:
-      for (char32_t c : Utf8::Decode(key.text)) {
-        if (c == U'\r' || c == U'\n') {
-          if (lineType != LineType::MultiLineNewline) return Submit();
-          c = U'\n';
-        }
-        Insert(c);
-      }
-      return;
+  switch (key) {
     case KeyCode::Return:
-    case KeyCode::KeypadEnter:
       if (lineType != LineType::MultiLineNewline) return Submit();
       return Insert(U'\n');
     case KeyCode::Escape: cancelled_ = true; return DeactivateInputField();
@@ -153,7 +150,7 @@ void InputField::Handle(const KeyInput& key) {
     case KeyCode::UpArrow: return setCaretPosition(0);
     case KeyCode::End:
     case KeyCode::DownArrow: return setCaretPosition(static_cast<int>(chars.size()));
-    case KeyCode::Tab: return;
+    default: return;
   }
 }
 

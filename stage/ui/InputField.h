@@ -1,12 +1,13 @@
 #pragma once
-// A one-line (or multi-line) text box: a tap focuses it, typed text and editing keys from the
-// keyboard change its text at the caret, Return submits, Escape restores the text it had when
+// A one-line (or multi-line) text box: a tap focuses it, the frame's editing keys and then its
+// typed text (from the input module) change its text at the caret, Return submits, Escape restores the text it had when
 // focused, a tap elsewhere ends the edit. The text shows in its text graphic; the placeholder
 // shows while it is empty.
 #include <string>
+#include <string_view>
 
 #include "stage/core/Event.h"
-#include "stage/input/Keyboard.h"
+#include "stage/input/Input.h"
 #include "stage/ui/Selectable.h"
 #include "stage/ui/Text.h"
 
@@ -61,7 +62,6 @@ class InputField : public Selectable, public PointerClickReceiver {
   // Whether the caret shows now: focused, in the visible half of its blink.
   [[nodiscard]] bool caretVisible() const;
 
-  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
@@ -71,7 +71,8 @@ class InputField : public Selectable, public PointerClickReceiver {
 
  private:
   void SetText(std::string text, bool sendCallback);
-  void Handle(const KeyInput& key);
+  void HandleKey(KeyCode key);
+  void HandleText(std::string_view typed);
   void Insert(char32_t c);
   void Changed();
   void Submit();

@@ -1,7 +1,6 @@
 // Input fields focused by taps and edited with the keyboard queue, on the manual clock.
 #include "UiFixture.h"
 #include "stage/core/Destroy.h"
-#include "stage/input/Keyboard.h"
 #include "stage/time/Time.h"
 #include "stage/ui/InputField.h"
 #include "stage/ui/Utf8.h"
@@ -12,7 +11,6 @@ namespace {
 
 struct InputFieldTest : UiFixture {
   Canvas& canvas = MakeCanvas("Canvas");
-  Keyboard& keys = app.Module<Keyboard>();
   InputField& field = MakeField("Name", 100);
   std::vector<std::string> journal;
   // A focused field ends its edit when it goes: before the journal does.
@@ -34,11 +32,12 @@ struct InputFieldTest : UiFixture {
     return made;
   }
   void Type(std::string_view text) {
-    keys.TypeText(text);
+    input.QueueText(text);
     app.Step(1.0 / 30);
   }
   void Press(KeyCode key) {
-    keys.PressKey(key);
+    input.QueueKey({key, true});
+    input.QueueKey({key, false});
     app.Step(1.0 / 30);
   }
   std::string Label() const { return field.textComponent->text; }
@@ -52,10 +51,9 @@ TEST_F(InputFieldTest, ATapFocusesItAndTypingEditsAtTheCaret) {
   Tap(200, 130);
   EXPECT_TRUE(field.isFocused());
   Type("Lin");
-  keys.TypeText("小");
-  keys.PressKey(KeyCode::LeftArrow);
-  keys.TypeText("-");
-  app.Step(1.0 / 30);
+  Type("小");
+  Press(KeyCode::LeftArrow);
+  Type("-");
   EXPECT_EQ(field.text(), "Lin-小");
   EXPECT_EQ(Label(), "Lin-小");
   EXPECT_FALSE(field.placeholder->enabled());
@@ -106,8 +104,7 @@ TEST_F(InputFieldTest, ContentTypesRefuseWhatTheyDoNotHold) {
     field.contentType = c.type;
     field.SetTextWithoutNotify("");
     Tap(200, 130);
-    for (char32_t ch : Utf8::Decode(c.typed)) keys.TypeText(Utf8::Encode(std::u32string(1, ch)));
-    app.Step(1.0 / 30);
+    Type(c.typed);
     EXPECT_EQ(field.text(), c.text);
     EXPECT_EQ(Label(), c.label);
     Press(KeyCode::Return);
