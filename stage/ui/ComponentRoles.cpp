@@ -6,8 +6,8 @@
 #include "stage/ui/CanvasGroup.h"
 #include "stage/ui/ChildWindow.h"
 #include "stage/ui/Graphic.h"
-#include "stage/ui/RectMask2D.h"
 #include "stage/ui/MeshModifier.h"
+#include "stage/ui/RectMask2D.h"
 
 namespace Stage {
 

@@ -12,8 +12,8 @@
 #include "stage/ui/ChildWindow.h"
 #include "stage/ui/EventSystem.h"
 #include "stage/ui/Graphic.h"
-#include "stage/ui/RectMask2D.h"
 #include "stage/ui/MeshModifier.h"
+#include "stage/ui/RectMask2D.h"
 #include "stage/ui/RectTransformUtility.h"
 
 namespace Stage {
