@@ -18,6 +18,7 @@
 #include "stage/time/App.h"
 #include "stage/time/Time.h"
 #include "stage/ui/UiTypes.h"
+#include "ui/looplist/LoopListTypes.h"
 #include "ui/uiext/UIExtTypes.h"
 
 namespace {
@@ -26,6 +27,7 @@ void RegisterTypes() {
   Stage::RegisterRenderTypes();
   Stage::RegisterUiTypes();
   Stage::RegisterAudioTypes();
+  Framework::LoopList::RegisterLoopListTypes();
   Framework::UIExt::RegisterUIExtTypes();
   Game::RegisterBootstrapTypes();
   scriptExt::BindScriptClasses();
