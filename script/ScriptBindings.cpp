@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "assets/requests/AssetRequest.h"
+#include "framework/loading/LoadingTypes.h"
 #include "game/core/manager/LevelManager.h"
 #include "script/ConsoleManager.h"
 #include "script/GameManager.h"
@@ -154,6 +155,7 @@ void BindScriptClasses() {
     Framework::UI::RegisterViewTypes();
     Framework::UI::BindUIView();
     Framework::Tweener::BindTweenNumber();
+    Game::Gadget::RegisterLoadingTypes();
   });
 }
 
