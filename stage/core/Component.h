@@ -15,6 +15,7 @@ class TypeInfo;
 
 class Component : public Object {
  public:
+  static constexpr const char* kTypeName = "Component";
   [[nodiscard]] SceneObject& sceneObject() const { return *owner_; }
   // A component goes by its object's name.
   [[nodiscard]] const std::string& name() const override;

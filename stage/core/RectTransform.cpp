@@ -13,7 +13,13 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
       .Property("anchoredPosition", &RectTransform::anchoredPosition3D, &RectTransform::setAnchoredPosition3D)
       .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::setSizeDelta)
       .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::setLocalEulerAngles)
-      .Property("localScale", &Transform::localScale, &Transform::setLocalScale);
+      .Property("localScale", &Transform::localScale, &Transform::setLocalScale)
+      // Scripts see the anchored position in two dimensions; files keep the third.
+      .ScriptProperty("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::setAnchoredPosition)
+      .ScriptProperty("anchoredPosition3D", &RectTransform::anchoredPosition3D, &RectTransform::setAnchoredPosition3D)
+      .ScriptProperty("offsetMin", &RectTransform::offsetMin, &RectTransform::setOffsetMin)
+      .ScriptProperty("offsetMax", &RectTransform::offsetMax, &RectTransform::setOffsetMax)
+      .ScriptProperty("rect", &RectTransform::rect);
 }
 
 void RectTransform::setAnchoredPosition3D(Vector3 v) {

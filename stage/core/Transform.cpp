@@ -1,7 +1,9 @@
 #include "stage/core/Transform.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "stage/core/RectTransform.h"
 #include "stage/core/Scene.h"
@@ -10,9 +12,40 @@
 namespace Stage {
 
 void Transform::Reflect(TypeBuilder<Transform>& t) {
-  t.Property("localPosition", &Transform::localPosition, &Transform::setLocalPosition)
+  // Files keep the local values; scripts also see the world values and the hierarchy.
+  t.Base<Component>()
+      .Property("localPosition", &Transform::localPosition, &Transform::setLocalPosition)
       .Property("localEulerAngles", &Transform::localEulerAngles, &Transform::setLocalEulerAngles)
-      .Property("localScale", &Transform::localScale, &Transform::setLocalScale);
+      .Property("localScale", &Transform::localScale, &Transform::setLocalScale)
+      .ScriptProperty("position", &Transform::position, &Transform::setPosition)
+      .ScriptProperty("rotation", &Transform::rotation, &Transform::setRotation)
+      .ScriptProperty("eulerAngles", &Transform::eulerAngles, &Transform::setEulerAngles)
+      .ScriptProperty("localRotation", &Transform::localRotation, &Transform::setLocalRotation)
+      .ScriptProperty("lossyScale", &Transform::lossyScale)
+      .ScriptProperty("forward", &Transform::forward)
+      .ScriptProperty("right", &Transform::right)
+      .ScriptProperty("up", &Transform::up)
+      .ScriptProperty("parent", &Transform::parent, [](Transform& self, Transform* p) { self.SetParent(p); })
+      .ScriptProperty("childCount", &Transform::childCount)
+      .Method("SetParent",
+              [](Transform& self, Transform* parent, std::optional<bool> worldPositionStays) {
+                self.SetParent(parent, worldPositionStays.value_or(true));
+              })
+      .Method("GetChild",
+              [](const Transform& self, int index) -> Transform* {
+                if (index < 0 || index >= self.childCount())
+                  throw CallError("child index " + std::to_string(index) + " is out of range");
+                return &self.GetChild(index);
+              })
+      .Method("Find", &Transform::Find)
+      .Method("GetSiblingIndex", &Transform::GetSiblingIndex)
+      .Method("SetSiblingIndex", &Transform::SetSiblingIndex)
+      .Method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
+      .Method("SetAsLastSibling", &Transform::SetAsLastSibling)
+      .Method("TransformPoint", &Transform::TransformPoint)
+      .Method("InverseTransformPoint", &Transform::InverseTransformPoint)
+      .Method("Translate", [](Transform& self, Vector3 offset) { self.Translate(offset); })
+      .Method("IsChildOf", &Transform::IsChildOf);
 }
 
 RectTransform* Transform::asRect() { return isRect_ ? static_cast<RectTransform*>(this) : nullptr; }

@@ -65,8 +65,8 @@ struct ClassBinding {
 // The script members of `type`, made on first use.
 ClassBinding& ScriptMembersOf(TypeInfo& type);
 
-// The engine's own classes: Object, SceneObject, Component, Behaviour, Transform,
-// RectTransform, Time, the animator. Registered once, before any state is made.
+// The engine's own classes that describe nothing for files: Object, SceneObject, Component,
+// Behaviour, Time, the animator. Registered once, before any state is made.
 void BindEngineClasses();
 
 template <class T>

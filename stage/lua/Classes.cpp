@@ -141,12 +141,23 @@ void Runtime::FillMembers(Class& c) {
   {
     for (const FieldInfo& f : c.type->fields)
       addAccessor({.kind = Accessor::Kind::Field, .declaring = &c, .name = f.name, .field = &f});
+    // After the fields: a script property shows a saved field of its name its own way.
+    for (const FieldInfo& p : c.type->properties)
+      addAccessor({.kind = Accessor::Kind::Field, .declaring = &c, .name = p.name, .field = &p});
     for (const auto& [name, method] : c.type->methods) {
       lua_pushstring(L, name.c_str());
       lua_pushlightuserdata(L, const_cast<TypeInfo::Method*>(&method));
       lua_pushlightuserdata(L, &c);
       lua_pushstring(L, (c.name + "." + name).c_str());
       lua_pushcclosure(L, ReflectedMethodCall, 3);
+      lua_rawset(L, members);
+    }
+    for (const auto& [name, method] : c.type->typedMethods) {
+      lua_pushstring(L, name.c_str());
+      lua_pushlightuserdata(L, const_cast<MethodInfo*>(&method));
+      lua_pushlightuserdata(L, &c);
+      lua_pushstring(L, (c.name + "." + name).c_str());
+      lua_pushcclosure(L, TypedMethodCall, 3);
       lua_rawset(L, members);
     }
   }

@@ -1,5 +1,5 @@
-// The engine classes scripts use directly. Reflected fields (the transform's local values,
-// a rect transform's anchors) come from the reflection registry; these are the rest.
+// The engine classes scripts use directly that describe nothing for files. Components that
+// do (the transforms) describe their script members in their own Reflect.
 #include <mutex>
 
 #include "stage/core/Behaviour.h"
@@ -99,47 +99,6 @@ void BindObjects() {
                   b.CancelInvoke();
               })
       .Method("IsInvoking", &Behaviour::IsInvoking);
-
-  Bind<Transform>()
-      .Base<Component>()
-      .Property("position", &Transform::position, &Transform::setPosition)
-      .Property("rotation", &Transform::rotation, &Transform::setRotation)
-      .Property("eulerAngles", &Transform::eulerAngles, &Transform::setEulerAngles)
-      .Property("localRotation", &Transform::localRotation, &Transform::setLocalRotation)
-      .Property("lossyScale", &Transform::lossyScale)
-      .Property("forward", &Transform::forward)
-      .Property("right", &Transform::right)
-      .Property("up", &Transform::up)
-      .Property("parent", &Transform::parent, [](Transform& t, Transform* p) { t.SetParent(p); })
-      .Property("childCount", &Transform::childCount)
-      .Method("SetParent",
-              [](Transform& t, Transform* parent, std::optional<bool> worldPositionStays) {
-                t.SetParent(parent, worldPositionStays.value_or(true));
-              })
-      .Method("GetChild",
-              [](const Transform& t, int index) -> Transform* {
-                if (index < 0 || index >= t.childCount())
-                  throw ArgError("child index " + std::to_string(index) + " is out of range");
-                return &t.GetChild(index);
-              })
-      .Method("Find", &Transform::Find)
-      .Method("GetSiblingIndex", &Transform::GetSiblingIndex)
-      .Method("SetSiblingIndex", &Transform::SetSiblingIndex)
-      .Method("SetAsFirstSibling", &Transform::SetAsFirstSibling)
-      .Method("SetAsLastSibling", &Transform::SetAsLastSibling)
-      .Method("TransformPoint", &Transform::TransformPoint)
-      .Method("InverseTransformPoint", &Transform::InverseTransformPoint)
-      .Method("Translate", [](Transform& t, Vector3 offset) { t.Translate(offset); })
-      .Method("IsChildOf", &Transform::IsChildOf);
-
-  // The engine's anchored position is two-dimensional; the file form keeps the third.
-  Bind<RectTransform>()
-      .Base<Transform>()
-      .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::setAnchoredPosition)
-      .Property("anchoredPosition3D", &RectTransform::anchoredPosition3D, &RectTransform::setAnchoredPosition3D)
-      .Property("offsetMin", &RectTransform::offsetMin, &RectTransform::setOffsetMin)
-      .Property("offsetMax", &RectTransform::offsetMax, &RectTransform::setOffsetMax)
-      .Property("rect", &RectTransform::rect);
 
   struct TimeClass {};
   Bind<TimeClass>("Time")

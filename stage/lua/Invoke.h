@@ -6,8 +6,11 @@
 #include <utility>
 
 #include "stage/lua/Stack.h"
+#include "stage/reflect/Signature.h"
 
 namespace Stage::Lua::detail {
+
+using Stage::detail::Signature;
 
 // How one parameter is read and held until the call: object references as pointers that
 // must not be null, everything else as its value.
@@ -58,29 +61,6 @@ template <class R, class... A, class F, class... P>
 int Call(lua_State* L, int first, F& f, P&&... prefix) {
   return CallWith<R, A...>(L, first, f, std::index_sequence_for<A...>{}, std::forward<P>(prefix)...);
 }
-
-// Return and parameter types of functions, member functions and lambdas.
-template <class F>
-struct Signature : Signature<decltype(&F::operator())> {};
-template <class R, class... A>
-struct Signature<R (*)(A...)> {
-  using Result = R;
-  using Params = std::tuple<A...>;
-};
-template <class R, class... A>
-struct Signature<R(A...)> : Signature<R (*)(A...)> {};
-template <class C, class R, class... A>
-struct Signature<R (C::*)(A...)> : Signature<R (*)(A...)> {
-  using Class = C;
-};
-template <class C, class R, class... A>
-struct Signature<R (C::*)(A...) const> : Signature<R (*)(A...)> {
-  using Class = C;
-};
-template <class C, class R, class... A>
-struct Signature<R (C::*)(A...) noexcept> : Signature<R (C::*)(A...)> {};
-template <class C, class R, class... A>
-struct Signature<R (C::*)(A...) const noexcept> : Signature<R (C::*)(A...) const> {};
 
 // Calls a callable of parameters (A...) read from `first`, with `prefix...` bound first
 // (the parameters listed in Params after the prefix are read).

@@ -52,6 +52,30 @@ int GetAccessor(lua_State* L, const Handle& h, const Accessor& a) {
   return 0;
 }
 
+// Checks an argument of a reflected method in the binding's wording before its codec reads
+// it; the codec tells the rest (vectors, enums, records).
+void CheckArgument(lua_State* L, int index, const ParamInfo& param) {
+  const int t = lua_type(L, index);
+  if ((t == LUA_TNIL || t == LUA_TNONE) && param.optional) return;
+  const auto expect = [&](int want, const char* what) {
+    if (t != want) throw ArgError(Expected(what, luaL_typename(L, index)));
+  };
+  switch (param.type->kind) {
+    case ValueKind::ObjectRef: (void)ReadObject(L, index); return;  // nil is a null reference
+    case ValueKind::Bool: expect(LUA_TBOOLEAN, "boolean"); return;
+    case ValueKind::Float: expect(LUA_TNUMBER, "number"); return;
+    case ValueKind::String: expect(LUA_TSTRING, "string"); return;
+    case ValueKind::Int: {
+      expect(LUA_TNUMBER, "number");
+      int exact = 0;
+      (void)lua_tointegerx(L, index, &exact);
+      if (!exact) throw ArgError("number has no integer representation");
+      return;
+    }
+    default: return;
+  }
+}
+
 }  // namespace
 
 int MethodCall(lua_State* L) {
@@ -72,6 +96,28 @@ int ReflectedMethodCall(lua_State* L) {
   return Guarded(L, name, [&] {
     (*method)(*component);
     return 0;
+  });
+}
+
+int TypedMethodCall(lua_State* L) {
+  const auto* method = static_cast<const MethodInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+  const auto* declaring = static_cast<const Class*>(lua_touserdata(L, lua_upvalueindex(2)));
+  const char* name = lua_tostring(L, lua_upvalueindex(3));
+  Handle* h = CheckSelf(L, *declaring, name);
+  auto* component = static_cast<Component*>(h->object);
+  return Guarded(L, name, [&] {
+    std::vector<Value> args(method->params.size());
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      const int index = static_cast<int>(i) + 2;
+      CheckArgument(L, index, method->params[i]);
+      if (auto error = ReadValue(L, index, method->params[i].type, args[i]); !error.empty())
+        throw ArgError("argument " + std::to_string(i + 1) + ": " + error);
+    }
+    Value result;
+    if (auto error = method->call(component, args, result); !error.empty()) throw ArgError(error);
+    if (!method->result) return 0;
+    PushValue(L, result);
+    return 1;
   });
 }
 
@@ -115,7 +161,7 @@ int NewIndex(lua_State* L) {
     return luaL_error(L, "%s has no writable member '%s'", ClassName(*h).c_str(), key ? key : "?");
   const auto* a = static_cast<const Accessor*>(lua_touserdata(L, -1));
   lua_pop(L, 1);
-  if (a->kind == Accessor::Kind::Field) {
+  if (a->kind == Accessor::Kind::Field && a->field->set) {
     auto* component = static_cast<Component*>(h->object);
     return Guarded(L, a->name.c_str(), [&] {
       Value value;

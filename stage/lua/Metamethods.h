@@ -8,6 +8,8 @@ namespace Stage::Lua {
 int MethodCall(lua_State* L);
 // A method of the reflection registry: no arguments, no result.
 int ReflectedMethodCall(lua_State* L);
+// A method of the reflection registry with parameters or a result.
+int TypedMethodCall(lua_State* L);
 // upvalues: thunk, name
 int FunctionCall(lua_State* L);
 

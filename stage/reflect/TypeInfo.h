@@ -1,8 +1,8 @@
 #pragma once
 // A registered type: its name, C++ identity and base, and what each user of the table needs
 // of it. Components bring a factory, fields, methods and routines (files, clones, dumps,
-// scripts, delayed calls); data structs the records of data assets; the script binding adds
-// the members only scripts see.
+// scripts, delayed calls) and the properties only scripts see; data structs the records of
+// data assets; the script binding adds what the other classes show scripts.
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "stage/reflect/FieldInfo.h"
+#include "stage/reflect/MethodInfo.h"
 
 namespace Stage {
 
@@ -51,7 +52,12 @@ class TypeInfo {
   bool (*isInstance)(const Object&) = nullptr;
   void* (*fromObject)(Object*) = nullptr;
   std::vector<FieldInfo> fields;  // inherited first, in declaration order
-  std::map<std::string, Method, std::less<>> methods;
+  // Values reached through accessors that only scripts see (world position, child count):
+  // never saved, cloned or dumped. One may show a saved field of the same name differently;
+  // scripts see the property. An empty `set` makes it read-only.
+  std::vector<FieldInfo> properties;
+  std::map<std::string, Method, std::less<>> methods;           // no parameters, no result
+  std::map<std::string, MethodInfo, std::less<>> typedMethods;  // the other methods
   std::map<std::string, RoutineMethod, std::less<>> routines;
   unsigned hooks = 0;
   // Records: the struct's value type, a new record made from a value (null with `error`
@@ -71,6 +77,15 @@ class TypeInfo {
     for (const auto& f : fields)
       if (f.name == fieldName) return &f;
     return nullptr;
+  }
+  [[nodiscard]] const FieldInfo* FindProperty(std::string_view propertyName) const {
+    for (const auto& p : properties)
+      if (p.name == propertyName) return &p;
+    return nullptr;
+  }
+  [[nodiscard]] const MethodInfo* FindTypedMethod(std::string_view methodName) const {
+    auto it = typedMethods.find(methodName);
+    return it == typedMethods.end() ? nullptr : &it->second;
   }
   [[nodiscard]] const Method* FindMethod(std::string_view methodName) const {
     auto it = methods.find(methodName);

@@ -13,13 +13,19 @@ TypeRegistry& TypeRegistry::Instance() {
   return registry;
 }
 
-const TypeInfo* TypeRegistry::Find(std::string_view name) const {
-  // The engine's own types are known by name before anything used them.
-  std::call_once(builtins_, [] {
+namespace {
+// The engine's own types are known by name, and listed, before anything used them.
+void AddBuiltins(std::once_flag& once) {
+  std::call_once(once, [] {
     TypeOf<Transform>();
     TypeOf<RectTransform>();
     TypeOf<Behaviour>();
   });
+}
+}  // namespace
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+  AddBuiltins(builtins_);
   std::lock_guard lock(mutex_);
   auto it = byName_.find(std::string(name));
   return it == byName_.end() ? nullptr : it->second.get();
@@ -37,20 +43,20 @@ const TypeInfo* TypeRegistry::FindComponent(std::string_view name) const {
 }
 
 std::vector<const TypeInfo*> TypeRegistry::All() const {
+  AddBuiltins(builtins_);
   std::lock_guard lock(mutex_);
   std::vector<const TypeInfo*> all;
   for (const auto& [type, info] : byType_) all.push_back(info);
   return all;
 }
 
-TypeInfo& TypeRegistry::Add(std::type_index type, std::string name) {
-  if (byName_.contains(name)) throw std::logic_error("two types are registered as \"" + name + "\"");
-  auto info = std::make_unique<TypeInfo>();
-  info->name = name;
-  info->cppType = type;
-  TypeInfo& ref = *info;
-  byName_.emplace(std::move(name), std::move(info));
-  return ref;
+TypeInfo& TypeRegistry::Add(std::type_index type, std::string_view name) {
+  auto [it, added] = byName_.try_emplace(std::string(name));
+  if (!added) throw std::logic_error("two types are registered as \"" + it->first + "\"");
+  it->second = std::make_unique<TypeInfo>();
+  it->second->name = it->first;
+  it->second->cppType = type;
+  return *it->second;
 }
 
 void TypeRegistry::Publish(std::type_index type, TypeInfo& info) { byType_.emplace(type, &info); }

@@ -5,16 +5,23 @@
 // library that defines them, or at start-up through a Registration in their source file, so
 // lookups by name find them; the script binding describes the other classes it exposes.
 #include <concepts>
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "stage/reflect/Codec.h"
+#include "stage/reflect/Conversion.h"
+#include "stage/reflect/Signature.h"
 #include "stage/reflect/TypeInfo.h"
 
 namespace Stage {
@@ -54,7 +61,7 @@ class TypeRegistry {
   TypeInfo& Describe(std::string_view name);
 
  private:
-  TypeInfo& Add(std::type_index type, std::string name);
+  TypeInfo& Add(std::type_index type, std::string_view name);
   void Publish(std::type_index type, TypeInfo& info);
 
   mutable std::recursive_mutex mutex_;
@@ -74,21 +81,24 @@ class TypeBuilder {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
-  // Inherit the methods, and unless told otherwise the fields, of a registered base type.
+  // Inherit the methods and script properties, and unless told otherwise the fields, of a
+  // registered base type.
   template <class B>
   requires std::derived_from<T, B> TypeBuilder& Base(bool inheritFields = true) {
     const TypeInfo& base = TypeOf<B>();
     info_.base = &base;
     if (inheritFields) info_.fields.insert(info_.fields.begin(), base.fields.begin(), base.fields.end());
+    info_.properties.insert(info_.properties.begin(), base.properties.begin(), base.properties.end());
     info_.methods.insert(base.methods.begin(), base.methods.end());
+    info_.typedMethods.insert(base.typedMethods.begin(), base.typedMethods.end());
     info_.routines.insert(base.routines.begin(), base.routines.end());
     return *this;
   }
 
   template <class F>
-  requires HasCodec<F> TypeBuilder& Field(std::string name, F T::*member) {
+  requires HasCodec<F> TypeBuilder& Field(std::string_view name, F T::*member) {
     info_.fields.push_back(
-        FieldInfo{.name = std::move(name),
+        FieldInfo{.name = std::string(name),
                   .type = &Codec<F>::Type(),
                   .get = [member](const void* self) { return Codec<F>::To(Self(self).*member); },
                   .set = [member](void* self, const Value& v) { return Codec<F>::From(v, Self(self).*member); }});
@@ -101,40 +111,124 @@ class TypeBuilder {
     return *this;
   }
 
-  // A field reached through accessors (transform values, flags with side effects).
+  // A saved field reached through accessors (transform values, flags with side effects).
   template <class C, class G, class S>
-  requires std::derived_from<T, C> TypeBuilder& Property(std::string name, G (C::*getter)() const,
+  requires std::derived_from<T, C> TypeBuilder& Property(std::string_view name, G (C::*getter)() const,
                                                          void (C::*setter)(S)) {
-    using F = std::remove_cvref_t<G>;
-    info_.fields.push_back(FieldInfo{.name = std::move(name),
-                                     .type = &Codec<F>::Type(),
-                                     .get = [getter](const void* self) { return Codec<F>::To((Self(self).*getter)()); },
-                                     .set =
-                                         [setter](void* self, const Value& v) {
-                                           F value{};
-                                           auto error = Codec<F>::From(v, value);
-                                           if (error.empty()) (Self(self).*setter)(std::move(value));
-                                           return error;
-                                         }});
+    info_.fields.push_back(Accessors(name, getter, setter));
     return *this;
   }
 
-  // A parameterless method callable by name (delayed calls, scripts).
-  TypeBuilder& Method(std::string name, void (T::*method)()) {
-    info_.methods[std::move(name)] = [method](Component& c) { (static_cast<T&>(c).*method)(); };
+  // A value only scripts see: a getter (a member function, or a callable taking const T&)
+  // and, unless read-only, a setter (a member function, or a callable taking T& and the value).
+  template <class G>
+  TypeBuilder& ScriptProperty(std::string_view name, G getter) {
+    info_.properties.push_back(Getter(name, getter));
+    return *this;
+  }
+  template <class G, class S>
+  TypeBuilder& ScriptProperty(std::string_view name, G getter, S setter) {
+    info_.properties.push_back(Accessors(name, getter, setter));
+    return *this;
+  }
+
+  // A method: a member function of T (or a base), or a callable taking T& (const T&) first.
+  // One without parameters or result is also callable by name (delayed calls); the others
+  // take their arguments as values converted through the codecs of their parameter types.
+  template <class F>
+  TypeBuilder& Method(std::string_view name, F f) {
+    using Sig = detail::Signature<F>;
+    using Params = typename Sig::Params;
+    using R = typename Sig::Result;
+    constexpr std::size_t kSkip = std::is_member_function_pointer_v<F> ? 0 : 1;
+    constexpr std::size_t kCount = std::tuple_size_v<Params> - kSkip;
+    if constexpr (kCount == 0 && std::is_void_v<R>) {
+      info_.methods.insert_or_assign(std::string(name), [f](Component& c) { std::invoke(f, static_cast<T&>(c)); });
+    } else {
+      info_.typedMethods.insert_or_assign(std::string(name),
+                                          Typed<R, F, Params, kSkip>(f, std::make_index_sequence<kCount>{}));
+    }
     return *this;
   }
 
   // A frame routine startable by name.
   template <class R>
-  TypeBuilder& Routine(std::string name, R (T::*method)()) {
-    info_.routines[std::move(name)] = [method](Component& c) { return (static_cast<T&>(c).*method)(); };
+  TypeBuilder& Routine(std::string_view name, R (T::*method)()) {
+    info_.routines.insert_or_assign(std::string(name),
+                                    [method](Component& c) { return (static_cast<T&>(c).*method)(); });
     return *this;
   }
 
  private:
   static T& Self(void* self) { return static_cast<T&>(*static_cast<Component*>(self)); }
   static const T& Self(const void* self) { return static_cast<const T&>(*static_cast<const Component*>(self)); }
+
+  template <class G>
+  static FieldInfo Getter(std::string_view name, G getter) {
+    using R = std::invoke_result_t<const G&, const T&>;
+    using Out = detail::Conversion<R>;
+    FieldInfo info{.name = std::string(name), .type = &Out::Type(), .get = [getter](const void* self) {
+                     return Out::To(std::invoke(getter, Self(self)));
+                   }};
+    // Plain numbers skip the Value on hot paths (script reads).
+    using Plain = std::remove_cvref_t<R>;
+    if constexpr (std::floating_point<Plain>)
+      info.readFloat = [getter](const void* self) { return static_cast<double>(std::invoke(getter, Self(self))); };
+    else if constexpr (std::integral<Plain>)
+      info.readInteger = [getter](const void* self) {
+        return static_cast<std::int64_t>(std::invoke(getter, Self(self)));
+      };
+    return info;
+  }
+
+  template <class G, class S>
+  static FieldInfo Accessors(std::string_view name, G getter, S setter) {
+    FieldInfo info = Getter(name, getter);
+    using Params = typename detail::Signature<S>::Params;
+    using In = detail::Conversion<std::tuple_element_t<std::tuple_size_v<Params> - 1, Params>>;
+    info.set = [setter](void* self, const Value& v) {
+      typename In::Stored value{};
+      auto error = In::From(v, value);
+      if (error.empty()) std::invoke(setter, Self(self), In::Use(value));
+      return error;
+    };
+    return info;
+  }
+
+  template <class R, class F, class Params, std::size_t Skip, std::size_t... I>
+  static MethodInfo Typed(F f, std::index_sequence<I...>) {
+    using Out = detail::Conversion<R>;
+    MethodInfo info{
+        .params = {ParamInfo{.type = &detail::Conversion<std::tuple_element_t<Skip + I, Params>>::Type(),
+                             .optional = detail::Conversion<std::tuple_element_t<Skip + I, Params>>::kOptional}...}};
+    if constexpr (!std::is_void_v<R>) info.result = &Out::Type();
+    info.call = [f](void* self, std::span<const Value> args, Value& result) -> std::string {
+      static const Value kMissing;
+      (void)args;
+      std::tuple<typename detail::Conversion<std::tuple_element_t<Skip + I, Params>>::Stored...> stored{};
+      std::string error;
+      // Left to right, stopping at the first argument that does not convert.
+      (void)(... && (error = detail::Conversion<std::tuple_element_t<Skip + I, Params>>::From(
+                         I < args.size() ? args[I] : kMissing, std::get<I>(stored)),
+                     error.empty() || (error = "argument " + std::to_string(I + 1) + ": " + error, false)));
+      if (!error.empty()) return error;
+      try {
+        if constexpr (std::is_void_v<R>) {
+          std::invoke(f, Self(self),
+                      detail::Conversion<std::tuple_element_t<Skip + I, Params>>::Use(std::get<I>(stored))...);
+          result = Value{};
+        } else {
+          result = Out::To(std::invoke(
+              f, Self(self), detail::Conversion<std::tuple_element_t<Skip + I, Params>>::Use(std::get<I>(stored))...));
+        }
+      } catch (const CallError& e) {
+        return e.what();
+      }
+      return {};
+    };
+    return info;
+  }
+
   TypeInfo& info_;
 };
 
@@ -161,7 +255,7 @@ TypeInfo& TypeRegistry::Describe(std::string_view name) {
   if constexpr (NamedType<T>)
     if (name != T::kTypeName)
       throw std::logic_error("\"" + std::string(T::kTypeName) + "\" is described as \"" + std::string(name) + "\"");
-  TypeInfo& info = Add(std::type_index(typeid(T)), std::string(name));
+  TypeInfo& info = Add(std::type_index(typeid(T)), name);
   if constexpr (std::derived_from<T, Object>) {
     info.kind = TypeKind::Object;
     info.isInstance = [](const Object& o) {
@@ -211,9 +305,9 @@ class StructBuilder {
  public:
   explicit StructBuilder(StructInfo& info) : info_(info) {}
   template <class F>
-  requires HasCodec<F> StructBuilder& Field(std::string name, F T::*member) {
+  requires HasCodec<F> StructBuilder& Field(std::string_view name, F T::*member) {
     info_.fields.push_back(FieldInfo{
-        .name = std::move(name),
+        .name = std::string(name),
         .type = &Codec<F>::Type(),
         .get = [member](const void* self) { return Codec<F>::To(static_cast<const T*>(self)->*member); },
         .set = [member](void* self, const Value& v) { return Codec<F>::From(v, static_cast<T*>(self)->*member); }});

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "stage/assets/DataAsset.h"
 #include "stage/core/Behaviour.h"
 #include "stage/core/Instantiate.h"
 #include "stage/core/SceneObject.h"
+#include "stage/core/Transform.h"
 #include "stage/lua/Binding.h"
 #include "stage/lua/State.h"
 #include "stage/reflect/TypeRegistry.h"
@@ -40,6 +44,49 @@ class Gearbox : public Behaviour {
   Gear gear;
 };
 const Registration<Gearbox> kGearboxRegistration;
+
+// A component whose script members sit in its own description beside its saved field.
+class Winch : public Behaviour {
+ public:
+  static constexpr const char* kTypeName = "RegistryTest.Winch";
+  static void Reflect(TypeBuilder<Winch>& t) {
+    t.Base<Behaviour>()
+        .Field("drum", &Winch::drum)
+        .ScriptProperty("wound", &Winch::wound, &Winch::setWound)
+        .ScriptProperty("length", [](const Winch& w) { return static_cast<float>(w.wound_) * w.drum; })
+        .Method("Reel",
+                [](Winch& w, int turns, std::optional<bool> back) {
+                  w.wound_ += back.value_or(false) ? -turns : turns;
+                  return w.wound_;
+                })
+        .Method("Label", [](const Winch& w, std::string_view prefix) { return std::string(prefix) + w.name(); })
+        .Method("Hook", [](Winch& w, SceneObject* load) { w.load = load ? load->name() : "nothing"; })
+        .Method("Carry",
+                [](Winch& w, const SceneObject& load) -> Transform* {
+                  if (!w.wound_) throw CallError("nothing is wound");
+                  return &load.transform();
+                })
+        .Method("Slack", &Winch::Slack);
+  }
+  [[nodiscard]] int wound() const { return wound_; }
+  void setWound(int turns) { wound_ = turns; }
+  void Slack() { wound_ = 0; }
+  float drum = 0.5f;
+  std::string load;
+
+ private:
+  int wound_ = 0;
+};
+const Registration<Winch> kWinchRegistration;
+
+// Inherits the script members of its base with the rest.
+class PoweredWinch : public Winch {
+ public:
+  static constexpr const char* kTypeName = "RegistryTest.PoweredWinch";
+  static void Reflect(TypeBuilder<PoweredWinch>& t) { t.Base<Winch>().Field("power", &PoweredWinch::power); }
+  int power = 3;
+};
+const Registration<PoweredWinch> kPoweredWinchRegistration;
 
 // A plain class scripts hold, described by its binding alone.
 struct Crank {
@@ -154,6 +201,85 @@ TEST_F(RegistryTest, EachUserFindsOnlyTheKindsItCanUse) {
     assert(RegistryTest.Gear == nil, "records are values to scripts, not classes")
   )")) << lua.lastError();
   EXPECT_FALSE(lua.Run(R"(holder:AddComponent("RegistryTest.Gear"))"));
+}
+
+// Script members are read and called by scripts and by C++ through the entry, and never
+// reach files, clones or dumps.
+TEST_F(RegistryTest, ScriptMembersLiveInTheOneDescriptionAndStayOutOfFiles) {
+  auto& object = SceneObject::Create("Crane");
+  auto& winch = object.AddComponent<PoweredWinch>();
+  winch.setWound(4);
+  auto& cargo = SceneObject::Create("Cargo");
+
+  const TypeInfo& type = TypeOf<PoweredWinch>();
+  ASSERT_TRUE(type.FindProperty("wound")) << "inherited from the base";
+  EXPECT_EQ(type.FindField("wound"), nullptr);
+  const MethodInfo* reel = type.FindTypedMethod("Reel");
+  ASSERT_TRUE(reel);
+  ASSERT_EQ(reel->params.size(), 2u);
+  EXPECT_FALSE(reel->params[0].optional);
+  EXPECT_TRUE(reel->params[1].optional);
+  Value result;
+  EXPECT_EQ(reel->call(static_cast<Component*>(&winch), std::vector<Value>{std::int64_t{3}}, result), "");
+  ASSERT_TRUE(result.Get<std::int64_t>());
+  EXPECT_EQ(*result.Get<std::int64_t>(), 7) << "a missing optional argument reads as none";
+  EXPECT_EQ(reel->call(static_cast<Component*>(&winch), std::vector<Value>{std::string("x")}, result),
+            "argument 1: expected an integer, got string");
+  EXPECT_EQ(winch.wound(), 7) << "a call whose arguments do not convert does nothing";
+  EXPECT_TRUE(type.FindMethod("Slack")) << "a method without parameters is callable by name";
+
+  const Json dump = WriteTemplate(object);
+  Json fields;
+  for (const Json& component : dump["components"])
+    if (component["type"] == PoweredWinch::kTypeName) fields = component["fields"];
+  EXPECT_EQ(fields, Json::parse(R"({"drum": 0.5, "power": 3})")) << dump.dump();
+  for (const Json& component : dump["components"]) {
+    if (component["type"] != "Transform") continue;
+    for (const char* scriptOnly : {"position", "rotation", "parent", "childCount"})
+      EXPECT_FALSE(component["fields"].contains(scriptOnly)) << scriptOnly << " in " << component.dump();
+  }
+  EXPECT_EQ(Instantiate(object).GetComponent<PoweredWinch>()->wound(), 0) << "clones copy saved fields only";
+
+  Lua::State lua;
+  lua.SetGlobal("winch", &winch);
+  lua.SetGlobal("cargo", &cargo);
+  ASSERT_TRUE(lua.Run(R"(
+    assert(winch.wound == 7 and math.type(winch.wound) == "integer")
+    assert(winch.length == 3.5)
+    winch.wound = 2
+    assert(winch:Reel(1) == 3 and winch:Reel(2, true) == 1)
+    assert(winch:Label("on ") == "on Crane")
+    winch:Hook(cargo)
+    assert(winch:Carry(cargo) == cargo.transform)
+    assert(RegistryTest.Winch.Reel(winch, 1) == 2, "through the class table of the base")
+    winch:Hook(nil)
+    winch:Slack()
+  )")) << lua.lastError();
+  EXPECT_EQ(winch.load, "nothing");
+  EXPECT_EQ(winch.wound(), 0);
+
+  struct Case {
+    const char* code;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"winch.length = 1", "RegistryTest.PoweredWinch.length is read-only"},
+      {"winch.wound = 'many'", "expected an integer, got string"},
+      {"winch:Reel('x')", "RegistryTest.PoweredWinch.Reel: number expected, got string"},
+      {"winch:Reel(1.5)", "number has no integer representation"},
+      {"winch:Reel()", "number expected, got no value"},
+      {"winch:Reel(1, 'back')", "boolean expected, got string"},
+      {"winch:Label(7)", "string expected, got number"},
+      {"winch:Hook(7)", "object expected, got number"},
+      {"winch:Carry(nil)", "SceneObject expected, got nil"},
+      {"winch:Carry(cargo)", "RegistryTest.PoweredWinch.Carry: nothing is wound"},
+      {"RegistryTest.Winch.Reel(cargo, 1)", "bad self to 'RegistryTest.Winch.Reel'"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(lua.Run(c.code)) << c.code;
+    EXPECT_NE(lua.lastError().find(c.error), std::string::npos) << c.code << ": " << lua.lastError();
+  }
+  EXPECT_EQ(winch.wound(), 0) << "failed calls change nothing";
 }
 
 TEST_F(RegistryTest, TwoTypesCannotShareAName) {
