@@ -1,6 +1,7 @@
 #pragma once
 // A multicast event: handlers run in subscription order; adding or removing handlers while
-// the event is being raised is safe (changes apply from the next raise).
+// the event is being raised is safe (changes apply from the next raise), and so is a handler
+// that destroys the event's owner: the raise then ends without touching the event again.
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -13,6 +14,21 @@ class Event {
  public:
   using Handler = std::function<void(Args...)>;
   using Token = std::uint64_t;
+
+  Event() = default;
+  // Copies take the handlers, never the state of a raise in progress.
+  Event(const Event& other) : handlers_(other.handlers_), lastToken_(other.lastToken_) {}
+  Event& operator=(const Event& other) {
+    if (this != &other) {
+      handlers_ = other.handlers_;
+      lastToken_ = other.lastToken_;
+      Compact();
+    }
+    return *this;
+  }
+  ~Event() {
+    if (destroyed_) *destroyed_ = true;
+  }
 
   Token Add(Handler handler) {
     const Token token = ++lastToken_;
@@ -41,13 +57,20 @@ class Event {
   }
 
   void Invoke(Args... args) {
+    bool destroyed = false;
+    bool* const outer = std::exchange(destroyed_, &destroyed);
     ++raising_;
     const std::size_t count = handlers_.size();
     for (std::size_t i = 0; i < count; ++i)
       if (handlers_[i].handler) {
         auto handler = handlers_[i].handler;  // survives removal inside the call
         handler(args...);
+        if (destroyed) {
+          if (outer) *outer = true;  // an enclosing raise of this event stops too
+          return;
+        }
       }
+    destroyed_ = outer;
     --raising_;
     Compact();
   }
@@ -65,6 +88,7 @@ class Event {
   std::vector<Entry> handlers_;
   Token lastToken_ = 0;
   int raising_ = 0;
+  bool* destroyed_ = nullptr;  // set by the innermost raise in progress
 };
 
 }  // namespace Stage

@@ -60,11 +60,11 @@ class Winch : public Behaviour {
                   return w.wound_;
                 })
         .Method("Label", [](const Winch& w, std::string_view prefix) { return std::string(prefix) + w.name(); })
-        .Method("Hook", [](Winch& w, SceneObject* load) { w.load = load ? load->name() : "nothing"; })
+        .Method("Hook", [](Winch& w, SceneObject* cargo) { w.load = cargo ? cargo->name() : "nothing"; })
         .Method("Carry",
-                [](Winch& w, const SceneObject& load) -> Transform* {
+                [](Winch& w, const SceneObject& cargo) -> Transform* {
                   if (!w.wound_) throw CallError("nothing is wound");
-                  return &load.transform();
+                  return &cargo.transform();
                 })
         .Method("Slack", &Winch::Slack);
   }
