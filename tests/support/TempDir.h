@@ -1,6 +1,9 @@
 #pragma once
-// A fresh folder for one test, removed with everything in it afterwards.
+// A fresh folder for one test, removed with everything in it afterwards (kept when
+// KORROW_KEEP_TEST_FILES is set, to look at what a test drew).
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <atomic>
 #include <filesystem>
@@ -18,6 +21,7 @@ class TempDir {
     std::filesystem::create_directories(path_);
   }
   ~TempDir() {
+    if (std::getenv("KORROW_KEEP_TEST_FILES")) return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }

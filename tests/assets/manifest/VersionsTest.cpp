@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "assets/manifest/Versions.h"
+#include "tests/support/TempDir.h"
 
 using namespace hoard;
 
@@ -235,7 +236,8 @@ TEST(VersionsTest, MalformedStringLengthFails) {
 }
 
 TEST(VersionsTest, SaveWritesTheFileAnew) {
-  const auto path = std::filesystem::temp_directory_path() / "versions_save_test.bundle";
+  const Testing::TempDir dir;
+  const auto path = dir / "versions_save_test.bundle";
   {
     std::ofstream junk(path);
     junk << std::string(1000, 'x');
@@ -244,7 +246,6 @@ TEST(VersionsTest, SaveWritesTheFileAnew) {
   std::ifstream in(path, std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(bytes, Bytes(Sample()));
-  std::filesystem::remove(path);
 }
 
 }  // namespace

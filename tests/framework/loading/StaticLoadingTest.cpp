@@ -8,6 +8,7 @@
 #include "framework/loading/LoadingTypes.h"
 #include "framework/loading/StaticLoading.h"
 #include "stage/render/Png.h"
+#include "tests/support/TempDir.h"
 #include "tests/ui/views/ViewsFixture.h"
 #include "ui/uiext/UIExtTypes.h"
 
@@ -76,7 +77,7 @@ TEST_F(StaticLoadingTest, HalfWayTheBarIsFilledToItsMiddle) {
   ShowAndWait();
   StaticLoading::SetProgress(0.5f);
   for (int i = 0; i < 10; ++i) Frame();
-  const auto shot = std::filesystem::temp_directory_path() / "korrow-loading-half.png";
+  const auto shot = dir / "loading-half.png";
   ASSERT_EQ(app->Module<Stage::RenderSystem>().SaveScreenshot(shot), "");
   Stage::RgbaImage image;
   ASSERT_EQ(Stage::ReadPng(shot, image), "");

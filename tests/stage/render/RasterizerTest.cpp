@@ -5,6 +5,7 @@
 
 #include "stage/render/Png.h"
 #include "stage/render/Rasterizer.h"
+#include "tests/support/TempDir.h"
 
 using namespace Stage;
 
@@ -31,14 +32,6 @@ std::shared_ptr<Texture2D> Quadrants() {
       .width = 2, .height = 2, .rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}};
   return std::make_shared<Texture2D>("quadrants", std::move(image));
 }
-
-struct TempDir {
-  std::filesystem::path path = std::filesystem::temp_directory_path() /
-                               ("korrow-raster-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  TempDir() { std::filesystem::create_directories(path); }
-  ~TempDir() { std::filesystem::remove_all(path); }
-};
 
 TEST(RasterizerTest, FlatQuadsBlendInOrderInsideTheirClip) {
   DrawList list{.width = 8, .height = 8, .clearColor = Color::black()};
@@ -111,12 +104,12 @@ TEST(RasterizerTest, TextDrawsInsideItsRectangleInItsColour) {
 }
 
 TEST(RasterizerTest, PngRoundTripKeepsEveryPixel) {
-  TempDir dir;
+  const Testing::TempDir dir;
   RgbaImage image(3, 2);
   for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = static_cast<std::uint8_t>(i * 10);
-  const auto path = dir.path / "shot.png";
+  const auto path = dir / "shot.png";
   ASSERT_EQ(WritePng(image, path), "");
-  EXPECT_FALSE(std::filesystem::exists(dir.path / "shot.png.part"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "shot.png.part"));
   RgbaImage back;
   ASSERT_EQ(ReadPng(path, back), "");
   EXPECT_EQ(back.width, 3);
@@ -125,14 +118,14 @@ TEST(RasterizerTest, PngRoundTripKeepsEveryPixel) {
 }
 
 TEST(RasterizerTest, PngFailuresAreReportedAndLeaveNothingBehind) {
-  TempDir dir;
+  const Testing::TempDir dir;
   RgbaImage out;
-  EXPECT_NE(WritePng(RgbaImage{}, dir.path / "empty.png"), "");
-  EXPECT_FALSE(std::filesystem::exists(dir.path / "empty.png"));
-  EXPECT_NE(WritePng(RgbaImage(2, 2), dir.path / "no-such-folder" / "x.png"), "");
-  EXPECT_NE(ReadPng(dir.path / "missing.png", out), "");
-  std::ofstream(dir.path / "junk.png") << "not a picture";
-  const std::string error = ReadPng(dir.path / "junk.png", out);
+  EXPECT_NE(WritePng(RgbaImage{}, dir / "empty.png"), "");
+  EXPECT_FALSE(std::filesystem::exists(dir / "empty.png"));
+  EXPECT_NE(WritePng(RgbaImage(2, 2), dir / "no-such-folder" / "x.png"), "");
+  EXPECT_NE(ReadPng(dir / "missing.png", out), "");
+  std::ofstream(dir / "junk.png") << "not a picture";
+  const std::string error = ReadPng(dir / "junk.png", out);
   EXPECT_NE(error.find("junk.png"), std::string::npos) << error;
   EXPECT_TRUE(out.empty());
 }

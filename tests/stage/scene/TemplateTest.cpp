@@ -10,6 +10,7 @@
 #include "stage/scene/ObjectFile.h"
 #include "stage/scene/Template.h"
 #include "stage/time/App.h"
+#include "tests/support/TempDir.h"
 
 using namespace Stage;
 
@@ -296,7 +297,8 @@ TEST_F(TemplateTest, DocumentsNestedBeyondTheJsonBoundAreRefusedBeforeAnyWalk) {
 }
 
 TEST_F(TemplateTest, SceneFileLoadsThroughTheSceneManager) {
-  const auto path = std::filesystem::temp_directory_path() / "stage_scene_test.scene.json";
+  const Testing::TempDir dir;
+  const auto path = dir / "stage_scene_test.scene.json";
   {
     std::ofstream out(path);
     out << R"({"name": "Game", "roots": [
@@ -318,7 +320,6 @@ TEST_F(TemplateTest, SceneFileLoadsThroughTheSceneManager) {
   app.Step(0.1);
   EXPECT_NE(missing->error.find("cannot open"), std::string::npos);
   EXPECT_EQ(app.scenes().activeScene().name(), "Game");
-  std::filesystem::remove(path);
 }
 
 }  // namespace

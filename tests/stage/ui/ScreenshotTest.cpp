@@ -9,21 +9,15 @@
 #include "stage/ui/CanvasScaler.h"
 #include "stage/ui/RectMask2D.h"
 #include "stage/ui/Text.h"
+#include "tests/support/TempDir.h"
 
 using namespace UiTest;
 
 namespace {
 
 struct ScreenshotTest : UiFixture {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() /
-      ("korrow-shot-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-       std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  ScreenshotTest() {
-    screen.SetScreen({.width = 64, .height = 48});
-    std::filesystem::create_directories(dir);
-  }
-  ~ScreenshotTest() override { std::filesystem::remove_all(dir); }
+  Testing::TempDir dir;
+  ScreenshotTest() { screen.SetScreen({.width = 64, .height = 48}); }
   int shots = 0;
 
   RgbaImage ShotOfNextFrame() {

@@ -10,6 +10,7 @@
 #include "stage/ui/Button.h"
 #include "stage/ui/CanvasGroup.h"
 #include "stage/ui/RaycastArea.h"
+#include "tests/support/TempDir.h"
 
 using namespace UiTest;
 
@@ -207,9 +208,7 @@ TEST_F(SelectableTest, ButtonsLoadFromTemplatesAndCloneWithTheirTransition) {
 // tint over the panel, the enabled one beside it its own colour.
 TEST_F(SelectableTest, ADisabledButtonIsDrawnInItsDisabledTint) {
   screen.SetScreen({.width = 120, .height = 60});
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("korrow-widgets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-  std::filesystem::create_directories(dir);
+  const Testing::TempDir dir;
   DestroyImmediate(canvas.sceneObject());
   Canvas& view = MakeCanvas("View");
   Make("Panel", view.transform(), {0, 0}, {120, 60}, {0, 0, 0.5f, 1});
@@ -229,7 +228,6 @@ TEST_F(SelectableTest, ADisabledButtonIsDrawnInItsDisabledTint) {
   // Disabled: green × (1, 0.2, 0.2) at half alpha over the navy panel.
   EXPECT_TRUE(Near(image.ColorAt(90, 30), {0, 0.1f, 0.25f, 1}, 0.02f));
   EXPECT_TRUE(Near(image.ColorAt(60, 5), {0, 0, 0.5f, 1}, 0.02f));
-  if (!std::getenv("KORROW_KEEP_PNG")) std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "LoopListFixture.h"
 
 #include "stage/render/Png.h"
+#include "tests/support/TempDir.h"
 #include "ui/looplist/ScrollViewEx.h"
 
 namespace LoopListTest {
@@ -47,7 +48,8 @@ TEST_F(ListDragTest, ARealDragScrollsTheListTellsTheScriptAndReportsTheLastVisib
 
   // The picture: item 2's top edge 40 below the viewport's top, the gap above it the list's
   // own colour.
-  const auto path = std::filesystem::temp_directory_path() / "korrow-looplist-dragged.png";
+  const Testing::TempDir dir;
+  const auto path = dir / "korrow-looplist-dragged.png";
   ASSERT_EQ(app.Module<RenderSystem>().SaveScreenshot(path), "");
   RgbaImage shot;
   ASSERT_EQ(ReadPng(path, shot), "");

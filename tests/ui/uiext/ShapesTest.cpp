@@ -4,6 +4,7 @@
 
 #include "stage/render/Png.h"
 #include "tests/stage/ui/UiFixture.h"
+#include "tests/support/TempDir.h"
 #include "ui/uiext/CircleImage.h"
 #include "ui/uiext/HoleMaskImg.h"
 #include "ui/uiext/UIExtTypes.h"
@@ -27,15 +28,10 @@ std::shared_ptr<Sprite> WhiteSprite() {
 }
 
 struct ShapesTest : UiFixture {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("korrow-shapes-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  Testing::TempDir dir;
   ShapesTest() {
     Framework::UIExt::RegisterUIExtTypes();
     screen.SetScreen({.width = 120, .height = 120});
-    std::filesystem::create_directories(dir);
-  }
-  ~ShapesTest() override {
-    if (!std::getenv("KORROW_KEEP_PNG")) std::filesystem::remove_all(dir);
   }
   RgbaImage Shot(const std::string& name) {
     app.Step(1.0 / 30);

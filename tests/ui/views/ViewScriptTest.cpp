@@ -6,6 +6,7 @@
 #include "script/ScriptBindings.h"
 #include "stage/lua/State.h"
 #include "stage/render/Png.h"
+#include "tests/support/TempDir.h"
 #include "tests/ui/views/ViewsFixture.h"
 
 using Framework::UI::UIViewPtr;
@@ -75,7 +76,7 @@ TEST_F(ViewScriptTest, UpperLayersDrawOverLowerOnes) {
   Frame();
   ASSERT_TRUE(popup->isLoaded && main->isLoaded);
   Frame();
-  const auto shot = std::filesystem::temp_directory_path() / "korrow-views-layers.png";
+  const auto shot = dir / "views-layers.png";
   ASSERT_EQ(app->Module<Stage::RenderSystem>().SaveScreenshot(shot), "");
   Stage::RgbaImage image;
   ASSERT_EQ(Stage::ReadPng(shot, image), "");
