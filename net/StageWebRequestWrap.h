@@ -12,7 +12,7 @@
 
 #include "net/RequestMsgProcessor.h"
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 
 namespace Framework::Net {
 

@@ -12,11 +12,11 @@
 #include "stage/core/Component.h"
 #include "stage/core/Event.h"
 #include "stage/core/RectTransform.h"
-#include "stage/core/Ref.h"
 #include "stage/core/SceneObject.h"
 #include "stage/core/Transform.h"
 #include "stage/math/Quaternion.h"
 #include "stage/math/Vector.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeInfo.h"
 
 namespace Framework::Obj {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "stage/core/Ref.h"
 #include "stage/core/SceneObject.h"
+#include "stage/object/Ref.h"
 
 namespace Framework::Pool {
 

@@ -11,9 +11,9 @@
 #include "assets/requests/AssetRequest.h"
 #include "framework/pattern/Singleton.h"
 #include "objects/ObjCallback.h"
-#include "stage/core/Ref.h"
 #include "stage/core/SceneObject.h"
 #include "stage/core/Transform.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 
 namespace Framework::Pool {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "stage/core/Object.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Object.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/Codec.h"
 
 namespace scriptExt {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "stage/assets/ArchiveLimits.h"
-#include "stage/core/Result.h"
+#include "stage/object/Result.h"
 
 namespace scriptExt {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/routine/Routine.h"
 #include "stage/ui/Image.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "assets/manifest/ManifestRecords.h"
-#include "stage/core/Result.h"
+#include "stage/object/Result.h"
 
 namespace hoard {
 

@@ -10,7 +10,7 @@
 #include "assets/requests/Reference.h"
 #include "stage/assets/AssetType.h"
 #include "stage/core/Event.h"
-#include "stage/core/Object.h"
+#include "stage/object/Object.h"
 
 namespace hoard {
 

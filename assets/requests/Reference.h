@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "stage/core/Ref.h"
 #include "stage/core/SceneObject.h"
+#include "stage/object/Ref.h"
 
 namespace hoard {
 

@@ -12,8 +12,8 @@
 #include "assets/requests/SceneAssetRequest.h"
 #include "assets/service/Assets.h"
 #include "assets/service/PathIndex.h"
-#include "stage/core/Ref.h"
 #include "stage/log/Log.h"
+#include "stage/object/Ref.h"
 #include "stage/time/App.h"
 
 namespace hoard {

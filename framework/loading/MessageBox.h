@@ -1,7 +1,7 @@
 #pragma once
 // A dialog template's four labels; neither class has behaviour of its own.
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/ui/Text.h"
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/ui/Text.h"
 #include "ui/uiext/MaskSlider.h"
 #include "ui/views/UIView.h"

@@ -2,7 +2,7 @@
 // The loading view's component: its bar and labels, set on the template, and the frame call
 // that drives the glide while the view is alive and active.
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/ui/Text.h"
 #include "ui/uiext/MaskSlider.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "stage/core/Instantiate.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 
 namespace Framework::Pool {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "stage/assets/AssetKinds.h"
-#include "stage/core/Object.h"
+#include "stage/object/Object.h"
 #include "stage/reflect/ValueType.h"
 
 namespace Stage {

@@ -12,8 +12,8 @@
 #include "stage/assets/AssetType.h"
 #include "stage/assets/WorkerTask.h"
 #include "stage/core/Event.h"
-#include "stage/core/Ref.h"
 #include "stage/core/SceneManager.h"
+#include "stage/object/Ref.h"
 
 namespace Stage {
 

@@ -14,7 +14,7 @@
 
 #include "stage/assets/AssetLibrary.h"
 #include "stage/assets/ZipStore.h"
-#include "stage/core/Object.h"
+#include "stage/object/Object.h"
 
 namespace Stage {
 

@@ -13,7 +13,7 @@
 #include <typeinfo>
 
 #include "stage/assets/AssetKinds.h"
-#include "stage/core/Object.h"
+#include "stage/object/Object.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/reflect/ValueJson.h"
 

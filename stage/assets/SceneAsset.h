@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "stage/assets/AssetKinds.h"
-#include "stage/core/Object.h"
+#include "stage/object/Object.h"
 #include "stage/scene/ObjectFile.h"
 
 namespace Stage {

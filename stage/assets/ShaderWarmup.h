@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "stage/assets/AssetKinds.h"
-#include "stage/core/Object.h"
+#include "stage/object/Object.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/reflect/ValueJson.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "stage/assets/Texture2D.h"
-#include "stage/core/Object.h"
 #include "stage/math/Rect.h"
 #include "stage/math/Vector.h"
+#include "stage/object/Object.h"
 
 namespace Stage {
 

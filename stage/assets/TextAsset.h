@@ -5,7 +5,7 @@
 #include <string>
 
 #include "stage/assets/AssetKinds.h"
-#include "stage/core/Object.h"
+#include "stage/object/Object.h"
 
 namespace Stage {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "stage/assets/AssetKinds.h"
-#include "stage/core/Object.h"
 #include "stage/math/Color.h"
+#include "stage/object/Object.h"
 
 namespace Stage {
 

@@ -11,7 +11,7 @@
 
 #include "stage/assets/ArchiveLimits.h"
 #include "stage/assets/AssetStore.h"
-#include "stage/core/Result.h"
+#include "stage/object/Result.h"
 
 struct zip;
 

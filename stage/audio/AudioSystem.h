@@ -7,7 +7,7 @@
 
 #include "stage/audio/AudioBackend.h"
 #include "stage/audio/NullAudioBackend.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/time/App.h"
 
 namespace Stage {

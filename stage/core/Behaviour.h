@@ -10,8 +10,6 @@
 
 namespace Stage {
 
-class App;
-
 class Behaviour : public Component {
  public:
   static constexpr const char* kTypeName = "Behaviour";

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "stage/core/Object.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Object.h"
+#include "stage/object/Ref.h"
 
 namespace Stage {
 

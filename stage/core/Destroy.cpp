@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "stage/core/Behaviour.h"
+#include "stage/core/Invoker.h"
+#include "stage/core/LoopState.h"
 #include "stage/core/SceneManager.h"
 #include "stage/core/SceneObject.h"
 #include "stage/core/Transform.h"
-#include "stage/routine/Invoker.h"
-#include "stage/time/App.h"
 
 namespace Stage {
 
 void Destroy(Object& object) {
-  if (App* app = App::TryCurrent())
+  if (LoopState* app = LoopState::TryCurrent())
     app->destroyer().Queue(object);
   else
     Destroyer::Now(object);
@@ -20,7 +20,7 @@ void Destroy(Object& object) {
 
 void DestroyImmediate(Object& object) { Destroyer::Now(object); }
 
-void KeepAlive(SceneObject& object) { App::Current().scenes().KeepAlive(object); }
+void KeepAlive(SceneObject& object) { LoopState::Current().scenes().KeepAlive(object); }
 
 void Destroyer::Queue(Object& object) {
   if (!object.IsAlive() || object.IsDestroyRequested()) return;

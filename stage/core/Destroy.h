@@ -2,7 +2,7 @@
 // Destroying objects: deferred to the end of the frame, or at once.
 #include <vector>
 
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 
 namespace Stage {
 

@@ -3,11 +3,11 @@
 #include <unordered_map>
 
 #include "stage/core/Behaviour.h"
+#include "stage/core/LoopState.h"
 #include "stage/core/RectTransform.h"
 #include "stage/core/Scene.h"
 #include "stage/core/SceneManager.h"
 #include "stage/log/Log.h"
-#include "stage/time/App.h"
 
 namespace Stage {
 
@@ -72,7 +72,7 @@ class Cloner {
 std::unique_ptr<SceneObject> CloneDetached(const SceneObject& original) { return Cloner().Clone(original); }
 
 SceneObject& Instantiate(const SceneObject& original) {
-  return App::Current().scenes().activeScene().Add(CloneDetached(original));
+  return LoopState::Current().scenes().activeScene().Add(CloneDetached(original));
 }
 
 SceneObject& Instantiate(const SceneObject& original, Transform& parent, bool worldPositionStays) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "stage/core/Object.h"
+#include "stage/object/Object.h"
 
 namespace Stage {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "stage/core/Destroy.h"
+#include "stage/core/LoopState.h"
 #include "stage/core/SceneObject.h"
-#include "stage/time/App.h"
 
 namespace Stage {
 
@@ -103,7 +103,7 @@ void SceneManager::Apply(Pending& p) {
     for (const auto& s : scenes_) old.emplace_back(s.get());
     for (auto& s : old)
       if (s) Unload(*s);
-    if (App* app = App::TryCurrent()) app->time().sceneLoadTime = app->time().time;
+    if (LoopState* app = LoopState::TryCurrent()) app->time().sceneLoadTime = app->time().time;
   }
   scenes_.push_back(std::make_unique<Scene>(p.name, p.path));
   Scene& scene = *scenes_.back();

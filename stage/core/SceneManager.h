@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "stage/core/Event.h"
-#include "stage/core/Ref.h"
 #include "stage/core/Scene.h"
+#include "stage/object/Ref.h"
 
 namespace Stage {
 

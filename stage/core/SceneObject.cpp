@@ -6,15 +6,23 @@
 
 #include "stage/core/Behaviour.h"
 #include "stage/core/Destroy.h"
+#include "stage/core/FrameLists.h"
+#include "stage/core/LoopState.h"
 #include "stage/core/RectTransform.h"
 #include "stage/core/Scene.h"
 #include "stage/core/SceneManager.h"
 #include "stage/core/Transform.h"
 #include "stage/routine/RoutineScheduler.h"
-#include "stage/time/App.h"
-#include "stage/time/FrameLists.h"
 
 namespace Stage {
+
+namespace {
+// Known by name before any code uses them: every scene file names them. Here, because every
+// program that has scene objects links this file.
+const Registration<Transform> kTransformRegistration;
+const Registration<RectTransform> kRectTransformRegistration;
+const Registration<Behaviour> kBehaviourRegistration;
+}  // namespace
 
 SceneObject::SceneObject(std::string name) : Object(std::move(name)) {
   auto transform = TypeOf<Transform>().create();
@@ -34,7 +42,7 @@ std::unique_ptr<SceneObject> SceneObject::CreateDetached(std::string name) {
 }
 
 SceneObject& SceneObject::Create(std::string name) {
-  return App::Current().scenes().activeScene().Add(CreateDetached(std::move(name)));
+  return LoopState::Current().scenes().activeScene().Add(CreateDetached(std::move(name)));
 }
 
 SceneObject& SceneObject::Create(std::string name, Transform& parent) {
@@ -99,7 +107,7 @@ bool VisitActive(SceneObject& object, const Visit& visit) {
 }
 template <class Visit>
 void VisitLoadedScenes(const Visit& visit) {
-  App* app = App::TryCurrent();
+  LoopState* app = LoopState::TryCurrent();
   if (!app) return;
   for (Scene* scene : app->scenes().LoadedScenes())
     for (const auto& root : scene->roots())
@@ -242,14 +250,14 @@ void SceneObject::GoLive(Component& c) {
   }
   if (!b->enabled_ || b->live_) return;
   b->live_ = true;
-  App::Current().frame().Add(*b);
+  LoopState::Current().frame().Add(*b);
   b->OnEnable();
 }
 
 void SceneObject::GoDormant(Behaviour& b) {
   if (!b.live_) return;
   b.live_ = false;
-  App& app = App::Current();
+  LoopState& app = LoopState::Current();
   app.frame().Remove(b);
   app.routines().StopAll(b);
   b.OnDisable();

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "stage/core/Component.h"
-#include "stage/core/Object.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Object.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 
 namespace Stage {

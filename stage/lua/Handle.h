@@ -7,8 +7,8 @@
 #include <string>
 #include <typeindex>
 
-#include "stage/core/Object.h"
 #include "stage/lua/LuaApi.h"
+#include "stage/object/Object.h"
 
 namespace Stage::Lua {
 

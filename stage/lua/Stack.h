@@ -11,13 +11,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "stage/core/Object.h"
-#include "stage/core/Ref.h"
 #include "stage/lua/ArgError.h"
 #include "stage/lua/Handle.h"
 #include "stage/lua/LuaApi.h"
 #include "stage/lua/LuaValue.h"
 #include "stage/lua/Vectors.h"
+#include "stage/object/Object.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/Codec.h"
 
 namespace Stage::Lua {

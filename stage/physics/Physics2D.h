@@ -2,8 +2,8 @@
 // The colliders taking part now (enabled, on active objects) and the queries against them.
 #include <vector>
 
-#include "stage/core/Ref.h"
 #include "stage/math/Vector.h"
+#include "stage/object/Ref.h"
 #include "stage/render/Camera.h"
 #include "stage/time/App.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "stage/core/Result.h"
+#include "stage/object/Result.h"
 #include "stage/reflect/ValueJson.h"
 
 namespace Stage {

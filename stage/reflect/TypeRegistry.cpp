@@ -2,10 +2,6 @@
 
 #include <stdexcept>
 
-#include "stage/core/Behaviour.h"
-#include "stage/core/RectTransform.h"
-#include "stage/core/Transform.h"
-
 namespace Stage {
 
 TypeRegistry& TypeRegistry::Instance() {
@@ -13,19 +9,7 @@ TypeRegistry& TypeRegistry::Instance() {
   return registry;
 }
 
-namespace {
-// The engine's own types are known by name, and listed, before anything used them.
-void AddBuiltins(std::once_flag& once) {
-  std::call_once(once, [] {
-    TypeOf<Transform>();
-    TypeOf<RectTransform>();
-    TypeOf<Behaviour>();
-  });
-}
-}  // namespace
-
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {
-  AddBuiltins(builtins_);
   std::lock_guard lock(mutex_);
   auto it = byName_.find(std::string(name));
   return it == byName_.end() ? nullptr : it->second.get();
@@ -43,7 +27,6 @@ const TypeInfo* TypeRegistry::FindComponent(std::string_view name) const {
 }
 
 std::vector<const TypeInfo*> TypeRegistry::All() const {
-  AddBuiltins(builtins_);
   std::lock_guard lock(mutex_);
   std::vector<const TypeInfo*> all;
   for (const auto& [type, info] : byType_) all.push_back(info);

@@ -65,7 +65,6 @@ class TypeRegistry {
   void Publish(std::type_index type, TypeInfo& info);
 
   mutable std::recursive_mutex mutex_;
-  mutable std::once_flag builtins_;
   std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
 };

@@ -8,11 +8,11 @@
 #include <variant>
 #include <vector>
 
-#include "stage/core/Ref.h"
 #include "stage/math/Color.h"
 #include "stage/math/Quaternion.h"
 #include "stage/math/Rect.h"
 #include "stage/math/Vector.h"
+#include "stage/object/Ref.h"
 
 namespace Stage {
 

@@ -10,10 +10,10 @@
 #include "stage/assets/Material.h"
 #include "stage/assets/Sprite.h"
 #include "stage/assets/Texture2D.h"
-#include "stage/core/Ref.h"
 #include "stage/math/Color.h"
 #include "stage/math/Rect.h"
 #include "stage/math/Vector.h"
+#include "stage/object/Ref.h"
 
 namespace Stage {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "stage/core/Ref.h"
 #include "stage/math/Rect.h"
+#include "stage/object/Ref.h"
 #include "stage/render/DrawList.h"
 #include "stage/render/NullRenderBackend.h"
 #include "stage/render/RenderBackend.h"

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "stage/core/Behaviour.h"
-#include "stage/time/Fault.h"
-#include "stage/time/Time.h"
+#include "stage/clock/TimeState.h"
+#include "stage/object/Fault.h"
+#include "stage/object/Object.h"
 
 namespace Stage {
 namespace {
@@ -23,10 +23,10 @@ RoutineScheduler::~RoutineScheduler() {
     if (e && e->frame) Finish(*e);
 }
 
-RoutineHandle RoutineScheduler::Start(Behaviour& owner, Routine routine, std::string name) {
+RoutineHandle RoutineScheduler::Start(Object& owner, Routine routine, std::string name) {
   auto entry = std::make_unique<Entry>();
   entry->frame = routine.Release();
-  entry->owner = Ref<Behaviour>(owner);
+  entry->owner = Ref<Object>(owner);
   entry->status = std::make_shared<RoutineStatus>(RoutineStatus{++lastId_, false});
   entry->name = std::move(name);
   Entry& e = *entry;
@@ -45,9 +45,9 @@ void RoutineScheduler::Resume(Entry& e) {
     try {
       std::rethrow_exception(promise.error);
     } catch (const std::exception& ex) {
-      if (Behaviour* owner = e.owner.get()) ReportFault(*owner, RoutineLabel(e.name), ex.what());
+      if (Object* owner = e.owner.get()) ReportFault(*owner, RoutineLabel(e.name), ex.what());
     } catch (...) {
-      if (Behaviour* owner = e.owner.get()) ReportFault(*owner, RoutineLabel(e.name), "unknown exception");
+      if (Object* owner = e.owner.get()) ReportFault(*owner, RoutineLabel(e.name), "unknown exception");
     }
     promise.error = nullptr;
     e.stopRequested = true;
@@ -98,12 +98,12 @@ void RoutineScheduler::Stop(std::uint64_t id) {
   Compact();
 }
 
-void RoutineScheduler::StopNamed(const Behaviour& owner, std::string_view name) {
+void RoutineScheduler::StopNamed(const Object& owner, std::string_view name) {
   for (auto& e : entries_)
     if (e && e->frame && e->owner.get() == &owner && e->name == name) Stop(e->status->id);
 }
 
-void RoutineScheduler::StopAll(const Behaviour& owner) {
+void RoutineScheduler::StopAll(const Object& owner) {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     Entry* e = entries_[i].get();
     if (!e || !e->frame || e->owner.get() != &owner) continue;

@@ -7,13 +7,13 @@
 #include <optional>
 #include <vector>
 
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/routine/Routine.h"
 #include "stage/routine/RoutineHandle.h"
 
 namespace Stage {
 
-class Behaviour;
+class Object;
 struct TimeState;
 
 class RoutineScheduler {
@@ -24,10 +24,10 @@ class RoutineScheduler {
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
   // Runs the routine at once up to its first wait.
-  RoutineHandle Start(Behaviour& owner, Routine routine, std::string name = {});
+  RoutineHandle Start(Object& owner, Routine routine, std::string name = {});
   void Stop(std::uint64_t id);
-  void StopNamed(const Behaviour& owner, std::string_view name);
-  void StopAll(const Behaviour& owner);
+  void StopNamed(const Object& owner, std::string_view name);
+  void StopAll(const Object& owner);
   [[nodiscard]] std::size_t runningCount() const;
   // Seconds until the next routine waiting on time may resume; 0 when one waits for a frame,
   // the end of a frame, a fixed step or a condition. None when no routine runs.
@@ -40,7 +40,7 @@ class RoutineScheduler {
  private:
   struct Entry {
     std::coroutine_handle<Routine::promise_type> frame;
-    Ref<Behaviour> owner;
+    Ref<Object> owner;
     std::shared_ptr<RoutineStatus> status;
     std::string name;
     double deadline = 0;

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "stage/core/Result.h"
 #include "stage/core/SceneManager.h"
 #include "stage/core/SceneObject.h"
+#include "stage/object/Result.h"
 #include "stage/reflect/ValueJson.h"
 
 namespace Stage {

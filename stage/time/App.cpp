@@ -6,32 +6,20 @@
 
 #include "stage/core/Behaviour.h"
 #include "stage/core/Destroy.h"
+#include "stage/core/FrameLists.h"
+#include "stage/core/Invoker.h"
 #include "stage/core/SceneObject.h"
-#include "stage/routine/Invoker.h"
 #include "stage/routine/RoutineScheduler.h"
-#include "stage/time/FrameLists.h"
 
 namespace Stage {
 namespace {
-// The app the engine's static views read; set while an app lives, on the main thread.
-App*& CurrentSlot() {
-  static App* current = nullptr;
-  return current;
-}
 // Per frame at most this many fixed steps run, so a long frame cannot snowball.
 constexpr int kMaxFixedStepsPerFrame = 8;
 }  // namespace
 
-App::App(AppOptions options)
-    : options_(options), startedAt_(std::chrono::steady_clock::now()), previous_(CurrentSlot()) {
-  CurrentSlot() = this;
+App::App(AppOptions options) : options_(options), startedAt_(std::chrono::steady_clock::now()) {
   time_.targetFrameRate = options.targetFrameRate;
   time_.fixedDeltaTime = options.fixedDeltaTime;
-  frame_ = std::make_unique<FrameLists>();
-  routines_ = std::make_unique<RoutineScheduler>(time_);
-  invokes_ = std::make_unique<Invoker>(time_);
-  destroyer_ = std::make_unique<Destroyer>();
-  scenes_ = std::make_unique<SceneManager>();
 }
 
 App::~App() {
@@ -45,16 +33,12 @@ App::~App() {
     last.reset();
   }
   scenes_.reset();
-  CurrentSlot() = previous_;
 }
 
-App& App::Current() {
-  App* app = CurrentSlot();
-  if (!app) throw std::logic_error("no engine app is running");
-  return *app;
-}
+// The app is the only loop there is.
+App& App::Current() { return static_cast<App&>(LoopState::Current()); }
 
-App* App::TryCurrent() { return CurrentSlot(); }
+App* App::TryCurrent() { return static_cast<App*>(LoopState::TryCurrent()); }
 
 App::HookId App::AddHook(FramePhase phase, std::function<void()> hook) {
   hooks_[static_cast<int>(phase)].push_back({++lastHook_, std::move(hook)});
@@ -95,7 +79,7 @@ void App::RunFixedSteps() {
 
 void App::Step(double seconds) {
   seconds = std::max(0.0, seconds);
-  CurrentSlot() = this;
+  MakeCurrent();
   ++time_.frameCount;
   time_.unscaledDeltaTime = seconds;
   time_.unscaledTime += seconds;

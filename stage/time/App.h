@@ -10,16 +10,12 @@
 #include <vector>
 
 #include "stage/core/Event.h"
+#include "stage/core/LoopState.h"
 #include "stage/core/SceneManager.h"
 #include "stage/time/FramePhase.h"
 #include "stage/time/Time.h"
 
 namespace Stage {
-
-class FrameLists;
-class RoutineScheduler;
-class Invoker;
-class Destroyer;
 
 struct AppOptions {
   // Manual: the clock moves only by Step/RunFor (tests, simulation). Real: by the wall clock.
@@ -37,7 +33,7 @@ class AppModule {
   virtual ~AppModule() = default;
 };
 
-class App {
+class App : public LoopState {
  public:
   explicit App(AppOptions options = {});
   ~App();
@@ -47,12 +43,6 @@ class App {
   [[nodiscard]] static App& Current();
   [[nodiscard]] static App* TryCurrent();
 
-  [[nodiscard]] TimeState& time() { return time_; }
-  [[nodiscard]] SceneManager& scenes() { return *scenes_; }
-  [[nodiscard]] FrameLists& frame() { return *frame_; }
-  [[nodiscard]] RoutineScheduler& routines() { return *routines_; }
-  [[nodiscard]] Invoker& invokes() { return *invokes_; }
-  [[nodiscard]] Destroyer& destroyer() { return *destroyer_; }
   [[nodiscard]] bool manualClock() const { return options_.manualClock; }
   [[nodiscard]] bool waitsForDueWork() const { return options_.waitForDueWork; }
 
@@ -95,13 +85,7 @@ class App {
   void RunFixedSteps();
 
   AppOptions options_;
-  TimeState time_;
   std::chrono::steady_clock::time_point startedAt_;
-  std::unique_ptr<SceneManager> scenes_;
-  std::unique_ptr<FrameLists> frame_;
-  std::unique_ptr<RoutineScheduler> routines_;
-  std::unique_ptr<Invoker> invokes_;
-  std::unique_ptr<Destroyer> destroyer_;
   struct ModuleSlot {
     const std::type_info* type;
     std::unique_ptr<AppModule> module;
@@ -114,7 +98,6 @@ class App {
   std::vector<Hook> hooks_[static_cast<int>(FramePhase::Count)];
   HookId lastHook_ = 0;
   bool quit_ = false;
-  App* previous_ = nullptr;
 };
 
 // Shorthands for the current app.

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/tween/Ease.h"
 #include "stage/tween/TweenTypes.h"
 #include "stage/tween/TweenValue.h"

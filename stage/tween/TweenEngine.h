@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/time/App.h"
 #include "stage/tween/Tween.h"
 #include "stage/tween/TweenTypes.h"

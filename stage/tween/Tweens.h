@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/tween/Tween.h"
 #include "stage/tween/TweenEngine.h"
 

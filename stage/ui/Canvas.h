@@ -2,8 +2,8 @@
 // The root of a piece of user interface. A root canvas lays itself out over the screen (or a
 // camera's view) and draws the graphics below it in hierarchy order.
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
 #include "stage/math/Rect.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/render/Camera.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
 #include "stage/core/SceneObject.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 
 namespace Stage {

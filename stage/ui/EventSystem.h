@@ -9,8 +9,8 @@
 // on press and exits on release; the mouse enters and exits as it hovers.
 #include <vector>
 
-#include "stage/core/Ref.h"
 #include "stage/input/Input.h"
+#include "stage/object/Ref.h"
 #include "stage/time/App.h"
 #include "stage/ui/PointerEvents.h"
 

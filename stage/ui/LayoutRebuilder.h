@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "stage/core/RectTransform.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/time/App.h"
 
 namespace Stage {

@@ -3,10 +3,10 @@
 // delivers each event to the nearest object, from the one hit upwards, that has a receiver.
 #include <vector>
 
-#include "stage/core/Ref.h"
 #include "stage/core/SceneObject.h"
 #include "stage/input/Input.h"
 #include "stage/math/Vector.h"
+#include "stage/object/Ref.h"
 #include "stage/render/Camera.h"
 
 namespace Stage {

@@ -16,8 +16,8 @@
 #include "stage/core/Behaviour.h"
 #include "stage/core/Event.h"
 #include "stage/core/RectTransform.h"
-#include "stage/core/Ref.h"
 #include "stage/math/Vector.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/ui/PointerEvents.h"
 

@@ -6,8 +6,8 @@
 
 #include "stage/assets/Sprite.h"
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
 #include "stage/math/Color.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/ui/Graphic.h"
 #include "stage/ui/PointerEvents.h"

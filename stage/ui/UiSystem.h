@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "stage/assets/Material.h"
-#include "stage/core/Ref.h"
 #include "stage/math/Rect.h"
+#include "stage/object/Ref.h"
 #include "stage/render/DrawList.h"
 #include "stage/render/RenderSystem.h"
 #include "stage/time/App.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "framework/pattern/Singleton.h"
-#include "stage/core/Ref.h"
 #include "stage/math/Vector.h"
+#include "stage/object/Ref.h"
 #include "stage/routine/Routine.h"
 #include "stage/ui/CanvasScaler.h"
 

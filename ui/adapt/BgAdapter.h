@@ -3,8 +3,8 @@
 // asked) along screens narrower than the standard one, so no bare edge shows.
 #include "stage/core/Behaviour.h"
 #include "stage/core/RectTransform.h"
-#include "stage/core/Ref.h"
 #include "stage/math/Vector.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 
 namespace Framework::UI {

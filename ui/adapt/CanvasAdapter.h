@@ -2,7 +2,7 @@
 // Insets one root rect by the screen adapter's safe-area offsets on its first frame.
 #include "stage/core/Behaviour.h"
 #include "stage/core/RectTransform.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 
 namespace Framework::UI {

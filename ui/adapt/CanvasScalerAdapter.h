@@ -2,8 +2,8 @@
 // Sets the canvas scaler on its own object to match the width or the height of its reference
 // resolution, for a canvas the screen adapter does not reach.
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
 #include "stage/math/Vector.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/ui/CanvasScaler.h"
 

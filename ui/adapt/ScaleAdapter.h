@@ -2,8 +2,8 @@
 // Scales an element up by how far the screen's aspect is from a reference aspect, either way.
 #include "stage/core/Behaviour.h"
 #include "stage/core/RectTransform.h"
-#include "stage/core/Ref.h"
 #include "stage/math/Vector.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 
 namespace Framework {

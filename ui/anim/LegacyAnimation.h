@@ -7,7 +7,7 @@
 
 #include "stage/anim/Animation.h"
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 
 namespace Framework::Anim {

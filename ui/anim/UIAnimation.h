@@ -1,7 +1,7 @@
 #pragma once
 // A view animator playing its enter, idle and exit clips on a clip-list animation component.
 #include "stage/anim/Animation.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "ui/anim/UIAnimatorBase.h"
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "stage/anim/Animator.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "ui/anim/UIAnimatorBase.h"
 

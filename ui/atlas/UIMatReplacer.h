@@ -4,7 +4,7 @@
 
 #include "stage/assets/Material.h"
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/ui/Graphic.h"
 

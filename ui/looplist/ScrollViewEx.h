@@ -4,7 +4,7 @@
 // the carousel, a vertical one the list. `scrollType` is the nested area's own axis; the
 // parent's is the other one.
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/ui/PointerEvents.h"
 #include "stage/ui/ScrollRect.h"
 #include "ui/looplist/LoopListTypes.h"

@@ -11,7 +11,7 @@
 #include "stage/core/Behaviour.h"
 #include "stage/core/Event.h"
 #include "stage/core/RectTransform.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/tween/Tween.h"
 #include "stage/ui/ChildWindow.h"
 #include "stage/ui/GridLayoutGroup.h"

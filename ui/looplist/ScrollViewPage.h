@@ -8,7 +8,7 @@
 
 #include "stage/core/Behaviour.h"
 #include "stage/core/Event.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/ui/PointerEvents.h"
 #include "stage/ui/ScrollRect.h"
 

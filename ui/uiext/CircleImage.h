@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/ui/Image.h"
 #include "stage/ui/MeshModifier.h"
 #include "stage/ui/RaycastFilter.h"

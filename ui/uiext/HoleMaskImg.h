@@ -3,7 +3,7 @@
 // two rectangles, which pointers reach through. The shader reads the rectangles (in the root's
 // local space) from the material properties "_Rect1" and "_Rect2", and "_Radius" and "_Center".
 #include "stage/core/RectTransform.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/render/Camera.h"
 #include "stage/ui/Graphic.h"
 #include "stage/ui/MeshModifier.h"

@@ -2,7 +2,7 @@
 // A progress bar drawn by a mask inside its root: the mask's width follows the value.
 #include "stage/core/Behaviour.h"
 #include "stage/core/RectTransform.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 
 namespace Framework::UIExt {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/ui/Text.h"
 
 namespace PanelExtend::Typewriter {

@@ -1,8 +1,8 @@
 #pragma once
 // Press feedback: the object shrinks while pressed and springs back on release.
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
 #include "stage/core/Transform.h"
+#include "stage/object/Ref.h"
 #include "stage/tween/Ease.h"
 #include "stage/tween/Tween.h"
 #include "stage/ui/PointerEvents.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Sets a scroll bar's handle size, at once or eased over a short tween (a progress bar).
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/tween/Tween.h"
 #include "stage/ui/Scrollbar.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "stage/core/Event.h"
-#include "stage/core/Ref.h"
 #include "stage/core/SceneObject.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 
 namespace Framework::UIExt {

@@ -1,7 +1,7 @@
 #pragma once
 // Drives a MaskSlider from a field every frame, for trying one out on a template.
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "ui/uiext/MaskSlider.h"
 
 class TestMaskSlider : public Stage::Behaviour {

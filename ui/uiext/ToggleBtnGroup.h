@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "ui/uiext/ButtonPro.h"
 
 namespace Framework::UIExt {

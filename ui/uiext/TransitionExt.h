@@ -5,7 +5,7 @@
 
 #include "stage/core/Behaviour.h"
 #include "stage/core/Event.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "ui/uiext/ButtonPro.h"
 #include "ui/uiext/TransitionGraphic.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // One graphic that a button's extra transition restyles: its colours or sprites per state, and
 // an event told whether the look is the disabled one.
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/ui/Graphic.h"
 #include "stage/ui/Selectable.h"

@@ -10,7 +10,7 @@
 #include "stage/core/Component.h"
 #include "stage/core/Event.h"
 #include "stage/core/RectTransform.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/render/Camera.h"
 
 class UIAnimatorBase;

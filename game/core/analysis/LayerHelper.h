@@ -7,9 +7,9 @@
 #include "game/core/analysis/BlockHelper.h"
 #include "game/core/level/BlockData.h"
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
 #include "stage/core/SceneObject.h"
 #include "stage/core/Transform.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 
 namespace Game::Korrow {

@@ -10,7 +10,7 @@
 #include "game/core/board/MaterialPool.h"
 #include "stage/core/Event.h"
 #include "stage/core/RectTransform.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/routine/RoutineHandle.h"
 #include "stage/routine/Wait.h"
 

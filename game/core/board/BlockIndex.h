@@ -8,7 +8,7 @@
 
 #include "game/core/level/BlockData.h"
 #include "game/core/level/IdIndex.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 
 namespace Game::Korrow {
 

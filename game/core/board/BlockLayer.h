@@ -7,7 +7,7 @@
 
 #include "game/core/board/Block.h"
 #include "stage/core/RectTransform.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 
 namespace Game::Korrow {
 

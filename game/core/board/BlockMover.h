@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "stage/core/RectTransform.h"
-#include "stage/core/Ref.h"
 #include "stage/math/Vector.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/tween/Tween.h"
 

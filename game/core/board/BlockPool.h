@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/optimizer/SuperBehaviour.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 
 namespace Game::Korrow {
 

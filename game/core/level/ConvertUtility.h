@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "game/core/level/LevelData.h"
-#include "stage/core/Result.h"
+#include "stage/object/Result.h"
 
 namespace Game::Korrow {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/core/level/BlockData.h"
-#include "stage/core/Result.h"
+#include "stage/object/Result.h"
 #include "stage/reflect/TypeRegistry.h"
 
 namespace Game::Korrow {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "stage/routine/Invoker.h"
+#include "stage/core/Invoker.h"
 #include "stage/routine/RoutineScheduler.h"
 #include "stage/tween/TweenEngine.h"
 #include "stage/tween/Tweens.h"

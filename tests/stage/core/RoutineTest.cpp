@@ -2,8 +2,8 @@
 
 #include "stage/core/Behaviour.h"
 #include "stage/core/Destroy.h"
+#include "stage/core/Invoker.h"
 #include "stage/core/SceneObject.h"
-#include "stage/routine/Invoker.h"
 #include "stage/routine/RoutineScheduler.h"
 #include "stage/time/App.h"
 #include "stage/time/Time.h"

@@ -1,9 +1,9 @@
-#include "stage/time/Fault.h"
+#include "stage/object/Fault.h"
 
 #include <string>
 
-#include "stage/core/Object.h"
 #include "stage/log/Log.h"
+#include "stage/object/Object.h"
 
 namespace Stage {
 

@@ -1,12 +1,12 @@
-#include "stage/routine/Invoker.h"
+#include "stage/core/Invoker.h"
 
 #include <algorithm>
 
+#include "stage/clock/TimeState.h"
 #include "stage/core/Behaviour.h"
 #include "stage/log/Log.h"
+#include "stage/object/Fault.h"
 #include "stage/reflect/TypeInfo.h"
-#include "stage/time/Fault.h"
-#include "stage/time/Time.h"
 
 namespace Stage {
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "stage/core/Object.h"
+#include "stage/object/Object.h"
 
 namespace Stage {
 

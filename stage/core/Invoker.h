@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 
 namespace Stage {
 

@@ -1,8 +1,8 @@
-#include "stage/time/FrameLists.h"
+#include "stage/core/FrameLists.h"
 
 #include "stage/core/Behaviour.h"
+#include "stage/object/Fault.h"
 #include "stage/reflect/TypeInfo.h"
-#include "stage/time/Fault.h"
 
 namespace Stage {
 

@@ -1,4 +1,4 @@
-#include "stage/core/Object.h"
+#include "stage/object/Object.h"
 
 namespace Stage {
 

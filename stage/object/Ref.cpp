@@ -1,4 +1,4 @@
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 
 #include <cstdio>
 #include <cstdlib>
