@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "assets/service/Assets.h"
+#include "assets/requests/RequestSource.h"
 #include "stage/core/Destroy.h"
 #include "stage/scene/Template.h"
 
@@ -21,8 +21,9 @@ void AssetRequest::setLoadState(LoadState state) {
 
 void AssetRequest::Load() {
   std::error_code ignored;
-  if (std::filesystem::exists(url, ignored) && Assets::development() && Assets::assetLoader())
-    asset = Assets::assetLoader()(url, assetType);
+  const RequestSource* source = RequestSource::Current();
+  if (source && std::filesystem::exists(url, ignored) && source->development() && source->assetLoader())
+    asset = source->assetLoader()(url, assetType);
   if (!asset) setError("error! file not exist:" + url);
   setLoadState(LoadState::Loaded);
 }
@@ -30,7 +31,9 @@ void AssetRequest::Load() {
 void AssetRequest::Unload() {
   if (!asset) return;
   // Templates stay: instances made from them may still be around.
-  if (!Assets::development() && !dynamic_cast<const Stage::Template*>(asset.get())) Stage::DestroyImmediate(*asset);
+  const RequestSource* source = RequestSource::Current();
+  if (!(source && source->development()) && !dynamic_cast<const Stage::Template*>(asset.get()))
+    Stage::DestroyImmediate(*asset);
   asset = nullptr;
   setLoadState(LoadState::Unload);
 }

@@ -1,6 +1,6 @@
 #include "assets/requests/BundleAssetRequests.h"
 
-#include "assets/service/Assets.h"
+#include "assets/requests/RequestSource.h"
 #include "stage/assets/AssetSystem.h"
 #include "stage/log/Log.h"
 
@@ -41,9 +41,11 @@ std::string BundleAssetRequest::BundleError() const {
 }
 
 void BundleAssetRequest::Load() {
-  bundle = Assets::LoadBundle(contentBundleName);
-  for (const auto& child : Assets::GetChildren(contentBundleName))
-    if (auto request = Assets::LoadBundle(child)) children.push_back(request);
+  if (RequestSource* source = RequestSource::Current()) {
+    bundle = source->LoadBundle(contentBundleName);
+    for (const auto& child : source->GetChildren(contentBundleName))
+      if (auto request = source->LoadBundle(child)) children.push_back(request);
+  }
   // A failed bundle finishes the request with the bundle's error, as the asynchronous form does.
   if (auto problem = BundleError(); !problem.empty()) {
     setError(problem);
@@ -73,9 +75,11 @@ void BundleAssetRequest::Unload() {
 
 void LoadBundlesAsync(const std::string& bundleName, BundleRequestPtr& bundle,
                       std::vector<BundleRequestPtr>& children) {
-  bundle = Assets::LoadBundleAsync(bundleName);
-  for (const auto& child : Assets::GetChildren(bundleName))
-    if (auto request = Assets::LoadBundleAsync(child)) children.push_back(request);
+  RequestSource* source = RequestSource::Current();
+  if (!source) return;
+  bundle = source->LoadBundleAsync(bundleName);
+  for (const auto& child : source->GetChildren(bundleName))
+    if (auto request = source->LoadBundleAsync(child)) children.push_back(request);
 }
 
 void BundleAssetAsyncRequest::Load() {

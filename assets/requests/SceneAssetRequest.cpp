@@ -1,7 +1,6 @@
 #include "assets/requests/SceneAssetRequest.h"
 
 #include "assets/requests/BundleAssetRequests.h"
-#include "assets/service/Assets.h"
 #include "stage/assets/AssetSystem.h"
 #include "stage/time/App.h"
 

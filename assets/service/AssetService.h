@@ -12,6 +12,7 @@
 #include "assets/requests/SceneAssetRequest.h"
 #include "assets/service/Assets.h"
 #include "assets/service/PathIndex.h"
+#include "assets/service/ServiceRequestSource.h"
 #include "stage/log/Log.h"
 #include "stage/object/Ref.h"
 #include "stage/time/App.h"
@@ -20,7 +21,7 @@ namespace hoard {
 
 class AssetService final : public Stage::AppModule {
  public:
-  explicit AssetService(Stage::App&) {}
+  explicit AssetService(Stage::App& app) : requests(app) {}
 
   // Settings.
   VerifyBy verifyBy = VerifyBy::CRC;
@@ -68,6 +69,9 @@ class AssetService final : public Stage::AppModule {
   Stage::Ref<Assets> component;
   Stage::Event<>::Token lowMemoryToken = 0;
   Stage::Event<Stage::NetworkReachability>::Token reachabilityToken = 0;
+
+  // Goes first: requests the tables drop as the service goes find no service to ask.
+  ServiceRequestSource requests;
 };
 
 }  // namespace hoard

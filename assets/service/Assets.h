@@ -16,6 +16,7 @@
 #include "assets/manifest/Versions.h"
 #include "assets/requests/AssetRequest.h"
 #include "assets/requests/BundleRequests.h"
+#include "assets/requests/RequestSource.h"
 #include "assets/requests/SceneAssetRequest.h"
 #include "stage/core/Behaviour.h"
 #include "stage/net/NetworkReachability.h"
@@ -39,7 +40,7 @@ class Assets final : public Stage::Behaviour {
   static constexpr std::string_view kPlatformName = "Linux";
   static constexpr std::string_view kLocalProtocol = "file://";
 
-  using AssetLoader = std::function<std::shared_ptr<Stage::Object>(const std::string& path, const Stage::AssetType&)>;
+  using AssetLoader = RequestSource::AssetLoader;
   using VersionsLoader = std::function<::hoard::Versions()>;
   using PathCallback = std::function<void(const std::string& path)>;
   using Completed = std::function<void(const std::string& error)>;
