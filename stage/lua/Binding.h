@@ -206,7 +206,7 @@ class ClassBuilder {
   ClassBuilder& Setter(std::string name, S setter) {
     using Params = typename detail::Signature<S>::Params;
     using V = std::tuple_element_t<std::tuple_size_v<Params> - 1, Params>;
-    binding_.properties[name].set = [setter](lua_State* L, void* self, int index) {
+    binding_.properties[std::move(name)].set = [setter](lua_State* L, void* self, int index) {
       typename detail::Arg<V>::Stored value = detail::Arg<V>::Read(L, index);
       std::invoke(setter, *static_cast<T*>(self), detail::Arg<V>::Use(value));
     };

@@ -105,24 +105,56 @@ struct Codec<std::string> {
   }
 };
 
-// Math values map to their own alternatives.
-#define STAGE_PLAIN_CODEC(Type_, Kind_)                                                            \
-  template <>                                                                                      \
-  struct Codec<Type_> {                                                                            \
-    static const ValueType& Type() { return detail::SimpleType<Type_>(ValueKind::Kind_, #Type_); } \
-    static Value To(const Type_& v) { return v; }                                                  \
-    static std::string From(const Value& v, Type_& out) {                                          \
-      if (const auto* p = v.Get<Type_>()) return out = *p, std::string{};                          \
-      return detail::Expected("a " #Type_, v);                                                     \
-    }                                                                                              \
-  };
-STAGE_PLAIN_CODEC(Vector2, Vector2)
-STAGE_PLAIN_CODEC(Vector3, Vector3)
-STAGE_PLAIN_CODEC(Vector4, Vector4)
-STAGE_PLAIN_CODEC(Quaternion, Quaternion)
-STAGE_PLAIN_CODEC(Color, Color)
-STAGE_PLAIN_CODEC(Rect, Rect)
-#undef STAGE_PLAIN_CODEC
+// Math values map to their own alternatives, each with its kind and its name.
+template <class T>
+struct MathValue;
+template <>
+struct MathValue<Vector2> {
+  static constexpr ValueKind kind = ValueKind::Vector2;
+  static constexpr const char* name = "Vector2";
+  static constexpr const char* expected = "a Vector2";
+};
+template <>
+struct MathValue<Vector3> {
+  static constexpr ValueKind kind = ValueKind::Vector3;
+  static constexpr const char* name = "Vector3";
+  static constexpr const char* expected = "a Vector3";
+};
+template <>
+struct MathValue<Vector4> {
+  static constexpr ValueKind kind = ValueKind::Vector4;
+  static constexpr const char* name = "Vector4";
+  static constexpr const char* expected = "a Vector4";
+};
+template <>
+struct MathValue<Quaternion> {
+  static constexpr ValueKind kind = ValueKind::Quaternion;
+  static constexpr const char* name = "Quaternion";
+  static constexpr const char* expected = "a Quaternion";
+};
+template <>
+struct MathValue<Color> {
+  static constexpr ValueKind kind = ValueKind::Color;
+  static constexpr const char* name = "Color";
+  static constexpr const char* expected = "a Color";
+};
+template <>
+struct MathValue<Rect> {
+  static constexpr ValueKind kind = ValueKind::Rect;
+  static constexpr const char* name = "Rect";
+  static constexpr const char* expected = "a Rect";
+};
+
+template <class T>
+requires requires { MathValue<T>::kind; }
+struct Codec<T> {
+  static const ValueType& Type() { return detail::SimpleType<T>(MathValue<T>::kind, MathValue<T>::name); }
+  static Value To(const T& v) { return v; }
+  static std::string From(const Value& v, T& out) {
+    if (const auto* p = v.Get<T>()) return out = *p, std::string{};
+    return detail::Expected(MathValue<T>::expected, v);
+  }
+};
 
 template <class E>
 requires std::is_enum_v<E>

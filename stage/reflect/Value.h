@@ -28,15 +28,22 @@ struct AssetValue {
   bool operator==(const AssetValue& o) const { return asset == o.asset && path == o.path; }
 };
 
+using ValueStorage = std::variant<std::monostate, bool, std::int64_t, double, std::string, Vector2, Vector3, Vector4,
+                                  Quaternion, Color, Rect, Ref<Object>, AssetValue, ValueList, ValueMap>;
+
+// What a value is made from: one of its alternatives, never a value itself (copies and moves
+// stay the defaults).
+template <class T>
+concept ValueAlternative = !std::is_same_v<std::remove_cvref_t<T>, Value> && std::is_constructible_v<ValueStorage, T&&>;
+
 struct Value {
-  using Storage = std::variant<std::monostate, bool, std::int64_t, double, std::string, Vector2, Vector3, Vector4,
-                               Quaternion, Color, Rect, Ref<Object>, AssetValue, ValueList, ValueMap>;
+  using Storage = ValueStorage;
   Storage data;
 
   Value() = default;
-  template <class T>
-  requires std::is_constructible_v<Storage, T&&> Value(T&& v)
-      : data(std::forward<T>(v)) {}  // NOLINT: implicit from any alternative
+  // Implicit from any alternative.
+  template <ValueAlternative T>
+  Value(T&& v) : data(std::forward<T>(v)) {}  // NOLINT(bugprone-forwarding-reference-overload): never a Value
 
   template <class T>
   [[nodiscard]] bool Is() const {
