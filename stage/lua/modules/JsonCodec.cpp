@@ -1,9 +1,6 @@
 #include "stage/lua/modules/JsonCodec.h"
 
-#include <locale.h>
-#include <stdlib.h>
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -110,42 +107,9 @@ bool LuaBuilder::Uint64(std::uint64_t u) {
   if (u <= static_cast<std::uint64_t>(INT64_MAX)) return Int64(static_cast<std::int64_t>(u));
   return Double(static_cast<double>(u));
 }
-namespace {
-
-locale_t CLocale() {
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
-  return c;
-}
-
-}  // namespace
-
 bool LuaBuilder::Double(double d) {
   lua_pushnumber(L_, d);
   return Store();
-}
-// Numbers come as their text: RapidJSON 1.1 misreads some at full precision ("0e300" as a
-// large number) and reads past its table of powers on others, so they are read here,
-// integers as integers and the rest by the C library in the C locale.
-bool LuaBuilder::RawNumber(const char* text, rapidjson::SizeType length, bool) {
-  const char* end = text + length;
-  if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
-    std::int64_t i = 0;
-    if (const auto [at, ec] = std::from_chars(text, end, i); ec == std::errc() && at == end) return Int64(i);
-    std::uint64_t u = 0;
-    if (const auto [at, ec] = std::from_chars(text, end, u); ec == std::errc() && at == end) return Uint64(u);
-  }
-  const std::string terminated(text, length);
-  char* stop = nullptr;
-  const double d = CLocale() ? strtod_l(terminated.c_str(), &stop, CLocale()) : 0.0;
-  if (!CLocale() || stop != terminated.c_str() + terminated.size()) {
-    error_ = "Invalid number.";
-    return false;
-  }
-  if (std::isinf(d)) {
-    error_ = "Number too big to be stored in double.";
-    return false;
-  }
-  return Double(d);
 }
 bool LuaBuilder::String(const char* text, rapidjson::SizeType length, bool) {
   lua_pushlstring(L_, text, length);

@@ -168,7 +168,6 @@ class LuaBuilder {
   bool Int64(std::int64_t i);
   bool Uint64(std::uint64_t u);
   bool Double(double d);
-  bool RawNumber(const char* text, rapidjson::SizeType length, bool copy);
   bool String(const char* text, rapidjson::SizeType length, bool copy);
   bool StartObject();
   bool Key(const char* text, rapidjson::SizeType length, bool copy);
@@ -181,13 +180,9 @@ class LuaBuilder {
   void Finish();
   // After a failed parse: drops everything the builder pushed.
   void Abandon();
-  // Why the builder stopped the parse, if it did.
-  [[nodiscard]] const std::string& error() const { return error_; }
 
  private:
   bool Store();  // files the value on top into the open array or object
-
-  std::string error_;
 
   lua_State* L_;
   int base_;       // the stack top when the builder began

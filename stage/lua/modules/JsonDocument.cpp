@@ -37,13 +37,18 @@ DocumentBox& CheckDocument(lua_State* L, int index) {
   return *static_cast<DocumentBox*>(luaL_checkudata(L, index, kDocument));
 }
 
-int PushParseResult(lua_State* L, const rapidjson::ParseResult& result) {
-  if (result) {
-    lua_pushboolean(L, 1);
-    return 1;
-  }
-  lua_pushboolean(L, 0);
-  lua_pushstring(L, ParseErrorText(result).c_str());
+// Pushes the message of a failed parse (after `prefix`); false when it did not fail.
+bool PushParseError(lua_State* L, const std::string& error, const char* prefix = "") {
+  if (error.empty()) return false;
+  lua_pushstring(L, (prefix + error).c_str());
+  return true;
+}
+
+// true, or false and the parser's message.
+int PushParseResult(lua_State* L, const std::string& error) {
+  lua_pushboolean(L, error.empty() ? 1 : 0);
+  if (error.empty()) return 1;
+  lua_pushlstring(L, error.data(), error.size());
   return 2;
 }
 
@@ -71,12 +76,8 @@ int NewDocument(lua_State* L) {
   if (lua_type(L, 1) == LUA_TSTRING) {
     std::size_t size = 0;
     const char* text = lua_tolstring(L, 1, &size);
-    rapidjson::MemoryStream stream(text, size);
-    box->document.ParseStream<kParseFlags>(stream);
-    if (box->document.HasParseError()) {
-      lua_pushstring(L, ParseErrorText(box->document).c_str());
-      return lua_error(L);
-    }
+    // The message is pushed and its C++ string gone before the error jumps out.
+    if (PushParseError(L, ParseDocument(box->document, std::string_view(text, size)))) return lua_error(L);
   } else if (hasValue) {
     FillDocument(L, 1, box->document);
   }
@@ -87,9 +88,7 @@ int DocumentParse(lua_State* L) {
   DocumentBox& box = CheckDocument(L, 1);
   std::size_t size = 0;
   const char* text = luaL_checklstring(L, 2, &size);
-  rapidjson::MemoryStream stream(text, size);
-  box.document.ParseStream<kParseFlags>(stream);
-  return PushParseResult(L, box.document);
+  return PushParseResult(L, ParseDocument(box.document, std::string_view(text, size)));
 }
 
 int DocumentParseFile(lua_State* L) {
@@ -102,9 +101,7 @@ int DocumentParseFile(lua_State* L) {
     lua_pushstring(L, error.c_str());
     return 2;
   }
-  rapidjson::MemoryStream stream(bytes->data(), bytes->size());
-  box.document.ParseStream<kParseFlags>(stream);
-  return PushParseResult(L, box.document);
+  return PushParseResult(L, ParseDocument(box.document, *bytes));
 }
 
 bool PrettyOption(lua_State* L, int index) { return ReadEncodeOptions(L, index).pretty; }
@@ -190,12 +187,8 @@ int NewSchemaDocument(lua_State* L) {
   } else if (lua_type(L, 1) == LUA_TSTRING) {
     std::size_t size = 0;
     const char* text = lua_tolstring(L, 1, &size);
-    rapidjson::MemoryStream stream(text, size);
-    box->source.ParseStream<kParseFlags>(stream);
-    if (box->source.HasParseError()) {
-      lua_pushstring(L, ("invalid schema: " + ParseErrorText(box->source)).c_str());
+    if (PushParseError(L, ParseDocument(box->source, std::string_view(text, size)), "invalid schema: "))
       return lua_error(L);
-    }
   } else {
     FillDocument(L, 1, box->source);
   }

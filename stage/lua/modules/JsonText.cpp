@@ -21,28 +21,37 @@ std::string WriteLuaValue(lua_State* L, int index, const EncodeOptions& options,
   return WriteWith(L, index, options, writer);
 }
 
-std::string ParseErrorText(const rapidjson::ParseResult& result) {
-  return std::string(rapidjson::GetParseError_En(result.Code())) + " (at " + std::to_string(result.Offset()) + ")";
-}
-
 int PushDecoded(lua_State* L, const char* text, std::size_t size) {
   rapidjson::MemoryStream stream(text, size);
   rapidjson::Reader reader;
   LuaBuilder builder(L);
-  const rapidjson::ParseResult result =
-      reader.Parse<kParseFlags | rapidjson::kParseNumbersAsStringsFlag>(stream, builder);
+  NumbersRead<LuaBuilder> handler(builder);
+  const rapidjson::ParseResult result = reader.Parse<kParseFlags | kParseNumbersAsText>(stream, handler);
   if (result) {
     builder.Finish();
     return 1;
   }
   builder.Abandon();
   lua_pushnil(L);
-  if (!builder.error().empty())
-    lua_pushlstring(L, builder.error().data(), builder.error().size());
-  else
-    lua_pushstring(L, rapidjson::GetParseError_En(result.Code()));
+  lua_pushstring(L, handler.error() ? handler.error() : rapidjson::GetParseError_En(result.Code()));
   lua_pushinteger(L, static_cast<lua_Integer>(result.Offset()));
   return 3;
+}
+
+std::string ParseDocument(rapidjson::Document& document, std::string_view text) {
+  rapidjson::MemoryStream stream(text.data(), text.size());
+  rapidjson::Reader reader;
+  NumbersRead<rapidjson::Document> handler(document);
+  rapidjson::ParseResult result;
+  auto parse = [&](rapidjson::Document&) {
+    result = reader.Parse<kParseFlags | kParseNumbersAsText>(stream, handler);
+    return !result.IsError();
+  };
+  document.SetNull();  // as a failed parse leaves it
+  document.Populate(parse);
+  if (!result.IsError()) return {};
+  const char* message = handler.error() ? handler.error() : rapidjson::GetParseError_En(result.Code());
+  return std::string(message) + " (at " + std::to_string(result.Offset()) + ")";
 }
 
 std::string ToDocument(lua_State* L, int index, rapidjson::Document& document) {

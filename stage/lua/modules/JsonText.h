@@ -2,6 +2,7 @@
 // JSON text for the "rapidjson" module and its documents: Lua values and documents written
 // as text, text read into Lua values, with the module's options and error forms.
 #include <string>
+#include <string_view>
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -12,11 +13,14 @@
 #include <rapidjson/writer.h>
 
 #include "stage/lua/modules/JsonCodec.h"
+#include "stage/lua/modules/JsonNumbers.h"
 
 namespace Stage::Lua::Json {
 
-// Numbers exactly as written, containers without recursion (deep input cannot overflow).
-inline constexpr unsigned kParseFlags = rapidjson::kParseFullPrecisionFlag | rapidjson::kParseIterativeFlag;
+// Containers without recursion (deep input cannot overflow); numbers handed over as their
+// text, for ReadNumber.
+inline constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag;
+inline constexpr unsigned kParseNumbersAsText = rapidjson::kParseNumbersAsStringsFlag;
 
 // Writes the Lua value at `index` into `out`. Returns an error text for a value JSON cannot
 // hold (callers raise it once their own C++ objects are gone: Lua errors jump over destructors).
@@ -44,7 +48,9 @@ int PushDecoded(lua_State* L, const char* text, std::size_t size);
 // Pushes the Lua value of a document's value.
 void PushJsonValue(lua_State* L, const rapidjson::Value& value);
 
-// "The document is empty. (at 0)": the parser's message and where it stopped.
-[[nodiscard]] std::string ParseErrorText(const rapidjson::ParseResult& result);
+// Parses JSON text into `document`, numbers read as decode() reads them. Returns the error,
+// "The document is empty. (at 0)" (the parser's message and where it stopped), or nothing;
+// a failed parse leaves a null document.
+[[nodiscard]] std::string ParseDocument(rapidjson::Document& document, std::string_view text);
 
 }  // namespace Stage::Lua::Json

@@ -127,6 +127,45 @@ TEST_F(JsonModuleTest, NumbersTheLibraryMisreadsDecodeAsTheirText) {
   )lua"));
 }
 
+// A document reads numbers by the rule decode() follows: the same values of the same kind,
+// and the same refusal past the largest double.
+TEST_F(JsonModuleTest, DocumentsReadNumbersAsDecodeDoes) {
+  ASSERT_TRUE(Run(R"lua(
+    local cases = {  -- text, value, math.type
+      { "7", 7, "integer" }, { "-0", 0, "integer" }, { "9223372036854775807", math.maxinteger, "integer" },
+      { "-9223372036854775808", math.mininteger, "integer" },
+      { "9223372036854775808", 9223372036854775808.0, "float" },
+      { "18446744073709551616", 18446744073709551616.0, "float" },
+      { "1.5", 1.5, "float" }, { "-0.0", -0.0, "float" }, { "1E2", 100.0, "float" }, { "10e22", 1e23, "float" },
+      { "0e300", 0.0, "float" }, { "-0e300", -0.0, "float" }, { "0e-400", 0.0, "float" },
+      { "9372036815444674407370955161e280", 9.372036815444674e307, "float" },
+    }
+    for i, c in ipairs(cases) do
+      local text = "[" .. c[1] .. "]"
+      local decoded = json.decode(text)[1]
+      local document = json.Document(text):get("/0")
+      local parsed = json.Document()
+      assert(parsed:parse(text) == true)
+      for _, v in ipairs({ decoded, document, parsed:get("/0") }) do
+        assert(v == c[2] and math.type(v) == c[3] and (v ~= 0 or 1 / v == 1 / c[2]),
+               i .. ": " .. c[1] .. " gave " .. tostring(v) .. " (" .. tostring(math.type(v)) .. ")")
+      end
+    end
+    for _, text in ipairs({ "[1e400]", '{"a":-1e400}', "[93720368154446744073709551611e300]" }) do
+      local v, err = json.decode(text)
+      assert(v == nil and err == "Number too big to be stored in double.", text .. ": " .. tostring(err))
+      local ok, why = json.Document():parse(text)
+      assert(ok == false and why:find("Number too big to be stored in double. (at ", 1, true), text .. ": " .. tostring(why))
+      local made, raised = pcall(json.Document, text)
+      assert(not made and raised:find("Number too big", 1, true), tostring(raised))
+      assert(not pcall(json.SchemaDocument, text))
+    end
+    -- A failed parse leaves a null document.
+    local doc = json.Document("[1]")
+    assert(doc:parse("[2e999]") == false and doc:stringify() == "null")
+  )lua"));
+}
+
 TEST_F(JsonModuleTest, DecodeOfInvalidTextGivesNilAndTheParsersMessage) {
   ASSERT_TRUE(Run(R"(
     local cases = {
