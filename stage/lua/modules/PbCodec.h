@@ -30,15 +30,17 @@ bool ParseIntegerText(std::string_view text, std::uint64_t& out, bool& negative)
 // Sets a switch by the name pb.option takes; false for an unknown name.
 bool SetOption(Options& options, std::string_view name);
 
-// Where a codec finds what lives in Lua: tables by full type name of decode hooks, encode
-// hooks and defaults tables, as absolute stack indices (0: none).
+// Where a codec finds what lives in Lua, as absolute stack indices: tables by full type name
+// of decode hooks, encode hooks and defaults tables, and the keys table (each type's field
+// names as Lua strings, by type id).
 struct LuaSide {
   int hooks = 0;
   int encodeHooks = 0;
   int defaults = 0;
+  int keys = 0;
 };
 
-// Which fields of a message came on the wire, by Field::index; past the first 256 every
+// Which fields of a message came on the wire, by Slot::index; past the first 256 every
 // field reads as unseen (and is looked up instead).
 struct Seen {
   std::uint64_t bits[4] = {};
@@ -53,7 +55,8 @@ class Codec {
   Codec(lua_State* L, const Schema& schema, const Options& options, LuaSide side)
       : L_(L), schema_(schema), options_(options), side_(side) {}
 
-  // Appends the message of `type` held by the table at `index`; false with error() set.
+  // Appends the message of `type` held by the table at `index`; false with error() set and
+  // `out` as it was.
   bool Encode(const Type& type, int index, std::string& out);
   // Pushes the decoded message (into the table at `into` when nonzero, else a new one).
   // On failure pushes nothing and sets error().
@@ -63,28 +66,44 @@ class Codec {
   // Pushes the Lua value of a field's default (nil when the field has none to give).
   void PushFieldDefault(const Field& field);
 
-  // Encodes a single value of a field (not its tag) for pb.pack-like uses.
-  bool EncodeValue(const Field& field, int index, std::string& out);
-
   [[nodiscard]] const std::string& error() const { return error_; }
 
  private:
   bool Fail(std::string text);
-  // Pushes the type's names table: field names by Field::index, pushed without hashing.
-  void PushNames(const Type& type);
-  bool EncodeMessage(const Type& type, int index, std::string& out, int depth);
-  bool EncodeField(const Field& field, FieldType type, int index, std::string& out, int depth);
-  bool EncodeScalar(const Field& field, FieldType type, int index, std::string& out, int depth);
-  bool EncodeMap(const Field& field, const Type& entry, int index, std::string& out, int depth);
-  bool IsDefault(const Field& field, FieldType type, int index);
+  // Pushes the type's names table: field names by Slot::index, pushed without hashing.
+  void PushNames(const Type& type, const Plan& plan);
+
+  // Encoding writes through a pointer into out_ from used_ on, making room before each value.
+  char* Room(std::size_t bytes) {
+    if (out_->size() - used_ < bytes) Grow(bytes);
+    return out_->data() + used_;
+  }
+  void Wrote(char* end) { used_ = static_cast<std::size_t>(end - out_->data()); }
+  void Grow(std::size_t bytes);
+  void PutTag(const Slot& slot);
+  // A length-delimited piece whose length is known after its content: one byte is kept for
+  // the length, and the content moves when it needs more.
+  std::size_t OpenPiece();
+  void ClosePiece(std::size_t at);
+
+  bool EncodeMessage(const Type& type, int index, int depth);
+  bool EncodeSlot(const Slot& slot, int index, int luaType, int depth);
+  bool EncodeList(const Slot& slot, int index, int depth);
+  bool EncodeMap(const Slot& slot, int index, int depth);
+  // One value: the usual kinds directly, the rest by EncodeScalar.
+  bool EncodeOne(const Slot& slot, int index, int luaType, int depth, bool* isDefault);
+  enum class Quick { Written, No };
+  Quick EncodeQuick(const Slot& slot, int index, int luaType, int depth, bool* isDefault, bool& ok);
+  bool EncodeScalar(const Slot& slot, int index, int depth);
+  bool IsDefault(const Slot& slot, int index);
   bool ReadInteger(const Field& field, int index, std::uint64_t& out, bool& negative);
 
   bool DecodeMessage(const Type& type, Reader& r, int depth);
-  bool DecodeValue(const Field& field, FieldType type, Reader& r, WireType wire, int depth);
-  bool DecodeMapEntry(const Field& field, const Type& entry, Reader& r, int depth);
+  bool DecodeValue(const Slot& slot, Reader& r, WireType wire, int depth);
+  bool DecodeMapEntry(const Slot& slot, int map, Reader& r, int depth);
   void PushInteger64(std::uint64_t v, bool isSigned);
-  void PushEnum(const Field& field, std::int32_t number);
-  bool FillDefaults(const Type& type, int table, int names, const Seen& seen, int depth);
+  void PushEnum(const Slot& slot, std::int32_t number);
+  bool FillDefaults(const Type& type, const Plan& plan, int table, int names, const Seen& seen, int depth);
   bool RunHook(int hooksTable, const Type& type);
 
   lua_State* L_;
@@ -92,6 +111,8 @@ class Codec {
   const Options& options_;
   LuaSide side_;
   std::string error_;
+  std::string* out_ = nullptr;
+  std::size_t used_ = 0;
 };
 
 }  // namespace Stage::Lua::Pb

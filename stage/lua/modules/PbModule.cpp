@@ -19,10 +19,13 @@ char optionsKey;
 
 // ---- states
 
-// Its user values: the decode hooks, the encode hooks and the defaults tables, by type name.
+// Its user values: the decode hooks, the encode hooks and the defaults tables, by type name,
+// and the keys table, the field names of each type by type id. They go with the state.
+constexpr int kUserValues = 4;
+
 Pb::State& NewState(lua_State* L) {
-  Pb::State& state = NewBox<Pb::State>(L, kStateType, 3);
-  for (int i = 1; i <= 3; ++i) {
+  Pb::State& state = NewBox<Pb::State>(L, kStateType, kUserValues);
+  for (int i = 1; i <= kUserValues; ++i) {
     lua_newtable(L);
     lua_setiuservalue(L, -2, i);
   }
@@ -102,7 +105,7 @@ int Clear(lua_State* L) {
   if (lua_isnoneornil(L, 1)) {
     c.state->schema.Clear();
     const int state = c.side.hooks - 1;
-    for (int i = 1; i <= 3; ++i) {
+    for (int i = 1; i <= kUserValues; ++i) {
       lua_newtable(L);
       lua_setiuservalue(L, state, i);
     }
@@ -111,6 +114,8 @@ int Clear(lua_State* L) {
   const Type* type = c.state->schema.Find(CheckName(L, 1));
   if (type) {
     const std::string name = type->fullName;
+    lua_pushnil(L);
+    lua_rawseti(L, c.side.keys, type->id);
     c.state->schema.Remove(name);
     for (int side : {c.side.hooks, c.side.encodeHooks, c.side.defaults}) {
       lua_pushlstring(L, name.data(), name.size());
@@ -477,8 +482,8 @@ Context PushContext(lua_State* L) {
   lua_rawgetp(L, LUA_REGISTRYINDEX, &currentStateKey);
   auto* state = static_cast<Pb::State*>(lua_touserdata(L, -1));
   const int at = lua_gettop(L);
-  for (int i = 1; i <= 3; ++i) lua_getiuservalue(L, at, i);
-  return Context{state, &OptionsOf(L), LuaSide{at + 1, at + 2, at + 3}};
+  for (int i = 1; i <= kUserValues; ++i) lua_getiuservalue(L, at, i);
+  return Context{state, &OptionsOf(L), LuaSide{at + 1, at + 2, at + 3, at + 4}};
 }
 
 }  // namespace Pb

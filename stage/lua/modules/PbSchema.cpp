@@ -64,8 +64,6 @@ Field& Type::AddField(std::unique_ptr<Field> field) {
   fieldsByName[f.name] = &f;
   fieldsByNumber[f.number] = &f;
   fields.push_back(std::move(field));
-  luaNames = 0;
-  numbered.clear();
   return f;
 }
 
@@ -188,8 +186,6 @@ class DescriptorReader {
     t.proto3 = proto3;
     t.oneofs = oneofs;
     // Loading the type again starts its own fields afresh; extensions stay.
-    t.luaNames = 0;
-    t.numbered.clear();
     std::erase_if(t.fields, [&](const std::unique_ptr<Field>& f) {
       if (f->extension) return false;
       t.fieldsByName.erase(f->name);
@@ -361,6 +357,7 @@ Type& Schema::Declare(const std::string& fullName) {
   if (!slot) {
     slot = std::make_unique<Type>();
     slot->fullName = fullName;
+    slot->id = ++lastId_;
     const auto dot = fullName.rfind('.');
     slot->name = dot == std::string::npos ? fullName : fullName.substr(dot + 1);
     order_.push_back(slot.get());
@@ -371,6 +368,7 @@ Type& Schema::Declare(const std::string& fullName) {
 bool Schema::Load(std::string_view bytes, std::size_t& failedAt) {
   Reader r(bytes);
   DescriptorReader reader(*this);
+  ++generation_;  // fields and the types they name may change, even by a load that fails
   if (reader.ReadSet(r)) return true;
   failedAt = std::max(reader.failedAt(), r.Offset());
   return false;

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "stage/lua/modules/PbPlan.h"
+
 namespace Stage::Lua::Pb {
 
 // Field types by their descriptor numbers.
@@ -59,7 +61,6 @@ struct Field {
   std::string oneofName;
   Type* owner = nullptr;
   bool extension = false;            // added to its message by an extension declaration
-  mutable int index = 0;             // 1-based place in its type's names table (see Type::luaNames)
   mutable Type* resolved = nullptr;  // the message or enum type, found on first use
   mutable std::uint64_t resolvedGeneration = 0;
 
@@ -94,14 +95,10 @@ struct Type {
   [[nodiscard]] const char* kind() const { return isEnum ? "enum" : isMap ? "map" : "message"; }
   Field& AddField(std::unique_ptr<Field> field);
 
-  // A Lua registry reference to the field names as Lua strings, in field order, made by the
-  // codec on first use; 0 when the fields changed since (the old table is left to the state).
-  mutable int luaNames = 0;
-  // Fields by number for the small numbers most types use, made with the names table.
-  mutable std::vector<Field*> numbered;
-  [[nodiscard]] const Field* FastFieldNumbered(std::uint32_t n) const {
-    return n < numbered.size() ? numbered[n] : FieldNumbered(static_cast<std::int32_t>(n));
-  }
+  // Its place in the state's keys table, which holds its field names as Lua strings.
+  int id = 0;
+  // The codec's layout of the fields (see PlanOf).
+  mutable std::shared_ptr<Plan> plan;
 };
 
 class Schema {
@@ -127,7 +124,7 @@ class Schema {
   }
   void Remove(std::string_view name);
   [[nodiscard]] const std::vector<Type*>& types() const { return order_; }
-  // Changes whenever types go, so cached look-ups know to start again.
+  // Changes whenever types come, change or go, so cached look-ups and plans start again.
   [[nodiscard]] std::uint64_t generation() const { return generation_; }
 
  private:
@@ -135,7 +132,8 @@ class Schema {
 
   std::unordered_map<std::string, std::unique_ptr<Type>> types_;
   std::vector<Type*> order_;
-  std::uint64_t generation_ = 0;
+  std::uint64_t generation_ = 1;
+  int lastId_ = 0;
   mutable std::string key_;
   mutable std::string lastName_;
   mutable Type* last_ = nullptr;

@@ -18,8 +18,8 @@ struct State {
   bool scratchBusy = false;
 };
 
-// The current state and its Lua side, pushed as four stack slots (state, hooks, encode
-// hooks, defaults) that stay until the caller pops them.
+// The current state and its Lua side, pushed as five stack slots (state, hooks, encode
+// hooks, defaults, keys) that stay until the caller pops them.
 struct Context {
   State* state;
   Options* options;

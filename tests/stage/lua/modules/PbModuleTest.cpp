@@ -371,6 +371,31 @@ TEST_F(PbModuleTest, StatesHoldTheirOwnTypes) {
   )lua"));
 }
 
+// The field names the codec keeps per type go with their state, their types and clear():
+// states made and dropped, types cleared and loaded again, leave the Lua heap as it was.
+TEST_F(PbModuleTest, DroppedStatesAndClearedTypesLeaveNoNamesBehind) {
+  ASSERT_TRUE(Run(R"lua(
+    local bag = { coins = 3, owner = "o", items = { { id = "a" } }, named = { k = { count = 1 } }, main = { id = "m" } }
+    local function use() return pb.decode("korrow.modern.Bag", pb.encode("korrow.modern.Bag", bag)) end
+    local function cycle()
+      local old = pb.state(nil)
+      assert(pb.load(descriptors)); use()
+      pb.clear("korrow.modern.Item"); pb.clear("korrow.modern.Bag"); assert(pb.load(descriptors)); use()
+      pb.clear(); assert(pb.load(descriptors)); use()
+      pb.state(old)
+      pb.clear(); assert(pb.load(descriptors)); use()
+    end
+    cycle()
+    collectgarbage(); collectgarbage()
+    local before = collectgarbage("count")
+    for _ = 1, 100 do cycle() end
+    collectgarbage(); collectgarbage()
+    local grown = collectgarbage("count") - before
+    assert(grown < 4, string.format("the Lua heap grew by %.1f KB", grown))
+    assert(use().named.k.count == 1)
+  )lua"));
+}
+
 TEST_F(PbModuleTest, SetsFromOtherCompilersAndLoadOrder) {
   // The descriptor set re-made through pb itself: dependencies missing at first, and the
   // default text "nil" one compiler gives fields written with an inline option.

@@ -1,0 +1,56 @@
+#pragma once
+// A message type's fields laid out for the codec: each with its resolved type, its wire tag
+// as bytes, how it is written and read, and the fields that may take defaults on decode.
+// Made on first use and again whenever the schema changed.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "stage/lua/modules/PbWire.h"
+
+namespace Stage::Lua::Pb {
+
+struct Field;
+struct Type;
+class Schema;
+enum class FieldType : int;
+
+struct Slot {
+  const Field* field = nullptr;
+  const Type* sub = nullptr;  // the message, group, map entry or enum type; null when not loaded
+  FieldType type{};           // with a missing descriptor type filled in from the named type
+  std::uint8_t wire = 0;      // of one value
+  std::uint8_t tagSize = 0;
+  char tag[5] = {};  // the tag written before each value, or before the packed piece
+  bool repeated = false;
+  bool packed = false;    // repeated values written as one length-delimited piece
+  bool map = false;       // a repeated map entry: a Lua table of keys and values
+  bool implicit = false;  // proto3 without presence: left out when it holds its default
+  bool oneof = false;
+  int index = 0;  // 1-based key in the type's names table
+};
+
+struct Plan {
+  std::uint64_t generation = 0;       // of the schema it was made for
+  mutable bool namesMade = false;     // its names table is in the state's keys table
+  std::vector<Slot> slots;            // declaration order
+  std::vector<const Slot*> byNumber;  // ascending field numbers (the encode_order switch)
+  std::vector<const Slot*> numbered;  // by field number, for the numbers below kDirect
+  std::vector<const Slot*> scalars;   // scalars a decode may fill with their defaults
+  std::vector<const Slot*> lists;     // repeated fields (decode_default_array)
+  std::vector<const Slot*> messages;  // single message fields (decode_default_message)
+  static constexpr std::uint32_t kDirect = 1024;
+
+  [[nodiscard]] const Slot* Numbered(std::uint32_t number) const;
+};
+
+// The wire type of one value of a field type.
+[[nodiscard]] WireType WireOf(FieldType type);
+// A proto3 field with no presence of its own: it holds its default when absent.
+[[nodiscard]] bool ImplicitPresence(const Field& field, FieldType type);
+
+// The type's plan, made anew when the schema changed since the last. Callers hold it while
+// they use it: a hook may load types, which makes new plans.
+std::shared_ptr<const Plan> PlanOf(const Schema& schema, const Type& type);
+
+}  // namespace Stage::Lua::Pb
