@@ -60,7 +60,8 @@ GameScene::GameScene() : paths_(Stage::Paths::UnderRoot(dir_.path())) {
   const auto built = Content::BuildContent({source, paths_.contentDir, {}});
   EXPECT_EQ(built.error, "");
 
-  app_ = std::make_unique<Stage::App>();
+  // Loads handed to other threads arrive in the next frame, however busy the machine is.
+  app_ = std::make_unique<Stage::App>(Stage::AppOptions{.waitForDueWork = true});
   EXPECT_EQ(Game::Korrow::Sim::OpenGamePlayScene(*app_), "");
 }
 
