@@ -40,16 +40,6 @@ struct LuaSide {
   int keys = 0;
 };
 
-// Which fields of a message came on the wire, by Slot::index; past the first 256 every
-// field reads as unseen (and is looked up instead).
-struct Seen {
-  std::uint64_t bits[4] = {};
-  void Mark(int i) {
-    if (i > 0 && i <= 256) bits[(i - 1) / 64] |= std::uint64_t{1} << ((i - 1) % 64);
-  }
-  [[nodiscard]] bool Has(int i) const { return i > 0 && i <= 256 && (bits[(i - 1) / 64] >> ((i - 1) % 64) & 1); }
-};
-
 class Codec {
  public:
   Codec(lua_State* L, const Schema& schema, const Options& options, LuaSide side)
@@ -87,23 +77,25 @@ class Codec {
   void ClosePiece(std::size_t at);
 
   bool EncodeMessage(const Type& type, int index, int depth);
-  bool EncodeSlot(const Slot& slot, int index, int luaType, int depth);
+  bool EncodeRepeated(const Slot& slot, int index, int luaType, int depth);
   bool EncodeList(const Slot& slot, int index, int depth);
   bool EncodeMap(const Slot& slot, int index, int depth);
-  // One value: the usual kinds directly, the rest by EncodeScalar.
+  // One value: the usual kinds directly, the rest by EncodeScalar. With `isDefault`, a value
+  // holding the field's default is found (and may be left unwritten).
   bool EncodeOne(const Slot& slot, int index, int luaType, int depth, bool* isDefault);
-  enum class Quick { Written, No };
-  Quick EncodeQuick(const Slot& slot, int index, int luaType, int depth, bool* isDefault, bool& ok);
   bool EncodeScalar(const Slot& slot, int index, int depth);
   bool IsDefault(const Slot& slot, int index);
   bool ReadInteger(const Field& field, int index, std::uint64_t& out, bool& negative);
 
-  bool DecodeMessage(const Type& type, Reader& r, int depth);
+  // `fresh`: the table on top is new, so fields not on the wire are not in it either.
+  bool DecodeMessage(const Type& type, Reader& r, int depth, bool fresh = true);
   bool DecodeValue(const Slot& slot, Reader& r, WireType wire, int depth);
-  bool DecodeMapEntry(const Slot& slot, int map, Reader& r, int depth);
+  [[gnu::cold]] bool Mismatch(const Slot& slot, Reader& r);
+  [[gnu::cold]] bool Malformed(const Slot& slot, Reader& r, const char* start);
+  bool DecodeMapEntry(const Slot& slot, const Plan& entry, int map, Reader& r, int depth);
   void PushInteger64(std::uint64_t v, bool isSigned);
   void PushEnum(const Slot& slot, std::int32_t number);
-  bool FillDefaults(const Type& type, const Plan& plan, int table, int names, const Seen& seen, int depth);
+  bool FillDefaults(const Type& type, const Plan& plan, int table, int names, const Seen& seen, int depth, bool fresh);
   bool RunHook(int hooksTable, const Type& type);
 
   lua_State* L_;

@@ -39,101 +39,97 @@ int CountAhead(Reader r, std::uint32_t number, WireType wire, FieldType type) {
 
 }  // namespace
 
+bool Codec::Mismatch(const Slot& slot, Reader& r) {
+  return Fail("type mismatch for field '" + slot.field->name + "' at offset " + std::to_string(r.Offset()) + ", " +
+              std::string(FieldTypeName(slot.type)) + " expected");
+}
+
+bool Codec::Malformed(const Slot& slot, Reader& r, const char* start) {
+  r.SetPosition(start);
+  return Fail("invalid " + std::string(FieldTypeName(slot.type)) + " for field '" + slot.field->name + "' at offset " +
+              std::to_string(r.Offset()));
+}
+
+// Pushes one value; a read that fails leaves the reader where the value began.
 bool Codec::DecodeValue(const Slot& slot, Reader& r, WireType wire, int depth) {
-  const Field& field = *slot.field;
-  const FieldType type = slot.type;
+  if (wire != slot.wire) return Mismatch(slot, r);
   const char* start = r.position();
-  const auto mismatch = [&]() {
-    r.SetPosition(start);
-    return Fail("type mismatch for field '" + field.name + "' at offset " + std::to_string(r.Offset()) + ", " +
-                std::string(FieldTypeName(type)) + " expected");
-  };
-  const auto malformed = [&]() {
-    r.SetPosition(start);
-    return Fail("invalid " + std::string(FieldTypeName(type)) + " for field '" + field.name + "' at offset " +
-                std::to_string(r.Offset()));
-  };
-  if (wire != slot.wire) return mismatch();
   std::uint64_t v = 0;
   std::uint32_t v32 = 0;
   std::string_view bytes;
-  switch (type) {
+  switch (slot.type) {
     case FieldType::Int32:
-      if (!r.Varint(v)) return malformed();
+      if (!r.Varint(v)) break;
       lua_pushinteger(L_, static_cast<std::int32_t>(v));
       return true;
     case FieldType::UInt32:
-      if (!r.Varint(v)) return malformed();
+      if (!r.Varint(v)) break;
       lua_pushinteger(L_, static_cast<std::uint32_t>(v));
       return true;
     case FieldType::Int64:
     case FieldType::UInt64:
-      if (!r.Varint(v)) return malformed();
-      PushInteger64(v, type == FieldType::Int64);
+      if (!r.Varint(v)) break;
+      PushInteger64(v, slot.type == FieldType::Int64);
       return true;
     case FieldType::SInt32:
-      if (!r.Varint(v)) return malformed();
+      if (!r.Varint(v)) break;
       lua_pushinteger(L_, UnZigZag32(static_cast<std::uint32_t>(v)));
       return true;
     case FieldType::SInt64:
-      if (!r.Varint(v)) return malformed();
+      if (!r.Varint(v)) break;
       PushInteger64(static_cast<std::uint64_t>(UnZigZag64(v)), true);
       return true;
     case FieldType::Bool:
-      if (!r.Varint(v)) return malformed();
+      if (!r.Varint(v)) break;
       lua_pushboolean(L_, v != 0);
       return true;
     case FieldType::Enum:
-      if (!r.Varint(v)) return malformed();
+      if (!r.Varint(v)) break;
       PushEnum(slot, static_cast<std::int32_t>(v));
       return true;
     case FieldType::Fixed32:
-      if (!r.Fixed32(v32)) return malformed();
+      if (!r.Fixed32(v32)) break;
       lua_pushinteger(L_, v32);
       return true;
     case FieldType::SFixed32:
-      if (!r.Fixed32(v32)) return malformed();
+      if (!r.Fixed32(v32)) break;
       lua_pushinteger(L_, static_cast<std::int32_t>(v32));
       return true;
     case FieldType::Float:
-      if (!r.Fixed32(v32)) return malformed();
+      if (!r.Fixed32(v32)) break;
       lua_pushnumber(L_, static_cast<lua_Number>(FloatOfBits(v32)));
       return true;
     case FieldType::Fixed64:
     case FieldType::SFixed64:
-      if (!r.Fixed64(v)) return malformed();
-      PushInteger64(v, type == FieldType::SFixed64);
+      if (!r.Fixed64(v)) break;
+      PushInteger64(v, slot.type == FieldType::SFixed64);
       return true;
     case FieldType::Double:
-      if (!r.Fixed64(v)) return malformed();
+      if (!r.Fixed64(v)) break;
       lua_pushnumber(L_, DoubleOfBits(v));
       return true;
     case FieldType::String:
     case FieldType::Bytes:
-      if (!r.Bytes(bytes)) return malformed();
+      if (!r.Bytes(bytes)) break;
       lua_pushlstring(L_, bytes.data(), bytes.size());
       return true;
-    case FieldType::Message: {
-      if (!slot.sub) return Fail("type '" + field.typeName + "' of field '" + field.name + "' is not loaded");
-      if (!r.Bytes(bytes)) return malformed();
-      Reader sub = r.Sub(bytes);
-      lua_createtable(L_, 0, static_cast<int>(slot.sub->fields.size()));
-      return DecodeMessage(*slot.sub, sub, depth + 1);
-    }
+    case FieldType::Message:
     case FieldType::Group: {
+      const Field& field = *slot.field;
       if (!slot.sub) return Fail("type '" + field.typeName + "' of field '" + field.name + "' is not loaded");
-      if (!r.Group(static_cast<std::uint32_t>(field.number), bytes)) return malformed();
+      if (slot.type == FieldType::Message ? !r.Bytes(bytes) : !r.Group(static_cast<std::uint32_t>(field.number), bytes))
+        break;
       Reader sub = r.Sub(bytes);
       lua_createtable(L_, 0, static_cast<int>(slot.sub->fields.size()));
       return DecodeMessage(*slot.sub, sub, depth + 1);
     }
-    default: return mismatch();
+    default: return Mismatch(slot, r);
   }
+  return Malformed(slot, r, start);
 }
 
 // One entry into the map table at `map`.
-bool Codec::DecodeMapEntry(const Slot& slot, int map, Reader& r, int depth) {
-  const Plan& entry = *PlanOf(schema_, *slot.sub);
+bool Codec::DecodeMapEntry(const Slot& slot, const Plan& entry, int map, Reader& r, int depth) {
   const Slot* key = entry.Numbered(1);
   const Slot* value = entry.Numbered(2);
   if (!key || !value) return Fail("map entry '" + slot.sub->fullName + "' lacks its key or value");
@@ -144,13 +140,29 @@ bool Codec::DecodeMapEntry(const Slot& slot, int map, Reader& r, int depth) {
     return Fail("invalid map entry for field '" + slot.field->name + "' at offset " + std::to_string(r.Offset()));
   }
   Reader sub = r.Sub(bytes);
+  std::uint32_t number = 0;
+  WireType wire{};
+  // The usual entry: its key, then its value, nothing else. Only for scalar values: reading
+  // one again (when the entry is otherwise) has no effects, where a message could run hooks.
+  if (value->type != FieldType::Message && value->type != FieldType::Group) {
+    Reader quick = sub;
+    if (quick.Tag(number, wire) && number == 1 && wire == key->wire && DecodeValue(*key, quick, wire, depth)) {
+      if (quick.Tag(number, wire) && number == 2 && wire == value->wire && DecodeValue(*value, quick, wire, depth)) {
+        if (quick.AtEnd()) {
+          lua_rawset(L_, map);
+          return true;
+        }
+        lua_pop(L_, 1);
+      }
+      lua_pop(L_, 1);
+    }
+    error_.clear();  // a quick read that failed is read again below, and words its own error
+  }
   const int base = lua_gettop(L_);
   bool haveKey = false;
   bool haveValue = false;
   lua_pushnil(L_);
   lua_pushnil(L_);
-  std::uint32_t number = 0;
-  WireType wire{};
   while (!sub.AtEnd()) {
     if (!sub.Tag(number, wire)) {
       lua_settop(L_, base);
@@ -206,7 +218,7 @@ bool Codec::RunHook(int hooksTable, const Type& type) {
 }
 
 // The message's table is on top; fields are filled in, then defaults and hooks.
-bool Codec::DecodeMessage(const Type& type, Reader& r, int depth) {
+bool Codec::DecodeMessage(const Type& type, Reader& r, int depth, bool fresh) {
   if (depth > kMaxDepth) return Fail("message nested too deeply at offset " + std::to_string(r.Offset()));
   if (!lua_checkstack(L_, 8)) return Fail("message nested too deeply");
   const int table = lua_gettop(L_);
@@ -216,6 +228,7 @@ bool Codec::DecodeMessage(const Type& type, Reader& r, int depth) {
   const int names = table + 1;
   const int list = names + 1;  // the open list, while its values come one after another
   const Slot* open = nullptr;
+  std::shared_ptr<const Plan> entry;  // of the open map
   lua_Integer length = 0;
   Seen seen;
   const auto fail = [&](std::string text) {
@@ -238,7 +251,8 @@ bool Codec::DecodeMessage(const Type& type, Reader& r, int depth) {
       if (open != s) {
         lua_settop(L_, names);
         lua_rawgeti(L_, names, s->index);
-        if (lua_rawget(L_, table) != LUA_TTABLE) {
+        const bool made = lua_rawget(L_, table) != LUA_TTABLE;
+        if (made) {
           lua_pop(L_, 1);
           const int ahead = CountAhead(r, number, wire, s->type);
           if (s->map)
@@ -250,14 +264,15 @@ bool Codec::DecodeMessage(const Type& type, Reader& r, int depth) {
           lua_rawset(L_, table);
         }
         open = s;
-        length = s->map ? 0 : static_cast<lua_Integer>(lua_rawlen(L_, list));
+        length = s->map || made ? 0 : static_cast<lua_Integer>(lua_rawlen(L_, list));
+        if (s->map) entry = PlanOf(schema_, *s->sub);
       }
       bool ok = true;
       if (s->map) {
         ok = wire == kBytes
-                 ? DecodeMapEntry(*s, list, r, depth + 1)
+                 ? DecodeMapEntry(*s, *entry, list, r, depth + 1)
                  : Fail("type mismatch for field '" + s->field->name + "' at offset " + std::to_string(r.Offset()));
-      } else if (wire == kBytes && IsPackable(s->type)) {
+      } else if (wire == kBytes && s->packable) {
         std::string_view bytes;
         const std::size_t at = r.Offset();
         if (!r.Bytes(bytes)) {
@@ -291,14 +306,15 @@ bool Codec::DecodeMessage(const Type& type, Reader& r, int depth) {
     }
   }
   lua_settop(L_, names);
-  const bool filled = FillDefaults(type, *plan, table, names, seen, depth);
+  const bool filled = FillDefaults(type, *plan, table, names, seen, depth, fresh);
   lua_settop(L_, table);
   if (!filled) return false;
   if (options_.hooks && side_.hooks) return RunHook(side_.hooks, type);
   return true;
 }
 
-bool Codec::FillDefaults(const Type& type, const Plan& plan, int table, int names, const Seen& seen, int depth) {
+bool Codec::FillDefaults(const Type& type, const Plan& plan, int table, int names, const Seen& seen, int depth,
+                         bool fresh) {
   Options::Defaults mode = options_.defaults;
   if (mode == Options::Defaults::Auto) mode = type.proto3 ? Options::Defaults::Use : Options::Defaults::None;
   if (mode == Options::Defaults::None && !options_.decodeDefaultArray && !options_.decodeDefaultMessage) return true;
@@ -320,12 +336,14 @@ bool Codec::FillDefaults(const Type& type, const Plan& plan, int table, int name
   // Whether the field is still to be filled: not on the wire, and not in a table decoded into.
   const auto absent = [&](const Slot& s) {
     if (seen.Has(s.index)) return false;
+    if (fresh && s.index <= Seen::kTracked) return true;
     lua_rawgeti(L_, names, s.index);
     const bool empty = lua_rawget(L_, table) == LUA_TNIL;
     lua_pop(L_, 1);
     return empty;
   };
-  if (mode == Options::Defaults::Use) {
+  // All of them on the wire (as in most messages written with every field set): none to fill.
+  if (mode == Options::Defaults::Use && !(plan.scalarsTracked && seen.Covers(plan.scalarSet))) {
     for (const Slot* s : plan.scalars) {
       if (!absent(*s)) continue;
       lua_rawgeti(L_, names, s->index);
@@ -361,7 +379,7 @@ bool Codec::Decode(const Type& type, std::string_view bytes, int into) {
   else
     lua_createtable(L_, 0, static_cast<int>(type.fields.size()));
   Reader r(bytes);
-  if (DecodeMessage(type, r, 0)) return true;
+  if (DecodeMessage(type, r, 0, into == 0)) return true;
   lua_settop(L_, top);
   return false;
 }

@@ -1,6 +1,7 @@
 // Lua tables to wire bytes: each field of the type's plan looked up by its interned name,
 // its precomputed tag and value written straight into the output.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -20,15 +21,18 @@ char* Varint(char* p, std::uint64_t v) {
   return p;
 }
 
-char* Fixed32(char* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) *p++ = static_cast<char>((v >> (8 * i)) & 0xFF);
+// Fixed widths are little-endian on the wire.
+template <class Bits>
+char* Fixed(char* p, Bits v) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(p, &v, sizeof v);
+    return p + sizeof v;
+  }
+  for (std::size_t i = 0; i < sizeof v; ++i) *p++ = static_cast<char>((v >> (8 * i)) & 0xFF);
   return p;
 }
-
-char* Fixed64(char* p, std::uint64_t v) {
-  for (int i = 0; i < 8; ++i) *p++ = static_cast<char>((v >> (8 * i)) & 0xFF);
-  return p;
-}
+char* Fixed32(char* p, std::uint32_t v) { return Fixed(p, v); }
+char* Fixed64(char* p, std::uint64_t v) { return Fixed(p, v); }
 
 // The enum value a name stands for; short enums are searched without making a string.
 const std::int32_t* EnumNumber(const Type& e, std::string_view name) {
@@ -131,96 +135,124 @@ bool Codec::IsDefault(const Slot& slot, int index) {
   }
 }
 
-// The values scripts usually give, each in a few calls; anything else (text for numbers,
+namespace {
+
+// An integer number exactly, in one call.
+inline bool ExactInteger(lua_State* L, int index, int luaType, lua_Integer& v) {
+  if (luaType != LUA_TNUMBER) return false;
+  int exact = 0;
+  v = lua_tointegerx(L, index, &exact);
+  return exact != 0;
+}
+
+// Whether an integer read as `v` is the default: zero, unless it was a negative float zero.
+inline bool IntegerDefault(lua_State* L, int index, lua_Integer v) {
+  return v == 0 && (lua_isinteger(L, index) || !std::signbit(lua_tonumber(L, index)));
+}
+
+}  // namespace
+
+// The values scripts usually give, in a call or two each; anything else (text for numbers,
 // numbers for text, wrong kinds) goes the general way, which also words the errors.
-Codec::Quick Codec::EncodeQuick(const Slot& slot, int index, int luaType, int depth, bool* isDefault, bool& ok) {
+bool Codec::EncodeOne(const Slot& slot, int index, int luaType, int depth, bool* isDefault) {
+  lua_Integer v = 0;
   switch (slot.type) {
     case FieldType::Int32:
+      if (!ExactInteger(L_, index, luaType, v)) break;
+      // An int32 travels sign-extended.
+      Wrote(Varint(Room(10), static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(v)))));
+      if (isDefault) *isDefault = IntegerDefault(L_, index, v);
+      return true;
     case FieldType::Int64:
-    case FieldType::UInt32:
     case FieldType::UInt64:
+      if (!ExactInteger(L_, index, luaType, v)) break;
+      Wrote(Varint(Room(10), static_cast<std::uint64_t>(v)));
+      if (isDefault) *isDefault = IntegerDefault(L_, index, v);
+      return true;
+    case FieldType::UInt32:
+      if (!ExactInteger(L_, index, luaType, v)) break;
+      Wrote(Varint(Room(10), static_cast<std::uint32_t>(v)));
+      if (isDefault) *isDefault = IntegerDefault(L_, index, v);
+      return true;
     case FieldType::SInt32:
+      if (!ExactInteger(L_, index, luaType, v)) break;
+      Wrote(Varint(Room(10), ZigZag32(static_cast<std::int32_t>(v))));
+      if (isDefault) *isDefault = IntegerDefault(L_, index, v);
+      return true;
     case FieldType::SInt64:
+      if (!ExactInteger(L_, index, luaType, v)) break;
+      Wrote(Varint(Room(10), ZigZag64(static_cast<std::int64_t>(v))));
+      if (isDefault) *isDefault = IntegerDefault(L_, index, v);
+      return true;
     case FieldType::Fixed32:
     case FieldType::SFixed32:
+      if (!ExactInteger(L_, index, luaType, v)) break;
+      Wrote(Fixed32(Room(4), static_cast<std::uint32_t>(v)));
+      if (isDefault) *isDefault = IntegerDefault(L_, index, v);
+      return true;
     case FieldType::Fixed64:
     case FieldType::SFixed64:
+      if (!ExactInteger(L_, index, luaType, v)) break;
+      Wrote(Fixed64(Room(8), static_cast<std::uint64_t>(v)));
+      if (isDefault) *isDefault = IntegerDefault(L_, index, v);
+      return true;
     case FieldType::Enum: {
-      if (luaType != LUA_TNUMBER) {
-        if (slot.type != FieldType::Enum || luaType != LUA_TSTRING || !slot.sub) return Quick::No;
+      if (luaType == LUA_TSTRING && slot.sub) {
         std::size_t size = 0;
         const char* text = lua_tolstring(L_, index, &size);
         const std::int32_t* number = EnumNumber(*slot.sub, std::string_view(text, size));
-        if (!number) return Quick::No;
+        if (!number) break;
         Wrote(Varint(Room(10), static_cast<std::uint64_t>(static_cast<std::int64_t>(*number))));
         if (isDefault) *isDefault = *number == 0;
-        return Quick::Written;
+        return true;
       }
-      int exact = 0;
-      const lua_Integer v = lua_tointegerx(L_, index, &exact);
-      if (!exact) return Quick::No;
-      const auto u = static_cast<std::uint64_t>(v);
-      char* p = Room(10);
-      switch (slot.type) {
-        case FieldType::Int32:
-        case FieldType::Enum:
-          // An int32 travels sign-extended.
-          p = Varint(p, static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(u))));
-          break;
-        case FieldType::UInt32: p = Varint(p, static_cast<std::uint32_t>(u)); break;
-        case FieldType::SInt32: p = Varint(p, ZigZag32(static_cast<std::int32_t>(u))); break;
-        case FieldType::SInt64: p = Varint(p, ZigZag64(static_cast<std::int64_t>(u))); break;
-        case FieldType::Fixed32:
-        case FieldType::SFixed32: p = Fixed32(p, static_cast<std::uint32_t>(u)); break;
-        case FieldType::Fixed64:
-        case FieldType::SFixed64: p = Fixed64(p, u); break;
-        default: p = Varint(p, u); break;
-      }
-      Wrote(p);
-      // A float zero counts as the default unless it is negative.
-      if (isDefault) *isDefault = v == 0 && (lua_isinteger(L_, index) || !std::signbit(lua_tonumber(L_, index)));
-      return Quick::Written;
+      if (!ExactInteger(L_, index, luaType, v)) break;
+      Wrote(Varint(Room(10), static_cast<std::uint64_t>(static_cast<std::int64_t>(static_cast<std::int32_t>(v)))));
+      if (isDefault) *isDefault = IntegerDefault(L_, index, v);
+      return true;
     }
     case FieldType::Bool: {
-      if (luaType != LUA_TBOOLEAN) return Quick::No;
+      if (luaType != LUA_TBOOLEAN) break;
       const bool b = lua_toboolean(L_, index) != 0;
       char* p = Room(1);
       *p = b ? 1 : 0;
       Wrote(p + 1);
       if (isDefault) *isDefault = !b;
-      return Quick::Written;
+      return true;
     }
     case FieldType::Float:
     case FieldType::Double: {
-      if (luaType != LUA_TNUMBER) return Quick::No;
+      if (luaType != LUA_TNUMBER) break;
       const lua_Number d = lua_tonumber(L_, index);
       char* p = Room(8);
       Wrote(slot.type == FieldType::Float ? Fixed32(p, BitsOfFloat(static_cast<float>(d)))
                                           : Fixed64(p, BitsOfDouble(d)));
       if (isDefault) *isDefault = d == 0 && !std::signbit(d);
-      return Quick::Written;
+      return true;
     }
     case FieldType::String:
     case FieldType::Bytes: {
-      if (luaType != LUA_TSTRING) return Quick::No;
+      if (luaType != LUA_TSTRING) break;
       std::size_t size = 0;
       const char* text = lua_tolstring(L_, index, &size);
       char* p = Varint(Room(10 + size), size);
       std::memcpy(p, text, size);
       Wrote(p + size);
       if (isDefault) *isDefault = size == 0;
-      return Quick::Written;
+      return true;
     }
     case FieldType::Message: {
-      if (luaType != LUA_TTABLE || !slot.sub) return Quick::No;
+      if (luaType != LUA_TTABLE || !slot.sub) break;
       const std::size_t piece = OpenPiece();
-      ok = EncodeMessage(*slot.sub, index, depth + 1);
-      if (ok) ClosePiece(piece);
-      if (isDefault) *isDefault = false;
-      return Quick::Written;
+      if (!EncodeMessage(*slot.sub, index, depth + 1)) return false;
+      ClosePiece(piece);
+      return true;
     }
-    default: return Quick::No;
+    default: break;
   }
+  // A default is left out before its value is read, whatever its kind.
+  if (isDefault && (*isDefault = IsDefault(slot, index))) return true;
+  return EncodeScalar(slot, index, depth);
 }
 
 bool Codec::EncodeScalar(const Slot& slot, int index, int depth) {
@@ -324,14 +356,6 @@ bool Codec::EncodeScalar(const Slot& slot, int index, int depth) {
   }
 }
 
-bool Codec::EncodeOne(const Slot& slot, int index, int luaType, int depth, bool* isDefault) {
-  bool ok = true;
-  if (EncodeQuick(slot, index, luaType, depth, isDefault, ok) == Quick::Written) return ok;
-  // A default is left out before its value is read, whatever its kind.
-  if (isDefault && (*isDefault = IsDefault(slot, index))) return true;
-  return EncodeScalar(slot, index, depth);
-}
-
 bool Codec::EncodeMap(const Slot& slot, int index, int depth) {
   const Plan& entry = *PlanOf(schema_, *slot.sub);
   const Slot* key = entry.Numbered(1);
@@ -366,36 +390,26 @@ bool Codec::EncodeList(const Slot& slot, int index, int depth) {
     PutTag(slot);
     piece = OpenPiece();
   }
+  const int value = lua_gettop(L_) + 1;
   for (lua_Integer i = 1; i <= n; ++i) {
     const int luaType = lua_rawgeti(L_, index, i);
     if (!slot.packed) PutTag(slot);
-    const bool ok = EncodeOne(slot, lua_gettop(L_), luaType, depth, nullptr);
-    lua_pop(L_, 1);
+    const bool ok = EncodeOne(slot, value, luaType, depth, nullptr);
+    lua_settop(L_, value - 1);
     if (!ok) return false;
   }
   if (slot.packed) ClosePiece(piece);
   return true;
 }
 
-bool Codec::EncodeSlot(const Slot& slot, int index, int luaType, int depth) {
-  if (slot.repeated) {
-    if (luaType != LUA_TTABLE)
-      return Fail("table expected at field '" + slot.field->name + "', got " + luaL_typename(L_, index));
-    return slot.map ? EncodeMap(slot, index, depth) : EncodeList(slot, index, depth);
-  }
-  const std::size_t before = used_;
-  PutTag(slot);
-  if (!slot.implicit || options_.encodeDefaults) return EncodeOne(slot, index, luaType, depth, nullptr);
-  // Without presence a field holding its default is left out: its tag is taken back.
-  bool isDefault = false;
-  if (!EncodeOne(slot, index, luaType, depth, &isDefault)) return false;
-  if (isDefault) used_ = before;
-  return true;
+bool Codec::EncodeRepeated(const Slot& slot, int index, int luaType, int depth) {
+  if (luaType != LUA_TTABLE)
+    return Fail("table expected at field '" + slot.field->name + "', got " + luaL_typename(L_, index));
+  return slot.map ? EncodeMap(slot, index, depth) : EncodeList(slot, index, depth);
 }
 
 bool Codec::EncodeMessage(const Type& type, int index, int depth) {
   if (depth > kMaxDepth) return Fail("message nested too deeply (a cycle?) at '" + type.fullName + "'");
-  if (!lua_checkstack(L_, 8)) return Fail("message nested too deeply");
   const int base = lua_gettop(L_);
   if (options_.encodeHooks && side_.encodeHooks) {
     lua_pushlstring(L_, type.fullName.data(), type.fullName.size());
@@ -418,14 +432,26 @@ bool Codec::EncodeMessage(const Type& type, int index, int depth) {
   }
   // A hook may load types, which makes new plans: this one stays while it is in use.
   const std::shared_ptr<const Plan> plan = PlanOf(schema_, type);
+  // Each field's value stays on the stack until the message is written: one slot a field.
+  if (!lua_checkstack(L_, static_cast<int>(plan->slots.size()) + 8)) return Fail("message nested too deeply");
   PushNames(type, *plan);
-  const int names = lua_gettop(L_);
+  int top = lua_gettop(L_);
+  const int names = top;
+  const bool skipDefaults = !options_.encodeDefaults;
   const auto encode = [&](const Slot& s) {
     lua_rawgeti(L_, names, s.index);
     const int luaType = lua_rawget(L_, index);
-    const bool ok = luaType == LUA_TNIL || EncodeSlot(s, names + 1, luaType, depth);
-    lua_settop(L_, names);
-    return ok;
+    ++top;
+    if (luaType == LUA_TNIL) return true;
+    if (s.repeated) return EncodeRepeated(s, top, luaType, depth);
+    const std::size_t before = used_;
+    PutTag(s);
+    if (!s.implicit || !skipDefaults) return EncodeOne(s, top, luaType, depth, nullptr);
+    // Without presence a field holding its default is left out: its tag is taken back.
+    bool isDefault = false;
+    if (!EncodeOne(s, top, luaType, depth, &isDefault)) return false;
+    if (isDefault) used_ = before;
+    return true;
   };
   bool ok = true;
   if (options_.encodeOrder) {

@@ -32,9 +32,7 @@ bool IsPacked(const Field& f, FieldType t) {
   return f.packedSet ? f.packed : f.owner->proto3;
 }
 
-const Slot* Plan::Numbered(std::uint32_t number) const {
-  if (number < numbered.size()) return numbered[number];
-  if (number < kDirect) return nullptr;
+const Slot* Plan::Search(std::uint32_t number) const {
   const auto at = std::lower_bound(byNumber.begin(), byNumber.end(), number, [](const Slot* s, std::uint32_t n) {
     return static_cast<std::uint32_t>(s->field->number) < n;
   });
@@ -55,6 +53,7 @@ std::shared_ptr<Plan> MakePlan(const Schema& schema, const Type& type) {
     if (s.type == FieldType::Message || s.type == FieldType::Group || s.type == FieldType::Enum)
       s.sub = schema.Resolve(*f);
     s.repeated = f->repeated();
+    s.packable = IsPackable(s.type);
     s.packed = IsPacked(*f, s.type);
     s.map = s.repeated && s.type == FieldType::Message && s.sub && s.sub->isMap;
     s.implicit = type.proto3 && ImplicitPresence(*f, s.type);
@@ -78,7 +77,11 @@ std::shared_ptr<Plan> MakePlan(const Schema& schema, const Type& type) {
     if (number < Plan::kDirect) highest = std::max(highest, number);
     const FieldType t = s.type;
     const bool scalar = !s.repeated && t != FieldType::Message && t != FieldType::Group;
-    if (scalar && (type.proto3 ? s.implicit : !s.oneof)) plan->scalars.push_back(&s);
+    if (scalar && (type.proto3 ? s.implicit : !s.oneof)) {
+      plan->scalars.push_back(&s);
+      plan->scalarSet.Mark(s.index);
+      plan->scalarsTracked = plan->scalarsTracked && s.index <= Seen::kTracked;
+    }
     if (s.repeated) plan->lists.push_back(&s);
     if (!s.repeated && t == FieldType::Message && !s.oneof) plan->messages.push_back(&s);
   }

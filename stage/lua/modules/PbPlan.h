@@ -23,11 +23,29 @@ struct Slot {
   std::uint8_t tagSize = 0;
   char tag[5] = {};  // the tag written before each value, or before the packed piece
   bool repeated = false;
+  bool packable = false;  // a scalar whose repeated values may come as one piece
   bool packed = false;    // repeated values written as one length-delimited piece
   bool map = false;       // a repeated map entry: a Lua table of keys and values
   bool implicit = false;  // proto3 without presence: left out when it holds its default
   bool oneof = false;
   int index = 0;  // 1-based key in the type's names table
+};
+
+// A set of fields by Slot::index: which came on the wire, which take defaults. Past the
+// first 256 every field reads as absent (and is looked up instead).
+struct Seen {
+  static constexpr int kTracked = 256;
+  std::uint64_t bits[kTracked / 64] = {};
+  void Mark(int i) {
+    if (i > 0 && i <= kTracked) bits[(i - 1) / 64] |= std::uint64_t{1} << ((i - 1) % 64);
+  }
+  [[nodiscard]] bool Has(int i) const { return i > 0 && i <= kTracked && (bits[(i - 1) / 64] >> ((i - 1) % 64) & 1); }
+  // Whether every field of `other` is here too.
+  [[nodiscard]] bool Covers(const Seen& other) const {
+    for (int w = 0; w < kTracked / 64; ++w)
+      if (other.bits[w] & ~bits[w]) return false;
+    return true;
+  }
 };
 
 struct Plan {
@@ -37,11 +55,18 @@ struct Plan {
   std::vector<const Slot*> byNumber;  // ascending field numbers (the encode_order switch)
   std::vector<const Slot*> numbered;  // by field number, for the numbers below kDirect
   std::vector<const Slot*> scalars;   // scalars a decode may fill with their defaults
+  Seen scalarSet;                     // the same, when all of them are tracked
+  bool scalarsTracked = true;
   std::vector<const Slot*> lists;     // repeated fields (decode_default_array)
   std::vector<const Slot*> messages;  // single message fields (decode_default_message)
   static constexpr std::uint32_t kDirect = 1024;
 
-  [[nodiscard]] const Slot* Numbered(std::uint32_t number) const;
+  [[nodiscard]] const Slot* Numbered(std::uint32_t number) const {
+    return number < numbered.size() ? numbered[number] : number < kDirect ? nullptr : Search(number);
+  }
+
+ private:
+  [[nodiscard]] const Slot* Search(std::uint32_t number) const;
 };
 
 // The wire type of one value of a field type.

@@ -94,6 +94,10 @@ class Reader {
   [[nodiscard]] std::size_t Remaining() const { return static_cast<std::size_t>(end_ - p_); }
 
   bool Varint(std::uint64_t& out) {
+    if (p_ < end_ && static_cast<std::uint8_t>(*p_) < 0x80) {  // most tags and small numbers
+      out = static_cast<std::uint8_t>(*p_++);
+      return true;
+    }
     std::uint64_t v = 0;
     const char* p = p_;
     for (int shift = 0; shift < 64 && p < end_; shift += 7) {
@@ -110,7 +114,10 @@ class Reader {
   bool Fixed32(std::uint32_t& out) {
     if (Remaining() < 4) return false;
     std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(p_[i])) << (8 * i);
+    if constexpr (std::endian::native == std::endian::little)
+      std::memcpy(&v, p_, 4);
+    else
+      for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(p_[i])) << (8 * i);
     p_ += 4;
     out = v;
     return true;
@@ -118,7 +125,10 @@ class Reader {
   bool Fixed64(std::uint64_t& out) {
     if (Remaining() < 8) return false;
     std::uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(p_[i])) << (8 * i);
+    if constexpr (std::endian::native == std::endian::little)
+      std::memcpy(&v, p_, 8);
+    else
+      for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(p_[i])) << (8 * i);
     p_ += 8;
     out = v;
     return true;

@@ -157,6 +157,21 @@ TEST_F(PbModuleTest, DecodesWhatTheProtobufLibraryWrote) {
   )lua"));
 }
 
+// Decoding into a table: its fields stay unless the bytes set them, its lists grow, and a
+// list whose values come apart (another field between them) keeps them all in order.
+TEST_F(PbModuleTest, DecodeIntoATableKeepsAndExtendsWhatItHolds) {
+  ASSERT_TRUE(Run(R"lua(
+    local into = { owner = "kept", unpacked = { 0 }, named = { old = { id = "o" } } }
+    local bytes = "\128\1\1" .. "\8\3" .. "\128\1\2" .. pb.encode("korrow.modern.Bag", { named = { new = { id = "n" } } })
+    local b = pb.decode("korrow.modern.Bag", bytes, into)
+    assert(b == into and b.coins == 3 and b.owner == "kept" and b.flag == false)
+    assert(#b.unpacked == 3 and b.unpacked[1] == 0 and b.unpacked[2] == 1 and b.unpacked[3] == 2)
+    assert(b.named.old.id == "o" and b.named.new.id == "n")
+    local fresh = pb.decode("korrow.modern.Bag", bytes)
+    assert(fresh.owner == "" and #fresh.unpacked == 2 and fresh.unpacked[2] == 2)
+  )lua"));
+}
+
 TEST_F(PbModuleTest, GroupsBothWaysAndSkippedWhenUnknown) {
   lua.SetGlobal("written", reference.Encode("korrow.legacy.Save",
                                             "name: 'g' Reward { points: 5 note: 'n' } Entry { key: 'a' } "
