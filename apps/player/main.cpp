@@ -20,6 +20,7 @@
 #include "stage/ui/UiTypes.h"
 #include "ui/looplist/LoopListTypes.h"
 #include "ui/uiext/UIExtTypes.h"
+#include "update/updater/Updater.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ void RegisterTypes() {
   Framework::LoopList::RegisterLoopListTypes();
   Framework::UIExt::RegisterUIExtTypes();
   Game::RegisterBootstrapTypes();
+  Game::RegisterUpdaterTypes();
   scriptExt::BindScriptClasses();
 }
 

@@ -22,6 +22,7 @@ void Initializer::Reflect(Stage::TypeBuilder<Initializer>& t) {
       .Field("useEditorUpdate", &Initializer::useEditorUpdate)
       .Field("loggable", &Initializer::loggable)
       .Field("splashScene", &Initializer::splashScene)
+      .Field("loadSplashScene", &Initializer::loadSplashScene)
       .Field("verifyBy", &Initializer::verifyBy)
       .Field("patches4Init", &Initializer::patches4Init)
       .Field("updateAll", &Initializer::updateAll)
@@ -53,11 +54,12 @@ void Initializer::Start() {
   Debugger::Log("hardware ======> {0}", hardware.GetInfo());
 
   if (useEditorUpdate) Assets::basePath().clear();
-  Assets::Initialize([splash = splashScene](const std::string& error) {
-    if (error.empty())
-      (void)Assets::LoadSceneAsync(hoard::R::GetScene(splash), false);
-    else
+  Assets::Initialize([splash = splashScene, load = loadSplashScene](const std::string& error) {
+    if (error.empty()) {
+      if (load) (void)Assets::LoadSceneAsync(hoard::R::GetScene(splash), false);
+    } else {
       Stage::Log::Error("资源管理器初始化失败，错误消息" + error);
+    }
   });
 }
 

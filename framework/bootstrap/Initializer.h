@@ -21,6 +21,8 @@ class Initializer final : public Stage::Behaviour {
   bool useEditorUpdate = true;
   bool loggable = false;
   std::string splashScene;
+  // Off when another component of the start-up scene (the content updater) loads the next one.
+  bool loadSplashScene = true;
   hoard::VerifyBy verifyBy = hoard::VerifyBy::CRC;
   std::vector<std::string> patches4Init;
   bool updateAll = false;

@@ -11,14 +11,19 @@ namespace Testing {
 namespace {
 
 std::string Config(const std::filesystem::path& work, const std::filesystem::path& root, int port,
-                   const std::optional<TlsFiles>& tls) {
+                   const std::optional<TlsFiles>& tls, const NginxOptions& options) {
   const auto at = [&](const char* name) { return (work / name).string(); };
   std::ostringstream c;
   c << "daemon off;\nmaster_process off;\nworker_processes 1;\n"
     << "pid " << at("nginx.pid") << ";\nerror_log " << at("error.log") << " warn;\n"
     << "events { worker_connections 512; }\n"
-    << "http {\n  access_log off;\n  sendfile on;\n  keepalive_requests 10000;\n"
-    << "  default_type application/octet-stream;\n"
+    << "http {\n  sendfile on;\n  keepalive_requests 10000;\n";
+  if (options.accessLog)
+    c << "  log_format ranges '$uri \"$http_range\" $status $body_bytes_sent';\n  access_log " << at("access.log")
+      << " ranges;\n";
+  else
+    c << "  access_log off;\n";
+  c << "  default_type application/octet-stream;\n"
     << "  types { text/plain txt; application/json json; }\n"
     << "  client_body_temp_path " << at("client_body") << ";\n  proxy_temp_path " << at("proxy") << ";\n"
     << "  fastcgi_temp_path " << at("fastcgi") << ";\n  uwsgi_temp_path " << at("uwsgi") << ";\n"
@@ -28,14 +33,17 @@ std::string Config(const std::filesystem::path& work, const std::filesystem::pat
   if (tls)
     c << "    ssl_certificate " << tls->certificate.string() << ";\n    ssl_certificate_key " << tls->key.string()
       << ";\n";
-  c << "    location / { }\n  }\n}\n";
+  c << "    location / { }\n";
+  if (!options.slowPrefix.empty())
+    c << "    location ^~ " << options.slowPrefix << " { limit_rate " << options.rate << "; }\n";
+  c << "  }\n}\n";
   return c.str();
 }
 
 }  // namespace
 
-NginxServer::NginxServer(std::filesystem::path root, std::optional<TlsFiles> tls)
-    : root_(std::filesystem::absolute(root)), tls_(std::move(tls)) {
+NginxServer::NginxServer(std::filesystem::path root, std::optional<TlsFiles> tls, NginxOptions options)
+    : root_(std::filesystem::absolute(root)), tls_(std::move(tls)), options_(std::move(options)) {
   // A free port can be taken by someone else before nginx binds it: try a few.
   for (int attempt = 0; attempt < 5 && !ok(); ++attempt) {
     const int port = FreeLoopbackPort();
@@ -45,7 +53,7 @@ NginxServer::NginxServer(std::filesystem::path root, std::optional<TlsFiles> tls
 
 bool NginxServer::TryStart(int port) {
   const auto config = work_ / "nginx.conf";
-  std::ofstream(config) << Config(work_.path(), root_, port, tls_);
+  std::ofstream(config) << Config(work_.path(), root_, port, tls_, options_);
   process_ = ChildProcess(
       {"nginx", "-p", work_.path().string() + "/", "-c", config.string(), "-e", (work_ / "error.log").string()},
       work_ / "nginx.out");
@@ -65,6 +73,8 @@ std::string NginxServer::Url(std::string_view path, std::string_view host) const
   return std::string(tls_ ? "https://" : "http://") + std::string(host) + ":" + std::to_string(port_) +
          std::string(path);
 }
+
+std::string NginxServer::accessLog() const { return ReadFile(work_ / "access.log"); }
 
 std::optional<TestCertificates> TestCertificates::Make(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder);

@@ -17,10 +17,18 @@ struct TlsFiles {
   std::filesystem::path key;
 };
 
+// What a test may change in the server's behaviour.
+struct NginxOptions {
+  std::string slowPrefix;     // paths starting with it are sent at `rate` bytes a second
+  std::string rate = "256k";  // nginx's notation
+  bool accessLog = false;     // a line per answer in accessLog(): "<uri> <range> <status> <bytes>"
+};
+
 class NginxServer {
  public:
   // Serves `root` over http, or over https with `tls`. Check ok() before use.
-  explicit NginxServer(std::filesystem::path root, std::optional<TlsFiles> tls = std::nullopt);
+  explicit NginxServer(std::filesystem::path root, std::optional<TlsFiles> tls = std::nullopt,
+                       NginxOptions options = {});
   ~NginxServer() = default;
   NginxServer(const NginxServer&) = delete;
   NginxServer& operator=(const NginxServer&) = delete;
@@ -31,12 +39,15 @@ class NginxServer {
   [[nodiscard]] int port() const { return port_; }
   // "<scheme>://<host>:<port>" + path; the host defaults to 127.0.0.1.
   [[nodiscard]] std::string Url(std::string_view path, std::string_view host = "127.0.0.1") const;
+  // The answers so far, with NginxOptions::accessLog (nginx writes each line as it ends).
+  [[nodiscard]] std::string accessLog() const;
 
  private:
   bool TryStart(int port);
 
   std::filesystem::path root_;
   std::optional<TlsFiles> tls_;
+  NginxOptions options_;
   TempDir work_;
   ChildProcess process_;
   int port_ = 0;

@@ -1,0 +1,90 @@
+#pragma once
+// The component of the start-up scene that brings the content up to date before play: the
+// update configuration of the app's content version, the changed content files ("main",
+// "config", "data/cfg"), the server manifest and every changed bundle, with the loading bar
+// moving through fixed ranges; then it loads the next scene. It gives up and loads the next
+// scene anyway when a step fails or 30 seconds pass without progress.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "assets/download/Downloader.h"
+#include "assets/manifest/Versions.h"
+#include "stage/core/Behaviour.h"
+#include "stage/routine/Routine.h"
+#include "update/updater/UpdateStatus.h"
+
+namespace Game {
+
+class Updater final : public Stage::Behaviour {
+ public:
+  static constexpr const char* kTypeName = "Game.Updater";
+  static void Reflect(Stage::TypeBuilder<Updater>& t);
+
+  static constexpr float TOTAL_TIMEOUT = 30.0f;
+  static constexpr float CHECK_UPDATE_PROGRESS = 0.1f;
+  static constexpr float DOWNLOAD_UPDATE = 0.2f;
+  static constexpr float CHECK_VERSION_PROGRESS = 0.4f;
+  static constexpr float DOWNLOAD_FILES = 0.6f;
+
+  // The scene loaded when the update ends, handed unchanged to the asset service.
+  std::string scene;
+  // The content server's HTTPS folder; empty takes the local configuration's "update_url".
+  // With neither the game starts offline at once.
+  std::string updateUrl;
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  void StartUpdate();
+  void ChangeUpdateStatus(UpdateStatus status);
+  void DownloadFiles();
+  void DownloadRes();
+  void OnComplete();
+  void OnCancelUpdate(const std::string& msg);
+  static void UDebug(std::string_view text);
+
+  [[nodiscard]] UpdateStatus status() const { return _updateStatus; }
+  [[nodiscard]] bool cancelled() const { return _cancelled; }
+  // Completed or cancelled: nothing of this update runs any more.
+  [[nodiscard]] bool finished() const { return _finished; }
+  // The loading bar's target.
+  [[nodiscard]] float progress() const { return _progress; }
+  [[nodiscard]] const hoard::Downloader& fileDownLoader() const { return *_fileDownLoader; }
+  [[nodiscard]] const std::shared_ptr<hoard::Downloader>& downloader() const { return _downloader; }
+
+ private:
+  Stage::Routine Run();
+  void Begin();
+  void SetProgress(float v);
+  void RecordTime();
+  void Install();
+  void DropBundleBatch();
+  void RestoreVersions();
+  void LoadNextScene();
+  [[nodiscard]] static double Now();
+
+  UpdateStatus _updateStatus = UpdateStatus::None;
+  std::shared_ptr<hoard::Downloader> _downloader;
+  std::unique_ptr<hoard::Downloader> _fileDownLoader = std::make_unique<hoard::Downloader>();
+  bool _cancelled = false;
+  // Set by completion and by cancellation, and checked by every callback and by Update: a
+  // late answer (the manifest after the time-out, a bundle batch after the cancellation)
+  // starts nothing, installs nothing and does not load the scene again.
+  bool _finished = false;
+  bool _begun = false;
+  bool _fileBatchStarted = false;
+  double _lastRecordTime = 0;
+  float _progress = 0;
+  // The manifest and its version before the server's was made current, put back when the
+  // update is abandoned after it arrived.
+  std::shared_ptr<hoard::Versions> _previousVersions;
+  std::string _previousVersion;
+  bool _versionsReplaced = false;
+};
+
+// Makes the updater known by name to scene files.
+void RegisterUpdaterTypes();
+
+}  // namespace Game
