@@ -59,6 +59,7 @@ class UpdaterFixture : public Testing::ContentAppFixture {
   fs::path www = dir / "www";
   fs::path version = www / "game/1.0.0";  // the server folder of the app's content version
   Stage::Ref<Game::Updater> updater;
+  bool withViews = false;  // the demo game's views and loading screen ship too
 
   static void SetUpTestSuite() {
     shared = std::make_unique<Testing::TempDir>();
@@ -90,8 +91,20 @@ class UpdaterFixture : public Testing::ContentAppFixture {
 
   // The content the app ships.
   void ShipVersion1() {
-    Build(paths.contentDir, Recipe("1.0.0", false),
-          {{"Assets/Scenes/Next.scene.json", NextScene("one")}, {kLevel, "level one"}});
+    std::string recipe = Recipe("1.0.0", false);
+    std::vector<std::pair<std::string, std::string>> files = {{"Assets/Scenes/Next.scene.json", NextScene("one")},
+                                                              {kLevel, "level one"}};
+    if (withViews) {
+      recipe.replace(recipe.rfind(']'), 1,
+                     R"(, {"name": "ui", "files": ["Assets/Res/2_ui/**"], "dependencies": ["basic"]},
+          {"name": "basic", "files": ["Assets/Res/0_basic/**"]}])");
+      const fs::path demo = fs::path(KORROW_SOURCE_DIR) / "content";
+      for (const char* folder : {"Assets/Res/2_ui", "Assets/Res/0_basic/2_anim"})
+        for (const auto& entry : fs::recursive_directory_iterator(demo / folder))
+          if (entry.is_regular_file())
+            files.emplace_back(fs::relative(entry.path(), demo).string(), ReadFile(entry.path()));
+    }
+    Build(paths.contentDir, recipe, files);
     WriteFile(paths.contentDir / "main", "scripts one");
     WriteConfig(paths.contentDir / "config", "1.0.0");
     WriteFile(paths.contentDir / "data/cfg", "cfg one");
