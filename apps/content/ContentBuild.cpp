@@ -12,6 +12,7 @@
 
 #include "apps/content/Glob.h"
 #include "apps/content/Recipe.h"
+#include "apps/content/SoundSet.h"
 #include "apps/content/ZipWriter.h"
 #include "apps/support/Utf8.h"
 #include "stage/files/AtomicWrite.h"
@@ -177,6 +178,20 @@ BuildResult BuildContent(const BuildOptions& options) {
   // Files per bundle; a file belongs to at most one bundle, or is loose.
   std::vector<std::string> files;
   if (auto error = ListFiles(options.source, files); !error.empty()) return fail(error);
+  // Generated sounds join the listing as files of their folder.
+  std::map<std::string, std::vector<std::uint8_t>> generated;
+  if (!recipe.sounds.empty()) {
+    std::string error;
+    for (auto& sound : MakeSoundSet(error)) {
+      std::string file = recipe.sounds + "/" + sound.name;
+      if (std::binary_search(files.begin(), files.end(), file))
+        return fail(file + " is a file and also a generated sound");
+      generated.emplace(std::move(file), std::move(sound.bytes));
+    }
+    if (!error.empty()) return fail("generated sounds: " + error);
+    for (const auto& [file, bytes] : generated) files.push_back(file);
+    std::sort(files.begin(), files.end());
+  }
   std::map<std::string, std::string> owner;
   std::vector<std::string> looseFiles;
   for (const auto& file : files) {
@@ -244,10 +259,14 @@ BuildResult BuildContent(const BuildOptions& options) {
              " (" + std::to_string(contents[b].size()) + " files)");
     std::vector<ZipEntry> entries;
     for (const auto& file : contents[b]) {
-      std::string error;
-      auto bytes = Stage::Files::ReadWholeFile(options.source / file, error);
-      if (!bytes) return fail(error);
-      entries.push_back({FileNameOf(file), std::move(*bytes)});
+      if (auto made = generated.find(file); made != generated.end()) {
+        entries.push_back({FileNameOf(file), made->second});
+      } else {
+        std::string error;
+        auto bytes = Stage::Files::ReadWholeFile(options.source / file, error);
+        if (!bytes) return fail(error);
+        entries.push_back({FileNameOf(file), std::move(*bytes)});
+      }
       const auto dir = std::find(manifest.dirs.begin(), manifest.dirs.end(), FolderOf(file)) - manifest.dirs.begin();
       manifest.assets.push_back({FileNameOf(file), static_cast<std::int32_t>(b), static_cast<std::int32_t>(dir)});
       step();
@@ -282,7 +301,9 @@ BuildResult BuildContent(const BuildOptions& options) {
   const fs::path looseStaging = "loose";
   for (const auto& file : looseFiles) {
     std::string error;
-    auto bytes = Stage::Files::ReadWholeFile(options.source / file, error);
+    const auto made = generated.find(file);
+    auto bytes = made != generated.end() ? std::optional(made->second)
+                                         : Stage::Files::ReadWholeFile(options.source / file, error);
     if (!bytes) return fail(error);
     if (error = WriteStaged(staging.path(), (looseStaging / file).string(), *bytes); !error.empty()) return fail(error);
     step();

@@ -6,10 +6,12 @@
 //    "bundles": [{"name": "basic", "files": ["Assets/Res/0_basic/**"], "dependencies": [], "shipped": true}],
 //    "patches": [{"name": "base", "bundles": ["basic"]}],
 //    "variants": [],
-//    "loose": ["Boot.scene.json"]}
+//    "loose": ["Boot.scene.json"],
+//    "sounds": "Assets/Res/1_sound"}
 //
 // Loose files are copied as they are into the app's content folder (the first scene, script
-// archives); a file is either loose or in one bundle.
+// archives); a file is either loose or in one bundle. "sounds" names the folder where the build
+// adds the demo game's generated sounds (SoundSet.h), as if they were files there.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -45,12 +47,14 @@ struct Recipe {
   std::vector<BundleRecipe> bundles;
   std::vector<PatchRecipe> patches;
   std::vector<std::string> loose;
+  std::string sounds;
   static void Reflect(Stage::StructBuilder<Recipe>& s) {
     s.Field("version", &Recipe::version)
         .Field("variants", &Recipe::variants)
         .Field("bundles", &Recipe::bundles)
         .Field("patches", &Recipe::patches)
-        .Field("loose", &Recipe::loose);
+        .Field("loose", &Recipe::loose)
+        .Field("sounds", &Recipe::sounds);
   }
 };
 

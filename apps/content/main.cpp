@@ -1,4 +1,5 @@
 // The content builder: bundles, the version manifest and the packed content files.
+#include <filesystem>
 #include <iostream>
 #include <string_view>
 #include <vector>
@@ -6,8 +7,10 @@
 #include "apps/content/ConfigFiles.h"
 #include "apps/content/ContentBuild.h"
 #include "apps/content/ScriptPack.h"
+#include "apps/content/SoundSet.h"
 #include "apps/support/ProgressLine.h"
 #include "assets/manifest/Versions.h"
+#include "stage/files/AtomicWrite.h"
 #include "stage/files/ReadFile.h"
 
 namespace {
@@ -29,6 +32,8 @@ commands:
                           write FOLDER/update.json listing the content files "main", "config"
                           and "data/cfg" found in FOLDER; --check-res makes the app compare
                           its bundles with the server manifest
+  sounds OUT              write the demo game's generated sounds (the ones a recipe's "sounds"
+                          folder gets) into the folder OUT, to listen to them
   --help                  this text
 )";
 
@@ -52,6 +57,22 @@ int Build(const std::vector<std::string_view>& args) {
   auto result = Content::BuildContent(options);
   packing.Finish();
   if (!result.error.empty()) return Fail(result.error);
+  return 0;
+}
+
+int Sounds(const std::vector<std::string_view>& args) {
+  if (args.size() != 1) return Fail("sounds needs OUT");
+  const std::filesystem::path out(args[0]);
+  std::error_code made;
+  std::filesystem::create_directories(out, made);
+  if (made) return Fail(out.string() + ": cannot make the folder: " + made.message());
+  std::string error;
+  const auto sounds = Content::MakeSoundSet(error);
+  if (!error.empty()) return Fail(error);
+  for (const auto& sound : sounds) {
+    if (error = Stage::Files::WriteAtomically(out / sound.name, sound.bytes); !error.empty()) return Fail(error);
+    std::cout << (out / sound.name).string() << " (" << sound.bytes.size() << " bytes)\n";
+  }
   return 0;
 }
 
@@ -115,6 +136,7 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> rest(args.begin() + 1, args.end());
   try {
     if (command == "build") return Build(rest);
+    if (command == "sounds") return Sounds(rest);
     if (command == "scripts") return Scripts(rest, false);
     if (command == "loose-scripts") return Scripts(rest, true);
     if (command == "config") return Config(rest);
