@@ -144,7 +144,8 @@ void SoundPlayer::ClipLoaded(const std::string& path, hoard::AssetRequest& reque
   if (!latest) {
     // A later play of this player took over; this load is given back unless it is cached
     // (a failed one the service gives back itself).
-    if (asset == held) asset = nullptr;
+    // A newer load of the same path waits on this very request: it keeps it.
+    if (asset == held && !isLoadClip) asset = nullptr;
     if (clip && !cached) hoard::Assets::UnloadAsset(held);
     return;
   }
@@ -167,6 +168,8 @@ void SoundPlayer::ClipLoaded(const std::string& path, hoard::AssetRequest& reque
 
 void SoundPlayer::PlayBg(const std::string& path, bool loop) {
   isPlaying = true;
+  ++load_;  // an effect load still running for this player no longer plays
+  isLoadClip = false;
   const std::uint64_t change = ++change_;
   fadeDone_ = false;
   clipLoaded_ = false;
@@ -184,9 +187,20 @@ void SoundPlayer::PlayBg(const std::string& path, bool loop) {
   auto request = hoard::Assets::LoadAssetAsync(hoard::R::GetSound(path), Stage::AssetType::Of<Stage::AudioClip>());
   asset = request;
   musicRequest_ = true;
-  request->AddCompleted([self = Stage::Ref<SoundPlayer>(this), change, loop](hoard::AssetRequest&) {
-    if (self) self->MusicEvent(change, true, loop);
+  request->AddCompleted([self = Stage::Ref<SoundPlayer>(this), change, loop](hoard::AssetRequest& done) {
+    if (!self) return;
+    if (done.hasError()) self->ForgetFailed(done);
+    self->MusicEvent(change, true, loop);
   });
+}
+
+void SoundPlayer::ForgetFailed(const hoard::AssetRequest& failed) {
+  // The service gives a failed load's count back itself: the player only lets go of it.
+  if (asset.get() == &failed) {
+    asset = nullptr;
+    musicRequest_ = false;
+  }
+  if (oldClip.get() == &failed) oldClip = nullptr;
 }
 
 void SoundPlayer::MusicEvent(std::uint64_t change, bool loaded, bool loop) {

@@ -67,6 +67,7 @@ class SoundPlayer final : public Stage::Behaviour {
   void ClipLoaded(const std::string& path, hoard::AssetRequest& request, std::uint64_t load, bool loop);
   // The second of the two events of a music change starts the new track.
   void MusicEvent(std::uint64_t change, bool loaded, bool loop);
+  void ForgetFailed(const hoard::AssetRequest& failed);
   void StartTrack(bool loop);
   void ReleaseRequest(hoard::AssetRequestPtr& request);
 

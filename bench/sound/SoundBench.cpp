@@ -56,6 +56,10 @@ struct World {
     ears.AddComponent<Stage::AudioListener>();
     if (!clip) error = "the clip did not decode";
   }
+  [[nodiscard]] std::size_t Voices() {
+    const Stage::NullAudioBackend* heard = app.Module<Stage::AudioSystem>().nullBackend();
+    return heard ? heard->liveVoices() : 0;
+  }
   Stage::AudioSource& Source(Stage::SceneObject& object) {
     auto& source = object.AddComponent<Stage::AudioSource>();
     source.playOnAwake = false;
@@ -111,7 +115,7 @@ void BM_Korrow_SoundFrame_32PlayersFading(benchmark::State& state) {
   }
   const float after = players[0]->Volume();
   BenchSupport::WorkDone(state, after != before, "the fades did not move");
-  const auto voices = world.app.Module<Stage::AudioSystem>().nullBackend()->liveVoices();
+  const auto voices = world.Voices();
   BenchSupport::WorkDone(state, voices == kPlayers, std::to_string(voices) + " voices sounding");
 }
 
@@ -127,7 +131,7 @@ void BM_Reference_Frame_32PlainSources(benchmark::State& state) {
     source.Play();
   }
   for (auto _ : state) world.app.Step(kFrame);
-  const auto voices = world.app.Module<Stage::AudioSystem>().nullBackend()->liveVoices();
+  const auto voices = world.Voices();
   BenchSupport::WorkDone(state, voices == kPlayers, std::to_string(voices) + " voices sounding");
 }
 

@@ -117,6 +117,36 @@ TEST_F(EffectsTest, TwoPlayersLoadingOneShortClipLeaveOneCountWithTheCache) {
   EXPECT_EQ(RequestOf("sound/coin")->refCount, 0);
 }
 
+TEST_F(EffectsTest, APlayerPlayedAgainWhileItsClipLoadsHoldsOneCountPerLoad) {
+  struct Case {
+    const char* first;
+    const char* second;
+    int countAfterStop;  // the cache's, for a short clip
+  };
+  const Case cases[] = {
+      {"sound/long", "sound/long", 0},  // the same request, loaded twice
+      {"sound/coin", "sound/coin", 1},
+      {"sound/long", "sound/six", 0},  // another clip: the first load is given back on arrival
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+    SoundPlayer* player = manager->Play2d(c.first, false, 1, true);
+    ASSERT_TRUE(player);
+    const hoard::AssetRequestPtr first = player->asset;
+    player->Play(c.second, true);
+    const hoard::AssetRequestPtr second = player->asset;
+    ASSERT_TRUE(RunUntil([&] { return !player->IsLoadClip(); }));
+    EXPECT_EQ(player->source->clip->name(), std::string(c.second).substr(6));
+    EXPECT_TRUE(player->source->loop) << "the later play's loop";
+    manager->StopPlayer(player);
+    Frame();
+    EXPECT_EQ(second->refCount, c.countAfterStop);
+    if (first != second) {
+      EXPECT_EQ(first->refCount, 0);
+    }
+  }
+}
+
 TEST_F(EffectsTest, MuteFlagsReachEffectsInUseAndLaterPlaysButNotMusicOrUnscaledOnesPlaying) {
   auto theme = Hold("sound/music/theme");
   manager->PlayBg("sound/music/theme", true, 0.0f);

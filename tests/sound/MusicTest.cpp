@@ -142,5 +142,21 @@ TEST_F(MusicTest, StoppingTheMusicDuringAChangeKeepsItStoppedInEitherEventOrder)
   EXPECT_FALSE(Music().source->isPlaying());
 }
 
+TEST_F(MusicTest, ATrackThatFailsToLoadPlaysNothingAndIsGivenBackOnlyByTheService) {
+  manager->PlayBg("sound/music/missing", true, 0.0f);
+  Frames(5);
+  EXPECT_FALSE(Music().source->isPlaying());
+  EXPECT_EQ(Music().asset, nullptr);
+  // Later changes find nothing of it to give back a second time.
+  auto theme = Hold("sound/music/theme");
+  manager->PlayBg("sound/music/theme", true, 0.0f);
+  manager->PlayBg("sound/music/missing", true, 0.0f);
+  Frames(5);
+  manager->PlayBg("sound/music/theme", true, 0.0f);
+  ASSERT_TRUE(RunUntil([&] { return Music().source->isPlaying(); }));
+  EXPECT_EQ(theme->refCount, 2);
+  for (const auto& line : log.lines()) EXPECT_EQ(line.find("refCount < 0"), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace SoundTest
