@@ -12,7 +12,7 @@
 #include "sound/SoundPool.h"
 #include "sound/SoundType.h"
 #include "stage/assets/AudioClip.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/core/Transform.h"
 #include "stage/math/Vector.h"
 #include "stage/reflect/TypeRegistry.h"

@@ -9,7 +9,7 @@
 #include "assets/requests/AssetRequest.h"
 #include "stage/audio/AudioSource.h"
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/routine/Routine.h"
 #include "stage/routine/RoutineHandle.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "sound/SoundPlayer.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/core/Transform.h"
 
 namespace Framework::Sound {
