@@ -9,6 +9,7 @@
 #include "apps/player/StopSignals.h"
 #include "framework/bootstrap/BootstrapTypes.h"
 #include "script/ScriptBindings.h"
+#include "sound/SoundManager.h"
 #include "stage/audio/AudioSystem.h"
 #include "stage/log/Log.h"
 #include "stage/paths/Paths.h"
@@ -30,6 +31,7 @@ void RegisterTypes() {
   Stage::RegisterAudioTypes();
   Framework::LoopList::RegisterLoopListTypes();
   Framework::UIExt::RegisterUIExtTypes();
+  Framework::Sound::RegisterSoundTypes();
   Game::RegisterBootstrapTypes();
   Game::RegisterUpdaterTypes();
   scriptExt::BindScriptClasses();
