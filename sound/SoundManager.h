@@ -12,9 +12,9 @@
 #include "sound/SoundPool.h"
 #include "sound/SoundType.h"
 #include "stage/assets/AudioClip.h"
-#include "stage/object/Ref.h"
 #include "stage/core/Transform.h"
 #include "stage/math/Vector.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 
 namespace Framework::Sound {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "sound/SoundPlayer.h"
-#include "stage/object/Ref.h"
 #include "stage/core/Transform.h"
+#include "stage/object/Ref.h"
 
 namespace Framework::Sound {
 
