@@ -147,8 +147,8 @@ int main(int argc, char** argv) {
   const double plain = reporter.Nanoseconds("BM_Reference_Frame_32PlainSources");
   std::printf("\nOne frame with the sound manager and 32 players fading (null audio back end)\n");
   BenchSupport::Results::PrintGoal("frame with 32 players fading", frame / 1e3, "us", 10);
-  BenchSupport::Results::PrintComparison("  share of a 60 fps frame (16.7 ms)", frame / 1e6, kFrameBudgetNs / 1e6,
-                                         "ms");
+  // The ratio to a 60 fps frame, as a share of it.
+  BenchSupport::Results::PrintFigure("  share of a 60 fps frame (16.7 ms)", 100 * frame / kFrameBudgetNs, "%");
   BenchSupport::Results::PrintComparison("  beside 32 plain sources, no manager", frame / 1e3, plain / 1e3, "us");
   const int status = reporter.Finish();
   benchmark::Shutdown();
