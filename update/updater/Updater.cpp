@@ -73,8 +73,11 @@ void Updater::Begin() {
       if (const Updater* updater = self.get()) StaticLoading::SetProgress(updater->_progress);
     });
 
-  LocalConfigManager::Initialize();
-  const std::string server = updateUrl.empty() ? LocalConfigManager::UpdateUrl() : updateUrl;
+  using Framework::Utility::FileUtility;
+  // A game without a local configuration (the demo) has no server to ask: no error for that.
+  const bool configured = IsFile(FileUtility::GetFileRealPath(LocalConfigManager::CONFIG_PATH, true).value_or(""));
+  if (configured || !updateUrl.empty()) LocalConfigManager::Initialize();
+  const std::string server = !updateUrl.empty() ? updateUrl : configured ? LocalConfigManager::UpdateUrl() : "";
   const bool secure = server.starts_with("https://");
   if (secure) {
     RemoteConfigManager::Initialize(server);

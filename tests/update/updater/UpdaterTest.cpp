@@ -103,6 +103,10 @@ TEST_F(UpdaterTest, EveryFailureIsLoggedAndLoadsTheNextSceneWithNothingInstalled
        },
        "none",
        {"no content server is set: the game starts offline，取消更新"}},
+      {"no local configuration",
+       [this] { fs::remove(paths.contentDir / "config"); },
+       "none",
+       {"no content server is set: the game starts offline，取消更新"}},
       {"a plain http server",
        [] {},
        "http://localhost:1/game/",
@@ -113,10 +117,12 @@ TEST_F(UpdaterTest, EveryFailureIsLoggedAndLoadsTheNextSceneWithNothingInstalled
     Fresh();
     c.arrange();
     const auto loadsBefore = SceneLoads();
+    std::vector<int> said;
+    for (const auto& text : c.said) said.push_back(Said(text));
     AddUpdater(c.url == "none" ? std::string() : c.url.empty() ? ServerUrl() : c.url);
     ASSERT_TRUE(RunUpdate(0.1));
     EXPECT_TRUE(updater->cancelled());
-    for (const auto& text : c.said) EXPECT_EQ(Said(text), 1) << text;
+    for (std::size_t i = 0; i < c.said.size(); ++i) EXPECT_EQ(Said(c.said[i]) - said[i], 1) << c.said[i];
     EXPECT_FLOAT_EQ(updater->progress(), 1.0f);
     Frames(20);
     EXPECT_EQ(SceneLoads() - loadsBefore, 1);
