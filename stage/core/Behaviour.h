@@ -13,6 +13,7 @@ namespace Stage {
 class Behaviour : public Component {
  public:
   static constexpr const char* kTypeName = "Behaviour";
+  Behaviour() { behaviour_ = true; }
 
   [[nodiscard]] bool enabled() const { return enabled_; }
   void setEnabled(bool enabled);

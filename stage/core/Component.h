@@ -2,6 +2,7 @@
 // A part attached to a scene object. The scene object owns it and outlives it.
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "stage/object/Object.h"
@@ -12,6 +13,8 @@ namespace Stage {
 class SceneObject;
 class Transform;
 class TypeInfo;
+
+class Behaviour;
 
 class Component : public Object {
  public:
@@ -37,7 +40,12 @@ class Component : public Object {
 
  private:
   friend class SceneObject;
+  friend class Behaviour;
   SceneObject* owner_ = nullptr;
+  bool behaviour_ = false;  // a Behaviour: activation reaches it without a cast
+  // The registered type found last, for the class it was found for.
+  mutable const std::type_info* typeId_ = nullptr;
+  mutable const TypeInfo* type_ = nullptr;
 };
 
 }  // namespace Stage

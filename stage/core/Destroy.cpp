@@ -106,6 +106,7 @@ void Destroyer::DestroyComponent(Component& component) {
   if (it != list.end()) {
     auto owned = std::move(*it);
     list.erase(it);
+    owner.Reshaped();
   }
 }
 

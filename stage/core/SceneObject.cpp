@@ -154,6 +154,7 @@ std::unique_ptr<SceneObject> SceneObject::Detach() {
   auto it = std::find_if(siblings.rbegin(), siblings.rend(), [this](const auto& p) { return p.get() == this; });
   std::unique_ptr<SceneObject> self = std::move(*it);
   siblings.erase(std::next(it).base());
+  if (parent_) parent_->Reshaped();
   parent_ = nullptr;
   return self;
 }
@@ -162,6 +163,7 @@ void SceneObject::AttachTo(SceneObject* newParent, Scene* newScene, std::unique_
                            std::size_t index) {
   parent_ = newParent;
   auto& siblings = newParent ? newParent->children_ : newScene->roots_;
+  if (newParent && index < siblings.size()) newParent->Reshaped();
   siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(index, siblings.size())), std::move(self));
   transform_->MarkDirty(/*force=*/true);
   transform_->MarkLayoutDirty(/*force=*/true);
@@ -210,28 +212,55 @@ void SceneObject::SetScene(Scene* scene) {
   for (auto& child : children_) child->SetScene(scene);
 }
 
+// Opening a view activates its whole tree, so this walk is kept cheap: the lists are read by
+// index, with no copies and no type lookups. Callbacks may add components and children (an
+// append is walked as usual) or remove and move them; after that the walk starts again from
+// handles. Going live or dormant twice does nothing, so a second visit runs no callback.
 void SceneObject::RefreshActive() {
   const bool parentActive = parent_ ? parent_->activeInHierarchy_ : (scene_ && scene_->isLoaded());
   const bool nowActive = activeSelf_ && parentActive && !IsDestroyRequested();
-  if (nowActive == activeInHierarchy_) {
-    return;
-  }
+  if (nowActive == activeInHierarchy_) return;  // so is every object below
   activeInHierarchy_ = nowActive;
-  // Callbacks may change this object's components or children; walk by handle and index.
+  std::uint32_t shape = shape_;
+  for (std::size_t i = 0; i < components_.size(); ++i) {
+    if (activeInHierarchy_ != nowActive) return;  // a callback flipped it back
+    if (shape_ != shape) {
+      RefreshComponentsByHandle(nowActive);
+      if (activeInHierarchy_ != nowActive) return;
+      break;
+    }
+    Component& c = *components_[i];
+    if (!c.behaviour_ || !c.IsAlive()) continue;
+    auto& b = static_cast<Behaviour&>(c);
+    if (nowActive)
+      GoLive(b);
+    else
+      GoDormant(b);
+  }
+  shape = shape_;
+  for (std::size_t i = 0; i < children_.size(); ++i) {
+    if (shape_ != shape) return RefreshChildrenByHandle();
+    children_[i]->RefreshActive();
+  }
+}
+
+void SceneObject::RefreshComponentsByHandle(bool nowActive) {
   std::vector<Ref<Component>> snapshot;
   snapshot.reserve(components_.size());
   for (const auto& c : components_) snapshot.emplace_back(c.get());
   for (auto& ref : snapshot) {
     Component* c = ref.get();
-    if (activeInHierarchy_ != nowActive) return;  // a callback flipped it back
-    if (!c) continue;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) {
-      if (nowActive)
-        GoLive(*b);
-      else
-        GoDormant(*b);
-    }
+    if (activeInHierarchy_ != nowActive) return;
+    if (!c || !c->behaviour_) continue;
+    auto& b = static_cast<Behaviour&>(*c);
+    if (nowActive)
+      GoLive(b);
+    else
+      GoDormant(b);
   }
+}
+
+void SceneObject::RefreshChildrenByHandle() {
   std::vector<Ref<SceneObject>> children;
   children.reserve(children_.size());
   for (const auto& child : children_) children.emplace_back(child.get());
@@ -240,10 +269,10 @@ void SceneObject::RefreshActive() {
 }
 
 void SceneObject::GoLive(Component& c) {
-  auto* b = dynamic_cast<Behaviour*>(&c);
-  if (!b || !activeInHierarchy_) return;
-  Ref<Behaviour> alive(b);
+  if (!c.behaviour_ || !activeInHierarchy_) return;
+  auto* b = static_cast<Behaviour*>(&c);
   if (!b->awakened_) {
+    Ref<Behaviour> alive(b);
     b->awakened_ = true;
     b->Awake();
     if (!alive || !activeInHierarchy_) return;

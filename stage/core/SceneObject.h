@@ -1,5 +1,6 @@
 #pragma once
 // A node of a scene: active flags, layer, tag, components (the transform first) and children.
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -128,6 +129,13 @@ class SceneObject final : public Object {
 
   // Recomputes active-in-hierarchy down the tree and runs the lifecycle calls it implies.
   void RefreshActive();
+  // The walks of RefreshActive again, from handles: after a callback removed or moved a
+  // component or child under them.
+  void RefreshComponentsByHandle(bool nowActive);
+  void RefreshChildrenByHandle();
+  // Counts removals, insertions and moves in the component and child lists (not appends),
+  // so a walk by index knows when it must start again by handle.
+  void Reshaped() { ++shape_; }
   void SetScene(Scene* scene);
   void GoLive(Component& c);
   static void GoDormant(Behaviour& b);
@@ -136,6 +144,7 @@ class SceneObject final : public Object {
   int layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
+  std::uint32_t shape_ = 0;
   Scene* scene_ = nullptr;
   SceneObject* parent_ = nullptr;
   Transform* transform_ = nullptr;

@@ -186,6 +186,7 @@ void Transform::SetSiblingIndex(int index) {
   const int last = static_cast<int>(siblings.size()) - 1;
   const int to = std::clamp(index, 0, last);
   if (from == to) return;
+  if (SceneObject* parent = self.parent()) parent->Reshaped();
   auto moving = std::move(siblings[static_cast<std::size_t>(from)]);
   siblings.erase(siblings.begin() + from);
   siblings.insert(siblings.begin() + to, std::move(moving));
