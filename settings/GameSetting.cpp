@@ -56,8 +56,9 @@ void GameSetting::_ChangeShadowQuality(GameQuality quality) {
 void GameSetting::_ChangeResolution(float resolutionRatio) {
   _requested = {static_cast<int>(std::floor(cachedScreenWidth * resolutionRatio)),
                 static_cast<int>(std::floor(cachedScreenHeight * resolutionRatio))};
-  // The screen takes a new size later: the line shows the size before the change.
+  // The screen takes the new size after the next frame: the line shows the size before it.
   const bool screenKnown = Stage::App::TryCurrent() != nullptr;
+  if (screenKnown) (void)Stage::Screen::SetResolution(_requested.width, _requested.height, true);
   const int width = screenKnown ? Stage::Screen::width() : 0;
   const int height = screenKnown ? Stage::Screen::height() : 0;
   std::ostringstream ratio;

@@ -36,7 +36,8 @@ class GameSetting : public Pattern::Singleton::Singleton<GameSetting> {
   // The cap for a screen of this size: portrait when it is taller than wide.
   [[nodiscard]] static Capped CapResolution(float width, float height);
 
-  // What the quality routines would change, for the scripts to come.
+  // What the quality routines change. Shadows are recorded only: nothing here casts them (the
+  // back ends draw flat sprites and texts). The resolution is applied to the screen.
   struct ShadowSettings {
     float distance = 15;
     int cascades = 0;

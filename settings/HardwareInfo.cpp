@@ -122,15 +122,16 @@ HardwareInfo::SimpleHardWareInfo HardwareInfo::ReadDeviceFigures() {
   u.processorCount = device.processorCount;
   u.processorFrequency = device.processorFrequencyMHz;
   u.systemMemory = device.systemMemoryMB;
-  if (Stage::App::TryCurrent()) {
-    u.gpuDeviceType = std::string(Stage::SystemInfo::graphicsApi());
-    u.gpuMultiThread = false;
-  }
-  // The back ends draw in software into system memory: no graphics memory, shaders, compute,
-  // image effects or shadows of their own. The largest texture is the loader's square limit.
-  u.gpuMemory = 0;
+  // The renderer's figures come from the back end in use: SDL's renderer in a window, the
+  // rasteriser headless (and without an app). Neither has shaders, compute, image effects or
+  // shadows of its own.
+  const Stage::RendererFigures renderer =
+      Stage::App::TryCurrent() ? Stage::SystemInfo::rendererFigures() : Stage::RendererFigures{};
+  if (Stage::App::TryCurrent()) u.gpuDeviceType = std::string(Stage::SystemInfo::graphicsApi());
+  u.gpuMultiThread = false;
+  u.gpuMemory = renderer.graphicsMemoryMB;
   u.gpuShaderLevel = 0;
-  u.maxTextureSize = 16384;
+  u.maxTextureSize = renderer.maxTextureSize;
   return u;
 }
 

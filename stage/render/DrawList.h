@@ -94,6 +94,34 @@ struct DrawItem {
   std::vector<TextRun> runs;
   float fontSize = 0;  // in screen pixels
   TextAnchor alignment = TextAnchor::UpperLeft;
+  // A text's caret, drawn in the item's colour before this character of `text` (-1: none).
+  int caretIndex = -1;
+  float caretWidth = 1;  // in screen pixels
+  // Runs of earlier frames, their texts' storage kept for AddRun.
+  std::vector<TextRun> spareRuns;
+
+  // Back to a fresh item's values, keeping the storage of its texts, runs and vertices.
+  void Recycle() {
+    ClearRuns();
+    std::vector<TextRun> kept = std::move(spareRuns);
+    static const DrawItem fresh;
+    *this = fresh;  // copying empty strings and vectors keeps this item's storage
+    spareRuns = std::move(kept);
+  }
+  void ClearRuns() {
+    for (TextRun& run : runs) spareRuns.push_back(std::move(run));
+    runs.clear();
+  }
+  // A run with a fresh run's values at the end of `runs`.
+  TextRun& AddRun() {
+    if (spareRuns.empty()) return runs.emplace_back();
+    std::string kept = std::move(spareRuns.back().text);
+    spareRuns.pop_back();
+    kept.clear();
+    TextRun& run = runs.emplace_back();
+    run.text = std::move(kept);
+    return run;
+  }
 };
 
 struct DrawList {
@@ -101,6 +129,31 @@ struct DrawList {
   int height = 0;
   Color clearColor = Color::black();
   std::vector<DrawItem> items;  // in drawing order: later items cover earlier ones
+  // Items of earlier frames, the next to use last; their storage is used again by AddItem, so
+  // a frame that draws what the last one drew allocates nothing.
+  std::vector<DrawItem> spareItems;
+
+  // Empties the list for a new frame, keeping its items for AddItem.
+  void Reset(int w, int h, Color clear) {
+    width = w, height = h, clearColor = clear;
+    while (!items.empty()) {
+      spareItems.push_back(std::move(items.back()));
+      items.pop_back();
+    }
+  }
+  // A fresh item at the end: the storage of an earlier frame's item in the same place.
+  DrawItem& AddItem() {
+    if (spareItems.empty()) return items.emplace_back();
+    DrawItem& item = items.emplace_back(std::move(spareItems.back()));
+    spareItems.pop_back();
+    item.Recycle();
+    return item;
+  }
+  // Takes back the last item (one that turned out not to be drawn).
+  void RemoveLastItem() {
+    spareItems.push_back(std::move(items.back()));
+    items.pop_back();
+  }
 
   // The first item drawn by an object of this name, or null (tests, dumps).
   [[nodiscard]] const DrawItem* Find(std::string_view objectName) const {

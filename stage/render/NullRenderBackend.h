@@ -14,6 +14,7 @@ class NullRenderBackend final : public RenderBackend {
 
   [[nodiscard]] ScreenInfo screen() const override { return screen_; }
   void SetScreen(ScreenInfo screen) { screen_ = screen; }
+  void SetResolution(int width, int height) override;
 
   void Present(std::shared_ptr<const DrawList> frame) override {
     last_ = std::move(frame);

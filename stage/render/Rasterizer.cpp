@@ -152,12 +152,29 @@ void RasterizeMesh(const DrawItem& item, RgbaImage& image) {
   }
 }
 
+// A bar as tall as the caret's line, in whole pixels from its column rightwards.
+void RasterizeCaret(const DrawItem& item, RgbaImage& image, TextLayoutCache& texts, int originX, int originTop,
+                    const PixelBox& clip) {
+  const CaretStop stop = texts.Caret(item);
+  const int width = std::max(1, static_cast<int>(std::lround(item.caretWidth)));
+  for (int r = 0; r < stop.height; ++r) {
+    const int y = originTop - stop.y - 1 - r;
+    if (y < clip.y0 || y >= clip.y1) continue;
+    for (int c = 0; c < width; ++c) {
+      const int x = originX + stop.x + c;
+      if (x >= clip.x0 && x < clip.x1) Blend(image.At(x, y), item.color);
+    }
+  }
+}
+
 void RasterizeText(const DrawItem& item, RgbaImage& image, TextLayoutCache& texts) {
-  if (item.text.empty() || item.fontSize <= 0) return;
-  const TextLayout& layout = texts.Get(item);
+  if (item.fontSize <= 0) return;
   const TextBox box = TextBox::Of(item);
   const int originX = box.originX(), originTop = box.originTop();
   const PixelBox clip = ClipBox(item, image);
+  if (item.caretIndex >= 0) RasterizeCaret(item, image, texts, originX, originTop, clip);
+  if (item.text.empty()) return;
+  const TextLayout& layout = texts.Get(item);
   const auto& pages = texts.glyphs().pages();
   for (const PlacedGlyph& g : layout.glyphs) {
     const GlyphPage& page = pages[static_cast<std::size_t>(g.page)];

@@ -18,6 +18,14 @@ struct ScreenInfo {
   Rect safeArea{};
 };
 
+// What the renderer offers, as the hardware score reads it.
+struct RendererFigures {
+  int maxTextureSize = 16384;  // the largest texture side in pixels (the image loader's limit)
+  bool accelerated = false;    // drawn by the graphics hardware
+  bool renderTargets = true;   // textures a camera draws into
+  int graphicsMemoryMB = 0;    // of its own; 0 when drawing in system memory
+};
+
 class RenderBackend {
  public:
   virtual ~RenderBackend() = default;
@@ -31,6 +39,11 @@ class RenderBackend {
   // The graphics interface in use ("Null" for the headless back end) and what it offers.
   [[nodiscard]] virtual std::string_view graphicsApi() const { return "Null"; }
   [[nodiscard]] virtual bool supportsInstancing() const { return false; }
+  // The headless rasteriser draws on the processor into system memory.
+  [[nodiscard]] virtual RendererFigures figures() const { return {}; }
+  // The screen's size from now on, in pixels: the game lays out and draws at it, and a window
+  // shows it scaled to its own size. Safe areas scale with it.
+  virtual void SetResolution(int width, int height) = 0;
 };
 
 }  // namespace Stage

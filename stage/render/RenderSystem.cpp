@@ -35,20 +35,46 @@ void RenderSystem::RemoveDrawSource(SourceId id) {
 }
 
 DrawList RenderSystem::BuildFrame() const {
-  const ScreenInfo screen = backend_->screen();
   DrawList list;
-  list.width = screen.width;
-  list.height = screen.height;
-  const auto drawing = cameras();
-  if (!drawing.empty()) list.clearColor = drawing.front()->backgroundColor;
-  for (const auto& source : sources_) source.draw(list);
+  FillFrame(list);
+  list.spareItems.clear();
   return list;
 }
 
+void RenderSystem::FillFrame(DrawList& list) const {
+  const ScreenInfo screen = backend_->screen();
+  cameras(drawing_);
+  list.Reset(screen.width, screen.height, drawing_.empty() ? Color::black() : drawing_.front()->backgroundColor);
+  for (const auto& source : sources_) source.draw(list);
+}
+
+std::shared_ptr<DrawList> RenderSystem::FreeFrameBuffer() {
+  constexpr std::size_t kKept = 3;
+  for (const auto& buffer : buffers_)
+    if (buffer.use_count() == 1) return buffer;
+  auto fresh = std::make_shared<DrawList>();
+  // Someone keeps older frames (a recording, say): a new list each frame then, none kept.
+  if (buffers_.size() < kKept) buffers_.push_back(fresh);
+  return fresh;
+}
+
+bool RenderSystem::SetResolution(int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  pendingResolution_ = {width, height};
+  return true;
+}
+
 void RenderSystem::RenderFrame() {
-  if (!drawFrames) return;
-  last_ = std::make_shared<const DrawList>(BuildFrame());
-  backend_->Present(last_);
+  if (drawFrames) {
+    std::shared_ptr<DrawList> frame = FreeFrameBuffer();
+    FillFrame(*frame);
+    last_ = frame;
+    backend_->Present(std::move(frame));
+  }
+  if (pendingResolution_) {
+    backend_->SetResolution(pendingResolution_->first, pendingResolution_->second);
+    pendingResolution_.reset();
+  }
 }
 
 std::string RenderSystem::SaveScreenshot(const std::filesystem::path& path) const {
@@ -67,10 +93,17 @@ void RenderSystem::RemoveCamera(Camera& camera) {
 
 std::vector<Camera*> RenderSystem::cameras() const {
   std::vector<Camera*> live;
-  for (const auto& c : cameras_)
-    if (c && c->isActiveAndEnabled()) live.push_back(c.get());
-  std::stable_sort(live.begin(), live.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  cameras(live);
   return live;
+}
+
+void RenderSystem::cameras(std::vector<Camera*>& out) const {
+  out.clear();
+  for (const auto& c : cameras_)
+    if (c && c->isActiveAndEnabled()) out.push_back(c.get());
+  // By depth, keeping the order of enabling: an insertion sort, which needs no buffer.
+  for (std::size_t i = 1; i < out.size(); ++i)
+    for (std::size_t k = i; k > 0 && out[k]->depth < out[k - 1]->depth; --k) std::swap(out[k], out[k - 1]);
 }
 
 }  // namespace Stage

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "stage/math/Rect.h"
@@ -44,6 +45,10 @@ class RenderSystem final : public AppModule {
   SourceId AddDrawSource(DrawSource source);
   void RemoveDrawSource(SourceId id);
 
+  // The screen takes this size after the frame drawn next (a resolution change takes effect
+  // from the following frame); sizes that are not positive are refused.
+  [[nodiscard]] bool SetResolution(int width, int height);
+
   // Builds the frame's draw list now, without presenting it.
   [[nodiscard]] DrawList BuildFrame() const;
   // The list presented last (empty before the first frame).
@@ -56,9 +61,15 @@ class RenderSystem final : public AppModule {
   void RemoveCamera(Camera& camera);
   // Enabled cameras in drawing order: increasing depth, then order of enabling.
   [[nodiscard]] std::vector<Camera*> cameras() const;
+  // The same into `out`, whose storage is kept (a frame asks every frame).
+  void cameras(std::vector<Camera*>& out) const;
 
  private:
   void RenderFrame();
+  void FillFrame(DrawList& list) const;
+  // A list to build the frame in that no one holds any more (the back end keeps the frame it
+  // shows), so frames reuse two lists and their items' storage.
+  std::shared_ptr<DrawList> FreeFrameBuffer();
 
   App& app_;
   App::HookId hook_ = 0;
@@ -71,6 +82,9 @@ class RenderSystem final : public AppModule {
   SourceId lastSource_ = 0;
   std::vector<Ref<Camera>> cameras_;
   std::shared_ptr<const DrawList> last_ = std::make_shared<const DrawList>();
+  std::vector<std::shared_ptr<DrawList>> buffers_;
+  std::optional<std::pair<int, int>> pendingResolution_;
+  mutable std::vector<Camera*> drawing_;  // scratch for FillFrame
 };
 
 }  // namespace Stage

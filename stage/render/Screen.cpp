@@ -1,5 +1,8 @@
 #include "stage/render/Screen.h"
 
+#include <string>
+
+#include "stage/log/Log.h"
 #include "stage/render/RenderSystem.h"
 #include "stage/time/App.h"
 
@@ -24,5 +27,13 @@ Rect Screen::safeArea() {
 }
 
 void Screen::SetSafeArea(std::optional<Rect> area) { App::Current().Module<RenderSystem>().safeAreaOverride = area; }
+
+// Windows and the headless screen have no full-screen mode of their own to change.
+bool Screen::SetResolution(int width, int height, bool /*fullScreen*/) {
+  if (App::Current().Module<RenderSystem>().SetResolution(width, height)) return true;
+  Log::Error("[Screen] cannot draw at " + std::to_string(width) + "x" + std::to_string(height) +
+             ": a resolution needs a positive width and height");
+  return false;
+}
 
 }  // namespace Stage

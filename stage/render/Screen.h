@@ -16,6 +16,9 @@ class Screen {
   [[nodiscard]] static Rect safeArea();
   // Overrides the back end's safe area (a player option, a test); none goes back to it.
   static void SetSafeArea(std::optional<Rect> area);
+  // Draws at width x height from the next frame on, in the current full-screen mode (a window
+  // shows the screen scaled); false, with an error logged, for a size that is not one.
+  static bool SetResolution(int width, int height, bool fullScreen);
 };
 
 }  // namespace Stage

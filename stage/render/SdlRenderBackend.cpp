@@ -40,6 +40,26 @@ ScreenInfo SdlRenderBackend::screen() const {
   return info;
 }
 
+RendererFigures SdlRenderBackend::figures() const {
+  RendererFigures figures;
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(window_->renderer(), &info) != 0) {
+    Log::Error(std::string("[Window] cannot read the renderer's figures: ") + SDL_GetError());
+    return figures;
+  }
+  // A renderer without a limit (the software one) reports 0: the image loader's limit holds.
+  const int side = std::min(info.max_texture_width, info.max_texture_height);
+  if (side > 0) figures.maxTextureSize = side;
+  figures.accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+  figures.renderTargets = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+  return figures;
+}
+
+// The safe area is kept in fractions of the screen, so it scales by itself.
+void SdlRenderBackend::SetResolution(int width, int height) {
+  if (width > 0 && height > 0) window_->SetScreenSize(width, height);
+}
+
 SDL_Texture* SdlRenderBackend::TextureFor(const std::shared_ptr<Texture2D>& texture) {
   if (!texture || texture->width() == 0 || texture->height() == 0) return nullptr;
   auto it = textures_.find(texture.get());
@@ -123,11 +143,21 @@ void SdlRenderBackend::SetClip(const DrawItem& item, int screenHeight) {
 }
 
 void SdlRenderBackend::DrawText(const DrawItem& item, int screenHeight) {
-  if (item.text.empty() || item.fontSize <= 0) return;
-  const TextLayout& layout = texts_.Get(item);
+  if (item.fontSize <= 0) return;
   const TextBox box = TextBox::Of(item);
   const int originX = box.originX(), originTop = screenHeight - box.originTop();
   SDL_Renderer* renderer = window_->renderer();
+  if (item.caretIndex >= 0) {
+    // The rasteriser's bar: whole pixels from the caret's column, as tall as its line.
+    const CaretStop stop = texts_.Caret(item);
+    const SDL_Color colour = Bytes(item.color);
+    const SDL_Rect bar{originX + stop.x, originTop + stop.y,
+                       std::max(1, static_cast<int>(std::lround(item.caretWidth))), stop.height};
+    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+    SDL_RenderFillRect(renderer, &bar);
+  }
+  if (item.text.empty()) return;
+  const TextLayout& layout = texts_.Get(item);
   for (const PlacedGlyph& g : layout.glyphs) {
     SDL_Texture* page = PageTexture(static_cast<std::size_t>(g.page));
     if (!page) continue;

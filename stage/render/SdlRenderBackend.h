@@ -26,6 +26,9 @@ class SdlRenderBackend final : public RenderBackend {
   void Present(std::shared_ptr<const DrawList> frame) override;
   [[nodiscard]] RgbaImage Capture() const override;
   [[nodiscard]] std::string_view graphicsApi() const override { return window_->rendererName(); }
+  // As SDL's renderer reports them.
+  [[nodiscard]] RendererFigures figures() const override;
+  void SetResolution(int width, int height) override;
 
   [[nodiscard]] SdlWindow& window() { return *window_; }
   // A simulated notch: the safe area reported to the game, in screen fractions (x, y from the

@@ -37,6 +37,11 @@ class SdlWindow {
   [[nodiscard]] SDL_Window* window() const { return window_; }
   [[nodiscard]] SDL_Renderer* renderer() const { return renderer_; }
   [[nodiscard]] const WindowOptions& options() const { return options_; }
+  // The size of the screen the game sees; the window keeps its own and shows the screen scaled.
+  void SetScreenSize(int width, int height) {
+    options_.width = width;
+    options_.height = height;
+  }
   // The renderer's name ("software", "opengl", …) and whether it is the software one.
   [[nodiscard]] const std::string& rendererName() const { return rendererName_; }
   [[nodiscard]] bool software() const { return software_; }

@@ -10,6 +10,7 @@ namespace Stage {
 
 std::string_view SystemInfo::graphicsApi() { return App::Current().Module<RenderSystem>().backend().graphicsApi(); }
 bool SystemInfo::supportsInstancing() { return App::Current().Module<RenderSystem>().backend().supportsInstancing(); }
+RendererFigures SystemInfo::rendererFigures() { return App::Current().Module<RenderSystem>().backend().figures(); }
 
 int QualitySettings::GetQualityLevel() { return App::Current().Module<RenderSystem>().qualityLevel; }
 void QualitySettings::SetQualityLevel(int level) {

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "stage/render/RenderBackend.h"
+
 namespace Stage {
 
 class SystemInfo {
@@ -10,6 +12,9 @@ class SystemInfo {
   // The graphics interface of the current render back end ("Null" headless).
   [[nodiscard]] static std::string_view graphicsApi();
   [[nodiscard]] static bool supportsInstancing();
+  // The renderer of the current back end: its largest texture and what else it offers.
+  [[nodiscard]] static RendererFigures rendererFigures();
+  [[nodiscard]] static int maxTextureSize() { return rendererFigures().maxTextureSize; }
 };
 
 class QualitySettings {

@@ -119,7 +119,9 @@ TextLayout LayOutText(GlyphCache& cache, const std::vector<StyledChar>& chars, f
   int top = 0;
   if (row == 1) top = static_cast<int>(std::lround((boxHeight - static_cast<float>(layout.height)) / 2));
   if (row == 2) top = static_cast<int>(std::lround(boxHeight)) - layout.height;
-  for (const auto& line : lines) {
+  layout.carets.assign(chars.size() + 1, CaretStop{});
+  for (std::size_t li = 0; li < lines.size(); ++li) {
+    const Line& line = lines[li];
     int pen = 0;
     if (column == 1) pen = static_cast<int>(std::lround((boxWidth - static_cast<float>(line.width)) / 2));
     if (column == 2) pen = static_cast<int>(std::lround(boxWidth)) - line.width;
@@ -140,8 +142,11 @@ TextLayout LayOutText(GlyphCache& cache, const std::vector<StyledChar>& chars, f
                                  .y = top + lift + glyph.top,
                                  .color = c.color});
       }
+      layout.carets[k] = {pen, top, line.height};
       pen += Advance(cache, c);
     }
+    const std::size_t nextBegin = li + 1 < lines.size() ? lines[li + 1].begin : chars.size() + 1;
+    for (std::size_t k = line.end; k < nextBegin; ++k) layout.carets[k] = {pen, top, line.height};
     top += line.height;
   }
   return layout;
@@ -226,6 +231,26 @@ const TextLayout& TextLayoutCache::Get(const DrawItem& item) {
   if (layouts_.size() >= kMaxCachedLayouts) layouts_.clear();
   TextLayout layout = LayOutText(glyphs_, CharsOf(item), box.maxX - box.minX, box.maxY - box.minY, item.alignment);
   return layouts_.emplace(probe_, std::move(layout)).first->second;
+}
+
+CaretStop TextLayoutCache::Caret(const DrawItem& item) {
+  const TextLayout& layout = Get(item);
+  if (!layout.carets.empty()) {
+    const auto last = static_cast<int>(layout.carets.size()) - 1;
+    return layout.carets[static_cast<std::size_t>(std::clamp(item.caretIndex, 0, last))];
+  }
+  // Nothing typed yet: the caret stands where an empty line sits by the alignment.
+  const TextBox box = TextBox::Of(item);
+  const LineMetrics m = glyphs_.Metrics(static_cast<int>(std::lround(item.fontSize)), FontStyle::Regular);
+  const int anchor = static_cast<int>(item.alignment);
+  const int column = anchor % 3, row = anchor / 3;
+  const float width = box.maxX - box.minX, height = box.maxY - box.minY;
+  CaretStop stop{.x = 0, .y = 0, .height = m.lineHeight};
+  if (column == 1) stop.x = static_cast<int>(std::lround(width / 2));
+  if (column == 2) stop.x = static_cast<int>(std::lround(width));
+  if (row == 1) stop.y = static_cast<int>(std::lround((height - static_cast<float>(m.lineHeight)) / 2));
+  if (row == 2) stop.y = static_cast<int>(std::lround(height)) - m.lineHeight;
+  return stop;
 }
 
 }  // namespace Stage

@@ -31,8 +31,18 @@ struct PlacedGlyph {
   Color color = Color::white();
 };
 
+// Where a caret stands before a character: its column and top from the box's top-left (y
+// down) and the height of its line.
+struct CaretStop {
+  int x = 0, y = 0;
+  int height = 0;
+};
+
 struct TextLayout {
   std::vector<PlacedGlyph> glyphs;
+  // Before each character, and after the last; a character a line break swallowed (a line
+  // feed, the spaces that end a wrapped line) stands at the end of its line.
+  std::vector<CaretStop> carets;
   int lines = 0;
   int width = 0;   // of the widest line
   int height = 0;  // of the block of lines
@@ -59,6 +69,9 @@ class TextLayoutCache {
  public:
   explicit TextLayoutCache(GlyphCache& glyphs) : glyphs_(glyphs) {}
   [[nodiscard]] const TextLayout& Get(const DrawItem& item);
+  // Where the item's caret stands (its `caretIndex`, clamped to the text); in an empty text,
+  // where the text would begin.
+  [[nodiscard]] CaretStop Caret(const DrawItem& item);
   [[nodiscard]] GlyphCache& glyphs() { return glyphs_; }
 
  private:

@@ -75,7 +75,16 @@ void EventSystem::setEnabled(bool enabled) {
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const {
   std::vector<RaycastResult> hits;
-  const std::vector<GraphicEntry> entries = ui_.GraphicsInDrawOrder();
+  RaycastAll(screenPoint, hits);
+  return hits;
+}
+
+void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<RaycastResult>& hits) const {
+  hits.clear();
+  std::vector<GraphicEntry> own;
+  std::vector<GraphicEntry>& entries = raycasting_ ? own : entries_;
+  ++raycasting_;
+  ui_.CollectInDrawOrder(entries);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const GraphicEntry& entry = entries[i];
     Graphic& graphic = *entry.graphic;
@@ -99,16 +108,18 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const {
                     .sortingOrder = entry.canvas->sortingOrder,
                     .interactable = entry.interactable});
   }
+  --raycasting_;
   std::reverse(hits.begin(), hits.end());  // topmost first
   AppendColliderHits(screenPoint, hits);
-  return hits;
 }
 
 // The user interface is drawn over the world, so colliders come after every graphic: the
 // cameras drawn last first, and through each camera the nearest collider first.
 void EventSystem::AppendColliderHits(Vector2 screenPoint, std::vector<RaycastResult>& hits) const {
   const Physics2D& physics = app_.Module<Physics2D>();
-  const std::vector<Camera*> cameras = Camera::allCameras();
+  std::vector<Camera*> own;
+  std::vector<Camera*>& cameras = raycasting_ ? own : cameras_;
+  app_.Module<RenderSystem>().cameras(cameras);
   for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
     Camera& camera = **it;
     if (!camera.pixelRect().Contains(screenPoint)) continue;
@@ -128,8 +139,12 @@ void EventSystem::AppendColliderHits(Vector2 screenPoint, std::vector<RaycastRes
 }
 
 RaycastResult EventSystem::RaycastTop(Vector2 screenPoint) const {
-  auto hits = RaycastAll(screenPoint);
-  return hits.empty() ? RaycastResult{} : hits.front();
+  if (raycasting_) {
+    const std::vector<RaycastResult> hits = RaycastAll(screenPoint);
+    return hits.empty() ? RaycastResult{} : hits.front();
+  }
+  RaycastAll(screenPoint, hits_);
+  return hits_.empty() ? RaycastResult{} : hits_.front();
 }
 
 bool EventSystem::IsPointerOverObject(int pointerId) const {
@@ -139,37 +154,44 @@ bool EventSystem::IsPointerOverObject(int pointerId) const {
 
 const PointerEventData* EventSystem::GetPointerData(int pointerId) const {
   for (const auto& data : pointers_)
-    if (data.pointerId == pointerId) return &data;
+    if (data->pointerId == pointerId) return data.get();
+  return nullptr;
+}
+
+std::shared_ptr<PointerEventData> EventSystem::Hold(int pointerId) const {
+  for (const auto& data : pointers_)
+    if (data->pointerId == pointerId) return data;
   return nullptr;
 }
 
 PointerEventData& EventSystem::DataFor(const PointerInput& event) {
-  for (auto& data : pointers_)
-    if (data.pointerId == event.pointerId) return data;
-  PointerEventData data;
-  data.pointerId = event.pointerId;
-  data.kind = event.kind;
-  data.position = event.position;
+  if (PointerEventData* data = Find(event.pointerId)) return *data;
+  auto data = std::make_shared<PointerEventData>();
+  data->pointerId = event.pointerId;
+  data->kind = event.kind;
+  data->position = event.position;
   pointers_.push_back(std::move(data));
-  return pointers_.back();
+  return *pointers_.back();
 }
 
 void EventSystem::Forget(int pointerId) {
-  std::erase_if(pointers_, [pointerId](const PointerEventData& d) { return d.pointerId == pointerId; });
+  std::erase_if(pointers_, [pointerId](const auto& d) { return d->pointerId == pointerId; });
 }
 
 void EventSystem::Process() {
   if (!enabled_) return;
-  std::vector<int> seen;
+  std::vector<int>& seen = seen_;
+  seen.clear();
   for (const PointerInput& event : input_.frameEvents()) {
     seen.push_back(event.pointerId);
     Handle(event);
   }
   // Things move under a pointer that stands still: held touches and the mouse re-check
   // what they are over every frame.
-  std::vector<int> idle;
+  std::vector<int>& idle = idle_;
+  idle.clear();
   for (const auto& data : pointers_)
-    if (std::find(seen.begin(), seen.end(), data.pointerId) == seen.end()) idle.push_back(data.pointerId);
+    if (std::find(seen.begin(), seen.end(), data->pointerId) == seen.end()) idle.push_back(data->pointerId);
   for (int id : idle) {
     PointerEventData* data = Find(id);
     if (!data) continue;
@@ -181,12 +203,13 @@ void EventSystem::Process() {
 
 PointerEventData* EventSystem::Find(int pointerId) {
   for (auto& data : pointers_)
-    if (data.pointerId == pointerId) return &data;
+    if (data->pointerId == pointerId) return data.get();
   return nullptr;
 }
 
-// Receivers run any code, the event system's own switches included, so the pointer's record
-// is looked up again after every delivery instead of being held across it.
+// Receivers run any code, the event system's own switches included, so whether the pointer
+// is still tracked is asked again after every delivery; the record itself is held while it
+// is delivered.
 void EventSystem::Handle(const PointerInput& event) {
   const int id = event.pointerId;
   if (!Find(id) && event.kind == PointerKind::Touch && event.action != PointerAction::Press) return;
@@ -200,7 +223,7 @@ void EventSystem::Handle(const PointerInput& event) {
   switch (event.action) {
     case PointerAction::Press:
       UpdateHover(id, over);
-      if (PointerEventData* d = Find(id)) Press(*d);
+      Press(id);
       break;
     case PointerAction::Move:
       UpdateHover(id, over);
@@ -208,11 +231,10 @@ void EventSystem::Handle(const PointerInput& event) {
       break;
     case PointerAction::Scroll: {
       UpdateHover(id, over);
-      PointerEventData* d = Find(id);
-      if (!d) break;
-      PointerEventData wheel = *d;
-      wheel.scrollDelta = event.scrollDelta;
-      DeliverUp(wheel.pointerCurrentRaycast.object.get(), &ScrollReceiver::OnScroll, wheel);
+      const auto wheel = Hold(id);
+      if (!wheel) break;
+      wheel->scrollDelta = event.scrollDelta;
+      DeliverUp(wheel->pointerCurrentRaycast.object.get(), &ScrollReceiver::OnScroll, *wheel);
       break;
     }
     case PointerAction::Release:
@@ -257,18 +279,15 @@ void EventSystem::UpdateHover(int pointerId, SceneObject* target) {
     for (auto& o : entering) data->hovered.push_back(o);
   }
   for (auto& object : leaving)
-    if (PointerEventData* d = Find(pointerId); d && object) {
-      PointerEventData event = *d;
-      Deliver(object.get(), &PointerExitReceiver::OnPointerExit, event);
-    }
+    if (const auto d = Hold(pointerId); d && object) Deliver(object.get(), &PointerExitReceiver::OnPointerExit, *d);
   for (auto& object : entering)
-    if (PointerEventData* d = Find(pointerId); d && object) {
-      PointerEventData event = *d;
-      Deliver(object.get(), &PointerEnterReceiver::OnPointerEnter, event);
-    }
+    if (const auto d = Hold(pointerId); d && object) Deliver(object.get(), &PointerEnterReceiver::OnPointerEnter, *d);
 }
 
-void EventSystem::Press(PointerEventData& data) {
+void EventSystem::Press(int pointerId) {
+  const auto record = Hold(pointerId);
+  if (!record) return;
+  PointerEventData& data = *record;
   data.eligibleForClick = true;
   data.delta = {};
   data.dragging = false;
@@ -295,12 +314,13 @@ void EventSystem::Press(PointerEventData& data) {
   data.pointerClick = Ref<SceneObject>(clickReceiver);
   data.pointerDrag = Ref<SceneObject>(FindReceiver<DragReceiver>(hit));
 
-  PointerEventData event = data;
-  if (pressed) Deliver(pressed, &PointerDownReceiver::OnPointerDown, event);
-  if (SceneObject* drag = event.pointerDrag.get())
-    Deliver(drag, &PotentialDragReceiver::OnInitializePotentialDrag, event);
+  if (pressed) Deliver(pressed, &PointerDownReceiver::OnPointerDown, data);
+  if (SceneObject* drag = data.pointerDrag.get())
+    Deliver(drag, &PotentialDragReceiver::OnInitializePotentialDrag, data);
 }
 
+// The receivers of a release see the press it ends, while the record is already clean: they
+// get a copy taken before it was cleared.
 void EventSystem::Release(PointerEventData& data, bool cancelled) {
   PointerEventData event = data;
   // The press is over before any receiver runs: one that starts a new press finds a clean state.
@@ -321,29 +341,28 @@ void EventSystem::Release(PointerEventData& data, bool cancelled) {
 }
 
 void EventSystem::Drag(int pointerId) {
-  PointerEventData* data = Find(pointerId);
-  if (!data || !data->pointerDrag) return;
-  SceneObject* drag = data->pointerDrag.get();
-  if (!data->dragging) {
-    const float moved = Vector2::Distance(data->position, data->pressPosition);
-    if (data->useDragThreshold && moved < static_cast<float>(pixelDragThreshold)) return;
-    data->dragging = true;
-    PointerEventData begin = *data;
-    Deliver(drag, &BeginDragReceiver::OnBeginDrag, begin);
-    if (!(data = Find(pointerId)) || !data->pointerDrag) return;
+  const auto record = Hold(pointerId);
+  if (!record || !record->pointerDrag) return;
+  PointerEventData& data = *record;
+  SceneObject* drag = data.pointerDrag.get();
+  auto tracked = [&] { return Find(pointerId) == &data && data.pointerDrag; };
+  if (!data.dragging) {
+    const float moved = Vector2::Distance(data.position, data.pressPosition);
+    if (data.useDragThreshold && moved < static_cast<float>(pixelDragThreshold)) return;
+    data.dragging = true;
+    Deliver(drag, &BeginDragReceiver::OnBeginDrag, data);
+    if (!tracked()) return;
   }
   // Once a drag runs, a press on another receiver is over: it gets its up event, no click.
-  if (data->pointerPress.get() != drag) {
-    SceneObject* pressed = data->pointerPress.get();
-    data->pointerPress.reset();
-    data->rawPointerPress.reset();
-    data->eligibleForClick = false;
-    PointerEventData up = *data;
-    Deliver(pressed, &PointerUpReceiver::OnPointerUp, up);
-    if (!(data = Find(pointerId)) || !data->pointerDrag) return;
+  if (data.pointerPress.get() != drag) {
+    SceneObject* pressed = data.pointerPress.get();
+    data.pointerPress.reset();
+    data.rawPointerPress.reset();
+    data.eligibleForClick = false;
+    Deliver(pressed, &PointerUpReceiver::OnPointerUp, data);
+    if (!tracked()) return;
   }
-  PointerEventData event = *data;
-  Deliver(drag, &DragReceiver::OnDrag, event);
+  Deliver(drag, &DragReceiver::OnDrag, data);
 }
 
 }  // namespace Stage

@@ -17,6 +17,7 @@ void InputField::Reflect(TypeBuilder<InputField>& t) {
       .Field("lineType", &InputField::lineType)
       .Field("readOnly", &InputField::readOnly)
       .Field("caretBlinkRate", &InputField::caretBlinkRate)
+      .Field("caretWidth", &InputField::caretWidth)
       .Property("characterLimit", &InputField::characterLimit, &InputField::setCharacterLimit)
       .Property("text", &InputField::text, &InputField::SetTextWithoutNotify)
       .Property("caretPosition", &InputField::caretPosition, &InputField::setCaretPosition)
@@ -63,7 +64,19 @@ void InputField::OnEnable() {
 
 void InputField::OnDisable() {
   DeactivateInputField();
+  ShowCaret(false);
   Selectable::OnDisable();
+}
+
+// After the frame's edits, so the caret stands where this frame's typing left it; the blink
+// reads the frame's unscaled time.
+void InputField::LateUpdate() { ShowCaret(caretVisible()); }
+
+void InputField::ShowCaret(bool shown) {
+  Text* label = textComponent.get();
+  if (!label) return;
+  label->caretIndex = shown ? caret_ : -1;
+  label->caretWidth = caretWidth;
 }
 
 void InputField::OnDestroy() {
@@ -85,6 +98,7 @@ void InputField::ActivateInputField() {
 void InputField::DeactivateInputField() {
   if (!focused_) return;
   focused_ = false;
+  ShowCaret(false);
   if (cancelled_) SetText(originalText_, true);
   cancelled_ = false;
   onEndEdit.Invoke(text_);

@@ -41,6 +41,7 @@ class InputField : public Selectable, public PointerClickReceiver {
   LineType lineType = LineType::SingleLine;
   bool readOnly = false;
   float caretBlinkRate = 0.85f;  // blinks a second; 0: always shown while focused
+  float caretWidth = 1;          // canvas units
   Event<std::string> onValueChanged;
   Event<std::string> onEndEdit;  // the edit ended: submitted, cancelled or left
   Event<std::string> onSubmit;   // Return in a line that submits
@@ -66,6 +67,7 @@ class InputField : public Selectable, public PointerClickReceiver {
   void OnDisable() override;
   void OnDestroy() override;
   void Update() override;
+  void LateUpdate() override;
   void OnPointerDown(PointerEventData& event) override;
   void OnPointerClick(PointerEventData& event) override;
 
@@ -78,6 +80,7 @@ class InputField : public Selectable, public PointerClickReceiver {
   void Submit();
   [[nodiscard]] bool Accepts(const std::u32string& chars, std::size_t at, char32_t c) const;
   void UpdateLabel();
+  void ShowCaret(bool shown);
   void RestartBlink();
 
   std::string text_;

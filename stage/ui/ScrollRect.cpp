@@ -28,6 +28,10 @@ void ScrollRect::Reflect(TypeBuilder<ScrollRect>& t) {
       .Field("decelerationRate", &ScrollRect::decelerationRate)
       .Field("scrollSensitivity", &ScrollRect::scrollSensitivity)
       .Field("viewport", &ScrollRect::viewport)
+      .Field("horizontalScrollbar", &ScrollRect::horizontalScrollbar)
+      .Field("verticalScrollbar", &ScrollRect::verticalScrollbar)
+      .Field("horizontalScrollbarVisibility", &ScrollRect::horizontalScrollbarVisibility)
+      .Field("verticalScrollbarVisibility", &ScrollRect::verticalScrollbarVisibility)
       .Property("normalizedPosition", &ScrollRect::normalizedPosition, &ScrollRect::setNormalizedPosition)
       .Property("velocity", &ScrollRect::velocity, &ScrollRect::setVelocity)
       .Method("StopMovement", &ScrollRect::StopMovement);
@@ -173,16 +177,60 @@ void ScrollRect::OnScroll(PointerEventData& event) {
   SetContentAnchoredPosition(position);
 }
 
-void ScrollRect::OnEnable() { hasPrev_ = false; }
+void ScrollRect::OnEnable() {
+  hasPrev_ = false;
+  LinkScrollbars();
+}
 
 void ScrollRect::OnDisable() {
   dragging_ = false;
   velocity_ = {};
+  UnlinkScrollbars();
+}
+
+void ScrollRect::LinkScrollbars() {
+  const Ref<Scrollbar> bars[2] = {horizontalScrollbar, verticalScrollbar};
+  for (int axis = 0; axis < 2; ++axis) {
+    BarLink& link = links_[axis];
+    if (link.bar == bars[axis] && (link.token != 0 || !link.bar)) continue;
+    if (Scrollbar* old = link.bar.get(); old && link.token) old->onValueChanged.Remove(link.token);
+    link = {bars[axis], 0};
+    if (Scrollbar* bar = link.bar.get())
+      link.token = bar->onValueChanged.Add([this, axis](float value) {
+        if (!updatingBars_) SetNormalizedPosition(value, axis);
+      });
+  }
+}
+
+void ScrollRect::UnlinkScrollbars() {
+  for (BarLink& link : links_) {
+    if (Scrollbar* bar = link.bar.get(); bar && link.token) bar->onValueChanged.Remove(link.token);
+    link = {};
+  }
+}
+
+void ScrollRect::UpdateScrollbars(Vector2 offset) {
+  const Bounds2 view = viewBounds();
+  const Bounds2 bounds = contentBounds();
+  const ScrollbarVisibility visibility[2] = {horizontalScrollbarVisibility, verticalScrollbarVisibility};
+  for (int axis = 0; axis < 2; ++axis) {
+    Scrollbar* bar = links_[axis].bar.get();
+    if (!bar) continue;
+    if (visibility[axis] == ScrollbarVisibility::AutoHide)
+      bar->sceneObject().SetActive(At(bounds.size(), axis) > At(view.size(), axis) + 0.01f);
+    const float contentSize = At(bounds.size(), axis);
+    const float shown = At(view.size(), axis) - std::fabs(At(offset, axis));
+    updatingBars_ = true;
+    bar->setSize(contentSize > 0 ? std::clamp(shown / contentSize, 0.0f, 1.0f) : 1.0f);
+    bar->setValue(NormalizedPosition(axis));
+    updatingBars_ = false;
+  }
 }
 
 void ScrollRect::LateUpdate() {
   RectTransform* c = content.get();
   if (!c) return;
+  LinkScrollbars();
   const float dt = Time::unscaledDeltaTime();
   const Vector2 offset = CalculateOffset({});
   if (!dragging_ && dt > 0 && (offset != Vector2{} || velocity_ != Vector2{})) {
@@ -209,6 +257,8 @@ void ScrollRect::LateUpdate() {
   }
   const Bounds2 view = viewBounds();
   const Bounds2 bounds = contentBounds();
+  // The bars every frame: their settings may change while the content stands still.
+  if (links_[0].bar || links_[1].bar) UpdateScrollbars(CalculateOffset({}));
   if (!hasPrev_ || view != prevViewBounds_ || bounds != prevContentBounds_ || c->anchoredPosition() != prevPosition_) {
     UpdatePrevData();
     onValueChanged(normalizedPosition());

@@ -13,6 +13,10 @@
 //   release as velocity *= decelerationRate ^ dt; below 1 unit a second it stops.
 // - Content smaller than the viewport counts as filling it, so it cannot be scrolled.
 // - Everything advances on the unscaled frame time, in LateUpdate.
+// - A scroll bar given for an axis follows the content: its value is the normalized position
+//   and its size the share of the content the viewport shows (less what is pulled past an
+//   edge); moving the bar moves the content. An auto-hiding bar is shown only while the
+//   content is larger than the viewport on its axis.
 #include "stage/core/Behaviour.h"
 #include "stage/core/Event.h"
 #include "stage/core/RectTransform.h"
@@ -20,6 +24,7 @@
 #include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/ui/PointerEvents.h"
+#include "stage/ui/Scrollbar.h"
 
 namespace Stage {
 
@@ -50,6 +55,11 @@ class ScrollRect : public Behaviour,
   float decelerationRate = 0.135f;  // share of the velocity left after one second
   float scrollSensitivity = 1;      // content units per wheel line
   Ref<RectTransform> viewport;      // this object's rectangle when unset
+  enum class ScrollbarVisibility { Permanent, AutoHide };
+  Ref<Scrollbar> horizontalScrollbar;
+  Ref<Scrollbar> verticalScrollbar;
+  ScrollbarVisibility horizontalScrollbarVisibility = ScrollbarVisibility::Permanent;
+  ScrollbarVisibility verticalScrollbarVisibility = ScrollbarVisibility::Permanent;
   // The normalized position, every frame it changed.
   Event<Vector2> onValueChanged;
 
@@ -99,6 +109,17 @@ class ScrollRect : public Behaviour,
   [[nodiscard]] Vector2 CalculateOffset(Vector2 delta) const;
   [[nodiscard]] bool Scrollable(int axis) const { return axis == 0 ? horizontal : vertical; }
   void UpdatePrevData();
+  // Listens to the bars now set (fields may be set at any time) and lets go of old ones.
+  void LinkScrollbars();
+  void UnlinkScrollbars();
+  void UpdateScrollbars(Vector2 offset);
+
+  struct BarLink {
+    Ref<Scrollbar> bar;
+    Event<float>::Token token = 0;
+  };
+  BarLink links_[2];
+  bool updatingBars_ = false;  // the bars' own change events do not move the content back
 
   Vector2 velocity_;
   bool dragging_ = false;
@@ -113,6 +134,11 @@ class ScrollRect : public Behaviour,
 // The rubber band of elastic content: how far it moves when pulled `overStretching` past an
 // edge of a viewport `viewSize` long.
 [[nodiscard]] float RubberDelta(float overStretching, float viewSize);
+
+template <>
+struct EnumNames<ScrollRect::ScrollbarVisibility> {
+  static std::vector<std::pair<std::string, std::int64_t>> Get() { return {{"Permanent", 0}, {"AutoHide", 1}}; }
+};
 
 template <>
 struct EnumNames<ScrollRect::MovementType> {

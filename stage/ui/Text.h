@@ -35,6 +35,10 @@ class Text : public Graphic {
   int fontSize = 14;  // in canvas units
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool supportRichText = true;
+  // The caret an input field shows in this text, before this visible character (-1: none),
+  // and its width in canvas units.
+  int caretIndex = -1;
+  float caretWidth = 1;
 
   // The styled runs the text draws as; one run of the whole text without rich text.
   [[nodiscard]] const std::vector<RichRun>& runs() const;

@@ -164,13 +164,29 @@ void UiSystem::UpdateCanvases() {
 }
 
 std::vector<GraphicEntry> UiSystem::GraphicsInDrawOrder() const {
-  struct Pass {
-    Canvas* canvas;
-    Camera* camera;
-    std::size_t cameraRank;  // overlays come after every camera
-  };
-  const std::vector<Camera*> cameras = render_.cameras();
-  std::vector<Pass> passes;
+  std::vector<GraphicEntry> entries;
+  CollectInDrawOrder(entries);
+  return entries;
+}
+
+namespace {
+
+// A stable sort that needs no buffer (std::stable_sort takes one): the lists are short or
+// already in order.
+template <class It, class Less>
+void InsertionSort(It begin, It end, Less less) {
+  if (std::is_sorted(begin, end, less)) return;
+  for (auto i = begin; i != end; ++i)
+    for (auto k = i; k != begin && less(*k, *(k - 1)); --k) std::iter_swap(k, k - 1);
+}
+
+}  // namespace
+
+void UiSystem::CollectInDrawOrder(std::vector<GraphicEntry>& entries) const {
+  render_.cameras(cameras_);
+  const std::vector<Camera*>& cameras = cameras_;
+  std::vector<Pass>& passes = passes_;
+  passes.clear();
   for (const auto& ref : canvases_) {
     Canvas* canvas = ref.get();
     if (!canvas || !canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) continue;
@@ -186,26 +202,28 @@ std::vector<GraphicEntry> UiSystem::GraphicsInDrawOrder() const {
       passes.push_back({canvas, camera, rank});
     }
   }
-  std::stable_sort(passes.begin(), passes.end(), [](const Pass& a, const Pass& b) {
+  InsertionSort(passes.begin(), passes.end(), [](const Pass& a, const Pass& b) {
     if (a.cameraRank != b.cameraRank) return a.cameraRank < b.cameraRank;
     return a.canvas->sortingOrder < b.canvas->sortingOrder;
   });
 
-  std::vector<GraphicEntry> entries;
+  entries.clear();
   for (const Pass& pass : passes) {
-    const auto begin = static_cast<std::ptrdiff_t>(entries.size());
+    const std::size_t begin = entries.size();
     Collection collection{*pass.canvas, pass.camera, defaultMaterial_->renderQueue(), roles_, entries};
     Collect(pass.canvas->sceneObject(), Start(*pass.canvas), collection);
-    std::stable_sort(entries.begin() + begin, entries.end(),
-                     [](const GraphicEntry& a, const GraphicEntry& b) { return a.renderQueue < b.renderQueue; });
+    const auto byQueue = [](const GraphicEntry& a, const GraphicEntry& b) { return a.renderQueue < b.renderQueue; };
+    const auto first = entries.begin() + static_cast<std::ptrdiff_t>(begin);
+    // Mostly one queue: in order already. Otherwise the library's stable sort.
+    if (!std::is_sorted(first, entries.end(), byQueue)) std::stable_sort(first, entries.end(), byQueue);
   }
-  return entries;
 }
 
 // Modifiers get the quad in the graphic's local space; the result is placed like the quad was.
 // Mesh vertices carry the graphic's colour, so the item's colour leaves it out.
 void UiSystem::ApplyMeshModifiers(const Graphic& graphic, const GraphicEntry& entry, DrawItem& item) const {
-  std::vector<MeshModifier*> modifiers;
+  std::vector<MeshModifier*>& modifiers = modifiers_;
+  modifiers.clear();
   for (const auto& component : graphic.sceneObject().components()) {
     if (!roles_.Of(*component).meshModifier || !component->IsAlive()) continue;
     if (const auto* b = dynamic_cast<const Behaviour*>(component.get()); b && !b->isActiveAndEnabled()) continue;
@@ -217,7 +235,8 @@ void UiSystem::ApplyMeshModifiers(const Graphic& graphic, const GraphicEntry& en
   const Matrix4x4 toLocal = toWorld.Inverse();
   const Rect& r = item.uv;
   const Vector2 uv[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
-  UiMesh mesh;
+  UiMesh& mesh = mesh_;
+  mesh.Clear();
   for (std::size_t k = 0; k < 4; ++k) mesh.AddVert(toLocal.MultiplyPoint(item.world[k]), graphic.color, uv[k]);
   mesh.AddTriangle(0, 1, 2);
   mesh.AddTriangle(2, 3, 0);
@@ -229,20 +248,21 @@ void UiSystem::ApplyMeshModifiers(const Graphic& graphic, const GraphicEntry& en
     const Vector3 world = toWorld.MultiplyPoint(v.position);
     item.vertices.push_back({world, RectTransformUtility::WorldToScreenPoint(entry.camera, world), v.uv, v.color});
   }
-  item.indices = std::move(mesh.indices);
+  item.indices.assign(mesh.indices.begin(), mesh.indices.end());
   item.color = Multiply(graphic.tint(), item.material->GetColor("_Color"));
   item.color.a *= entry.alpha;
 }
 
 void UiSystem::AppendDrawItems(DrawList& list) const {
   const Rect screen{0, 0, static_cast<float>(list.width), static_cast<float>(list.height)};
-  const std::vector<GraphicEntry> entries = GraphicsInDrawOrder();
+  CollectInDrawOrder(entries_);
+  const std::vector<GraphicEntry>& entries = entries_;
   list.items.reserve(list.items.size() + entries.size());
   for (const GraphicEntry& entry : entries) {
     const Graphic& graphic = *entry.graphic;
-    DrawItem& item = list.items.emplace_back();  // filled in place: items are large
+    DrawItem& item = list.AddItem();  // filled in place: items are large
     if (!graphic.FillDrawItem(item) || (entry.camera && !InView(*entry.camera, item))) {
-      list.items.pop_back();
+      list.RemoveLastItem();
       continue;
     }
     item.name = graphic.sceneObject().name();
@@ -261,7 +281,7 @@ void UiSystem::AppendDrawItems(DrawList& list) const {
       // empty clip must not reach the back end, which reads it as no clip.
       item.clip = Intersection(item.clip, entry.clip);
       if (item.clip.width <= 0 || item.clip.height <= 0 || !Overlaps(item.clip, item)) {
-        list.items.pop_back();
+        list.RemoveLastItem();
         continue;
       }
     }
@@ -272,6 +292,7 @@ void UiSystem::AppendDrawItems(DrawList& list) const {
       const float localHeight = rect ? rect->rect().height : 0;
       const float pixelsPerUnit = localHeight > 0 ? Vector2::Distance(item.screen[0], item.screen[1]) / localHeight : 1;
       item.fontSize *= pixelsPerUnit;
+      item.caretWidth *= pixelsPerUnit;
       for (TextRun& run : item.runs) {
         run.fontSize *= pixelsPerUnit;
         run.color = Multiply(run.color, tint);

@@ -11,6 +11,7 @@
 #include "stage/render/RenderSystem.h"
 #include "stage/time/App.h"
 #include "stage/ui/ComponentRoles.h"
+#include "stage/ui/MeshModifier.h"
 
 namespace Stage {
 
@@ -48,6 +49,8 @@ class UiSystem final : public AppModule {
   // depth with overlays last; canvases by sorting order; within a canvas by material render
   // queue, then hierarchy order.
   [[nodiscard]] std::vector<GraphicEntry> GraphicsInDrawOrder() const;
+  // The same into `out`, whose storage is kept: drawing and hit tests ask every frame.
+  void CollectInDrawOrder(std::vector<GraphicEntry>& out) const;
   // Adds the items of every drawn graphic to the frame.
   void AppendDrawItems(DrawList& list) const;
 
@@ -65,6 +68,18 @@ class UiSystem final : public AppModule {
   std::vector<Ref<CanvasScaler>> scalers_;
   std::shared_ptr<Material> defaultMaterial_;
   mutable ComponentRoles roles_;  // a cache for the draw collection
+  // Storage kept from frame to frame, so collecting and listing an unchanged screen allocates
+  // nothing.
+  struct Pass {
+    Canvas* canvas;
+    Camera* camera;
+    std::size_t cameraRank;  // overlays come after every camera
+  };
+  mutable std::vector<Camera*> cameras_;
+  mutable std::vector<Pass> passes_;
+  mutable std::vector<GraphicEntry> entries_;
+  mutable std::vector<MeshModifier*> modifiers_;
+  mutable UiMesh mesh_;
 };
 
 }  // namespace Stage

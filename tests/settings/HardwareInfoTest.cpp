@@ -6,6 +6,8 @@
 
 #include "settings/GameSetting.h"
 #include "settings/HardwareInfo.h"
+#include "stage/render/RenderSystem.h"
+#include "stage/render/Screen.h"
 #include "stage/services/Device.h"
 #include "stage/time/App.h"
 #include "tests/support/DebuggerToLog.h"
@@ -162,6 +164,35 @@ TEST(GameSetting, TheResolutionIsCappedAtTheOrientationsHeight) {
   EXPECT_EQ(depth, std::vector<bool>{false});
   setting.SetDepthBuffer = nullptr;
   setting.enableDepth = true;
+}
+
+// A resolution change reaches the screen: the game sees the new size from the frame after the
+// next one and draws at it (the log line, read right after the request, shows the old size).
+TEST(GameSetting, AResolutionChangeResizesTheScreenAfterTheNextFrame) {
+  Stage::App app;
+  app.Module<Stage::RenderSystem>().UseNullBackend(
+      {.width = 1440, .height = 3040, .dpi = 480, .safeArea = {0, 0, 1440, 2880}});
+  auto& setting = GameSetting::Instance();
+  setting.CacheScreen();
+  setting.Init();
+  Testing::LogCapture log(Testing::LogCapture::Echo::Quiet);
+  setting._ChangeResolution(0.5f);
+  EXPECT_TRUE(log.Has("当前屏幕原始分辨率1440x3040--->ratio0.5"));
+  EXPECT_EQ(Stage::Screen::width(), 1440);
+  app.Step(1.0 / 30);
+  EXPECT_EQ(Stage::Screen::width(), 568);
+  EXPECT_EQ(Stage::Screen::height(), 1200);
+  EXPECT_NEAR(Stage::Screen::safeArea().height, 2880.0f * 1200 / 3040, 0.01f);
+  app.Step(1.0 / 30);
+  EXPECT_EQ(app.Module<Stage::RenderSystem>().lastFrame().width, 568);
+  EXPECT_EQ(app.Module<Stage::RenderSystem>().lastFrame().height, 1200);
+
+  // No size at all (a setting made before the screen was known) changes nothing.
+  setting.cachedScreenWidth = setting.cachedScreenHeight = 0;
+  setting._ChangeResolution(0.5f);
+  app.Step(1.0 / 30);
+  EXPECT_EQ(Stage::Screen::width(), 568);
+  EXPECT_TRUE(log.Has("a resolution needs a positive width and height"));
 }
 
 }  // namespace

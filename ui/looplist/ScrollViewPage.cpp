@@ -10,6 +10,7 @@ namespace PanelExtend::ScrollViewPage {
 
 void ScrollViewPage::Reflect(Stage::TypeBuilder<ScrollViewPage>& t) {
   t.Base<Stage::Behaviour>()
+      .Field("m_Scrollbar", &ScrollViewPage::m_Scrollbar)
       .Field("m_ScrollRect", &ScrollViewPage::m_ScrollRect)
       .Field("autoPlay", &ScrollViewPage::autoPlay)
       .Field("intervalTime", &ScrollViewPage::intervalTime)
@@ -28,12 +29,34 @@ float ScrollViewPage::PagePosition(int page) const {
 }
 
 float ScrollViewPage::barValue() const {
+  if (const Stage::Scrollbar* bar = m_Scrollbar.get()) return bar->value();
   const Stage::ScrollRect* area = m_ScrollRect.get();
   return area ? area->horizontalNormalizedPosition() : 0;
 }
 
 void ScrollViewPage::SetBarValue(float value) {
-  if (Stage::ScrollRect* area = m_ScrollRect.get()) area->setHorizontalNormalizedPosition(value);
+  if (Stage::Scrollbar* bar = m_Scrollbar.get())
+    bar->setValue(value);
+  else if (Stage::ScrollRect* area = m_ScrollRect.get())
+    area->setHorizontalNormalizedPosition(value);
+}
+
+void ScrollViewPage::Listen() {
+  StopListening();
+  if (Stage::Scrollbar* bar = m_Scrollbar.get()) {
+    listenedBar_ = m_Scrollbar;
+    listeningBar_ = bar->onValueChanged.Add([this](float v) { BarValueChanged(v); });
+  } else if (Stage::ScrollRect* area = m_ScrollRect.get()) {
+    listening_ = area->onValueChanged.Add([this](Stage::Vector2 v) { BarValueChanged(v.x); });
+  }
+}
+
+// The scroll area and the bar may outlive the carousel.
+void ScrollViewPage::StopListening() {
+  if (Stage::Scrollbar* bar = listenedBar_.get(); bar && listeningBar_) bar->onValueChanged.Remove(listeningBar_);
+  if (Stage::ScrollRect* area = m_ScrollRect.get(); area && listening_) area->onValueChanged.Remove(listening_);
+  listenedBar_.reset();
+  listeningBar_ = listening_ = 0;
 }
 
 // Scripts may leave the callback unset (or release the carousel) while the bar still moves.
@@ -57,10 +80,7 @@ void ScrollViewPage::Init(int maxPage, std::function<void(int)> onChanged, float
   OnChanged = std::move(onChanged);
   autoPlay = play;
   SetBarValue(PagePosition(currentPage));
-  if (Stage::ScrollRect* area = m_ScrollRect.get()) {
-    if (listening_) area->onValueChanged.Remove(listening_);
-    listening_ = area->onValueChanged.Add([this](Stage::Vector2 v) { BarValueChanged(v.x); });
-  }
+  Listen();
 }
 
 void ScrollViewPage::BarValueChanged(float value) {
@@ -101,11 +121,16 @@ void ScrollViewPage::Release() {
   startPage = currentPage = 1;
   OnChanged = nullptr;
   mNeedMove = false;
-  if (Stage::ScrollRect* area = m_ScrollRect.get()) {
+  // With a bar, only the carousel's own listener goes: the scroll area listens to the same
+  // bar to move the pages, and would no longer follow it after the next Init.
+  if (Stage::Scrollbar* bar = m_Scrollbar.get()) {
+    StopListening();
+    bar->onValueChanged.Invoke(0.0f);
+  } else if (Stage::ScrollRect* area = m_ScrollRect.get()) {
     area->onValueChanged.Clear();
     area->onValueChanged.Invoke({0, 0});
+    listening_ = 0;
   }
-  listening_ = 0;
 }
 
 void ScrollViewPage::OnPointerDown() {
@@ -145,11 +170,7 @@ void ScrollViewPage::OnPointerUp() {
   mMoveSpeed = 0;
 }
 
-// The scroll area may outlive the carousel.
-void ScrollViewPage::OnDestroy() {
-  if (Stage::ScrollRect* area = m_ScrollRect.get(); area && listening_) area->onValueChanged.Remove(listening_);
-  listening_ = 0;
-}
+void ScrollViewPage::OnDestroy() { StopListening(); }
 
 void ScrollViewPage::OnPointerDown(Stage::PointerEventData& /*event*/) { OnPointerDown(); }
 void ScrollViewPage::OnPointerUp(Stage::PointerEventData& /*event*/) { OnPointerUp(); }

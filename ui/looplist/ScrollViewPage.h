@@ -3,7 +3,8 @@
 // value from 0 (the first page) to 1 (the last), snapped to a page after a swipe and, when
 // asked, paged automatically back and forth: 1, 2, ..., last, ..., 2, 1, 2, ...
 //
-// The bar value is the scroll area's horizontal normalized position.
+// The bar value is the scroll bar's (the scroll area's horizontal bar, which moves the pages);
+// without a bar, the scroll area's horizontal normalized position.
 #include <functional>
 
 #include "stage/core/Behaviour.h"
@@ -11,6 +12,7 @@
 #include "stage/object/Ref.h"
 #include "stage/ui/PointerEvents.h"
 #include "stage/ui/ScrollRect.h"
+#include "stage/ui/Scrollbar.h"
 
 namespace PanelExtend::ScrollViewPage {
 
@@ -21,6 +23,7 @@ class ScrollViewPage : public Stage::Behaviour, public Stage::PointerDownReceive
 
   static constexpr float SMOOTH_TIME = 0.2f;
 
+  Stage::Ref<Stage::Scrollbar> m_Scrollbar;
   Stage::Ref<Stage::ScrollRect> m_ScrollRect;
   float mTargetValue = 0;
   bool mNeedMove = false;
@@ -55,6 +58,8 @@ class ScrollViewPage : public Stage::Behaviour, public Stage::PointerDownReceive
 
  private:
   void SetBarValue(float value);
+  void Listen();
+  void StopListening();
   void BarValueChanged(float value);
   void GlideTo(int page);
   void AutoMove(bool forward);
@@ -63,6 +68,9 @@ class ScrollViewPage : public Stage::Behaviour, public Stage::PointerDownReceive
   // Turns the automatic paging at the reference page (the first or the last).
   void TurnAt(int reference);
 
+  // The bar's value event, or the scroll area's without a bar.
+  Stage::Event<float>::Token listeningBar_ = 0;
+  Stage::Ref<Stage::Scrollbar> listenedBar_;
   Stage::Event<Stage::Vector2>::Token listening_ = 0;
 };
 

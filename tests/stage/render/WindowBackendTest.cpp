@@ -57,7 +57,14 @@ std::shared_ptr<DrawList> AllKinds(int w, int h, const std::shared_ptr<Texture2D
   label.text = "Level 12 内存低";
   label.fontSize = 22;
   label.alignment = TextAnchor::MiddleCenter;
+  label.caretIndex = 5;  // an input field's caret, before "12"
+  label.caretWidth = 2;
   list->items.push_back(label);
+  DrawItem emptyField = Quad(20, 200, 100, 40, {0, 0, 0, 1});
+  emptyField.kind = DrawKind::Text;  // a focused field with nothing typed shows only its caret
+  emptyField.fontSize = 22;
+  emptyField.caretIndex = 0;
+  list->items.push_back(emptyField);
   DrawItem clippedLabel = label;
   clippedLabel.screen = {Vector2{20, 320}, Vector2{20, 360}, Vector2{280, 360}, Vector2{280, 320}};
   clippedLabel.color = {1, 0.2f, 0.2f, 0.7f};

@@ -1,9 +1,13 @@
 // Input fields focused by taps and edited with the keyboard queue, on the manual clock.
 #include "UiFixture.h"
 #include "stage/core/Destroy.h"
+#include "stage/render/GlyphCache.h"
+#include "stage/render/Png.h"
+#include "stage/render/TextLayout.h"
 #include "stage/time/Time.h"
 #include "stage/ui/InputField.h"
 #include "stage/ui/Utf8.h"
+#include "tests/support/TempDir.h"
 
 using namespace UiTest;
 
@@ -176,6 +180,58 @@ TEST_F(InputFieldTest, TheCaretBlinksOnTheUnscaledClockAndRestartsOnEachEdit) {
   EXPECT_FALSE(field.isFocused());
   Tap(200, 130);
   EXPECT_FALSE(field.isFocused());
+}
+
+// The caret is drawn by the back end into the picture: a bar of the text's colour, as tall as
+// the line, before the caret's character; it blinks on the manual clock and goes with the focus.
+TEST_F(InputFieldTest, TheCaretIsDrawnWhereItStandsAndBlinks) {
+  Text& label = *field.textComponent;
+  label.fontSize = 28;
+  label.color = Color::black();  // on the light box
+  field.caretWidth = 2;
+  field.caretBlinkRate = 1;
+  GlyphCache glyphs;
+  const int lineHeight = glyphs.Metrics(28).lineHeight;
+  const int top = 160;  // the label's top edge on screen
+  const Color ink = label.color;
+  // Every pixel of the line's height in column x shows the text's colour.
+  auto barAt = [&](const RgbaImage& image, int x) {
+    for (int y = top - lineHeight; y < top; ++y) {
+      const Color c = image.ColorAt(x, y);
+      if (std::fabs(c.r - ink.r) > 0.01f || std::fabs(c.g - ink.g) > 0.01f || std::fabs(c.b - ink.b) > 0.01f)
+        return false;
+    }
+    return true;
+  };
+  auto column = [&](std::string_view before) { return 100 + static_cast<int>(MeasureText(glyphs, before, 28).x); };
+
+  Tap(200, 130);
+  RgbaImage image = screen.Capture();
+  EXPECT_TRUE(barAt(image, column(""))) << "an empty field shows its caret where the text begins";
+  Type("Lin");
+  image = screen.Capture();
+  EXPECT_TRUE(barAt(image, column("Lin")));
+  EXPECT_TRUE(barAt(image, column("Lin") + 1));
+  EXPECT_FALSE(barAt(image, column("Lin") + 2)) << "two pixels wide";
+  {
+    Testing::TempDir dir;
+    EXPECT_EQ(WritePng(image, dir / "caret.png"), "");
+  }
+  Press(KeyCode::LeftArrow);
+  image = screen.Capture();
+  EXPECT_TRUE(barAt(image, column("Li")));
+  EXPECT_FALSE(barAt(image, column("Lin")));
+
+  // Shown for the first half of each second after the last edit or move, on the unscaled clock.
+  Time::setTimeScale(0);
+  app.Step(0.55);
+  EXPECT_FALSE(barAt(screen.Capture(), column("Li")));
+  EXPECT_EQ(screen.lastFrame().Find("NameText")->caretIndex, -1);
+  app.Step(0.5);
+  EXPECT_TRUE(barAt(screen.Capture(), column("Li")));
+  Time::setTimeScale(1);
+  Press(KeyCode::Return);  // the edit ends: no caret
+  EXPECT_FALSE(barAt(screen.Capture(), column("Li")));
 }
 
 }  // namespace

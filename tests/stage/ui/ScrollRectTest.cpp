@@ -4,6 +4,7 @@
 
 #include "UiFixture.h"
 #include "stage/core/Instantiate.h"
+#include "stage/ui/Scrollbar.h"
 
 using namespace UiTest;
 
@@ -188,6 +189,90 @@ TEST_F(ScrollRectTest, ACopyKeepsItsSettingsAndScrollsItsOwnContent) {
   ASSERT_NE(copied->content.get(), nullptr);
   EXPECT_NE(copied->content.get(), content);
   EXPECT_EQ(copied->content.get(), copy.transform().Find("Content"));
+}
+
+// A vertical bar beside the area: a 40 x 400 track at (520, 100) whose handle fills the sliding
+// area between its anchors.
+struct ScrollbarLinkTest : ScrollRectTest {
+  RectTransform* handle = nullptr;  // set while the bar is made
+  Scrollbar& bar = MakeBar();
+
+  Scrollbar& MakeBar() {
+    Image& track = Make("Bar", scroll->transform().parent()->transform(), {520, 100}, {40, 400});
+    auto& made = track.sceneObject().AddComponent<Scrollbar>();
+    auto& area = SceneObject::Create("SlidingArea", track.transform()).AddComponent<RectTransform>();
+    area.setAnchorMin({0, 0});
+    area.setAnchorMax({1, 1});
+    area.setSizeDelta({0, 0});
+    Image& knob = Make("Handle", area, {0, 0}, {0, 0});
+    knob.rectTransform()->setAnchorMax({1, 1});
+    handle = knob.rectTransform();
+    made.handleRect = Ref<RectTransform>(*handle);
+    made.direction = SlideDirection::BottomToTop;
+    return made;
+  }
+};
+
+TEST_F(ScrollbarLinkTest, TheBarFollowsTheContentAndMovesIt) {
+  scroll->inertia = false;
+  scroll->verticalScrollbar = Ref<Scrollbar>(bar);
+  app.Step(kFrame);
+  // The viewport shows a third of the column, from its top.
+  EXPECT_NEAR(bar.size(), 1.0f / 3, 1e-4f);
+  EXPECT_FLOAT_EQ(bar.value(), 1);
+  EXPECT_NEAR(handle->anchorMin().y, 2.0f / 3, 1e-4f);
+
+  DragBy(100, {100, 100, 100, 100});  // the column up by 400 units: its middle shows
+  EXPECT_NEAR(y(), 400, 0.01f);
+  EXPECT_NEAR(bar.value(), 0.5f, 1e-4f);
+
+  bar.setValue(0);  // the bar moves the column: its bottom shows
+  EXPECT_NEAR(y(), 800, 0.01f);
+  // Dragging the handle (now 0 to 1/3 of the track, y 100 to 233) to the top shows the top.
+  input.Press(540, 150);
+  app.Step(kFrame);
+  input.Move(540, 700);
+  app.Step(kFrame);
+  input.Release(540, 700);
+  app.Step(kFrame);
+  EXPECT_NEAR(y(), 0, 0.01f);
+  EXPECT_FLOAT_EQ(bar.value(), 1);
+
+  // Pulled past the top edge, the handle shrinks by what is pulled over.
+  DragBy(300, {-100, -100}, false);
+  EXPECT_NEAR(bar.size(), (400 - 86.27f) / 1200, 1e-3f);
+  EXPECT_FLOAT_EQ(bar.value(), 1);
+  input.Release(300, 120);
+  app.RunFor(1);
+  EXPECT_NEAR(bar.size(), 1.0f / 3, 1e-3f);
+
+  // Unlinked, the bar moves nothing.
+  scroll->verticalScrollbar = nullptr;
+  app.Step(kFrame);
+  const float before = y();
+  bar.setValue(0);
+  EXPECT_EQ(y(), before);
+}
+
+TEST_F(ScrollbarLinkTest, AnAutoHidingBarShowsOnlyWhileTheContentOverflows) {
+  struct Case {
+    ScrollRect::ScrollbarVisibility visibility;
+    float height;
+    bool shown;
+  };
+  const Case cases[] = {{ScrollRect::ScrollbarVisibility::Permanent, 300, true},
+                        {ScrollRect::ScrollbarVisibility::AutoHide, 300, false},
+                        {ScrollRect::ScrollbarVisibility::AutoHide, 1200, true},
+                        {ScrollRect::ScrollbarVisibility::AutoHide, 400, false}};
+  scroll->verticalScrollbar = Ref<Scrollbar>(bar);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    scroll->verticalScrollbarVisibility = c.visibility;
+    content->setSizeDelta({400, c.height});
+    app.Step(kFrame);
+    EXPECT_EQ(bar.sceneObject().activeSelf(), c.shown);
+    EXPECT_NEAR(bar.size(), std::min(1.0f, 400 / c.height), 1e-4f);
+  }
 }
 
 }  // namespace

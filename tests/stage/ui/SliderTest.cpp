@@ -1,4 +1,6 @@
 // Sliders and scroll bars, pressed and dragged through the event system.
+#include <algorithm>
+
 #include "UiFixture.h"
 #include "stage/scene/ObjectFile.h"
 #include "stage/ui/Scrollbar.h"
@@ -120,6 +122,38 @@ TEST_F(SliderTest, ATemplateMayGiveTheValueBeforeItsRange) {
   EXPECT_EQ(slider->value(), 2);
 }
 
+// A slider turns the drag threshold off for its press, and the event system keeps what it
+// set: a move of a few pixels, well under the threshold, moves the handle at once. The next
+// press on something else that drags waits for the threshold again.
+TEST_F(SliderTest, AMoveUnderTheDragThresholdMovesTheHandle) {
+  Slider& slider = MakeSlider(SlideDirection::LeftToRight);
+  slider.setValue(0.5f);  // the handle's centre at x = 300
+  app.Step(1.0 / 30);
+  values.clear();
+  input.Press(300, 120);
+  app.Step(1.0 / 30);
+  input.Move(304, 120);  // 4 px of the 10 a drag needs
+  app.Step(1.0 / 30);
+  EXPECT_NEAR(slider.value(), 0.51f, 1e-4f);
+  input.Release(304, 120);
+  app.Step(1.0 / 30);
+  EXPECT_EQ(values.size(), 1u);
+
+  Image& pad = Make("Pad", canvas.transform(), {100, 300}, {200, 200});
+  pad.sceneObject().AddComponent<PointerRecorder>();
+  Journal().clear();
+  input.Press(200, 400);
+  app.Step(1.0 / 30);
+  input.Move(204, 400);
+  app.Step(1.0 / 30);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "Pad:begin-drag"), 0);
+  input.Move(215, 400);
+  app.Step(1.0 / 30);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "Pad:begin-drag"), 1);
+  input.Release(215, 400);
+  app.Step(1.0 / 30);
+}
+
 struct ScrollbarTest : SliderTest {
   RectTransform* handle = nullptr;  // set while the bar is made
   Scrollbar& bar;
@@ -158,6 +192,16 @@ TEST_F(ScrollbarTest, DraggingTheHandleMovesItWithThePointer) {
   app.Step(1.0 / 30);
   EXPECT_FLOAT_EQ(bar.value(), 1);
   EXPECT_FLOAT_EQ(handle->anchorMax().y, 1);
+}
+
+TEST_F(ScrollbarTest, AMoveUnderTheDragThresholdMovesTheHandle) {
+  input.Press(120, 140);  // on the handle
+  app.Step(1.0 / 30);
+  input.Move(120, 148);  // 8 px of the 320 the handle travels
+  app.Step(1.0 / 30);
+  EXPECT_NEAR(bar.value(), 0.025f, 1e-4f);
+  input.Release(120, 148);
+  app.Step(1.0 / 30);
 }
 
 TEST_F(ScrollbarTest, PressingTheTrackPagesTowardsThePointerWhileHeld) {

@@ -1,6 +1,7 @@
 #include "ui/looplist/ScrollViewPage.h"
 
 #include "stage/core/Destroy.h"
+#include "stage/ui/Scrollbar.h"
 #include "tests/stage/ui/UiFixture.h"
 
 namespace {
@@ -131,6 +132,51 @@ TEST_F(ScrollViewPageTest, ACarouselDestroyedBeforeItsScrollAreaStopsListening) 
   EXPECT_TRUE(area->onValueChanged.empty());
   area->setHorizontalNormalizedPosition(1);
   app.Step(kFrame);  // the scroll area reports to no one
+}
+
+// The template's way: a horizontal scroll bar under the window is the scroll area's bar and the
+// carousel's; the bar's value places the pages.
+struct ScrollViewPageBarTest : ScrollViewPageTest {
+  Scrollbar* bar = nullptr;
+  ScrollViewPageBarTest() {
+    Canvas& canvas = *area->sceneObject().parent()->GetComponent<Canvas>();
+    Image& track = Make("Bar", canvas.transform(), {100, 450}, {300, 30});
+    bar = &track.sceneObject().AddComponent<Scrollbar>();
+    Image& knob = Make("Handle", track.transform(), {0, 0}, {0, 0});
+    knob.rectTransform()->setAnchorMax({1, 1});
+    bar->handleRect = Ref<RectTransform>(*knob.rectTransform());
+    area->horizontalScrollbar = Ref<Scrollbar>(*bar);
+    pages->m_Scrollbar = Ref<Scrollbar>(*bar);
+    app.Step(kFrame);
+  }
+};
+
+TEST_F(ScrollViewPageBarTest, TheBarPagesTheStripAndStillDoesAfterARelease) {
+  pages->Init(
+      3, [this](int p) { Note(p); }, 1, true);
+  app.RunFor(2.9);  // two intervals: page 3, its glide ended
+  ASSERT_GE(changed.size(), 2u);
+  EXPECT_EQ(std::vector<int>(changed.end() - 2, changed.end()), (std::vector<int>{2, 3}));
+  EXPECT_EQ(pages->currentPage, 3);
+  EXPECT_NEAR(bar->value(), 1, 0.001f);
+  EXPECT_NEAR(strip->anchoredPosition().x, -600, 0.5f);
+  EXPECT_NEAR(bar->size(), 1.0f / 3, 0.001f);
+
+  pages->Release();
+  app.Step(kFrame);
+  EXPECT_EQ(strip->sizeDelta().x, 300);
+  EXPECT_NEAR(strip->anchoredPosition().x, 0, 0.5f);
+  changed.clear();
+  bar->setValue(0.5f);
+  EXPECT_TRUE(changed.empty()) << "the released carousel no longer hears the bar";
+
+  // Set up again, the bar still moves the strip: the release left the scroll area's link.
+  pages->Init(
+      3, [this](int p) { Note(p); }, 1, false);
+  app.Step(kFrame);
+  bar->setValue(1);
+  EXPECT_NEAR(strip->anchoredPosition().x, -600, 0.5f);
+  EXPECT_EQ(changed.back(), 3);
 }
 
 }  // namespace
