@@ -222,13 +222,15 @@ void SceneObject::RefreshActive() {
   if (nowActive == activeInHierarchy_) return;  // so is every object below
   activeInHierarchy_ = nowActive;
   std::uint32_t shape = shape_;
-  for (std::size_t i = 0; i < components_.size(); ++i) {
+  // The shape is asked before the end is: a removal may have shortened the list.
+  for (std::size_t i = 0;; ++i) {
     if (activeInHierarchy_ != nowActive) return;  // a callback flipped it back
     if (shape_ != shape) {
       RefreshComponentsByHandle(nowActive);
       if (activeInHierarchy_ != nowActive) return;
       break;
     }
+    if (i >= components_.size()) break;
     Component& c = *components_[i];
     if (!c.behaviour_ || !c.IsAlive()) continue;
     auto& b = static_cast<Behaviour&>(c);
@@ -238,8 +240,9 @@ void SceneObject::RefreshActive() {
       GoDormant(b);
   }
   shape = shape_;
-  for (std::size_t i = 0; i < children_.size(); ++i) {
+  for (std::size_t i = 0;; ++i) {
     if (shape_ != shape) return RefreshChildrenByHandle();
+    if (i >= children_.size()) break;
     children_[i]->RefreshActive();
   }
 }

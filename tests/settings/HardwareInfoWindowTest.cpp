@@ -2,6 +2,9 @@
 // when the game runs in a window (under a virtual display here), the rasteriser's headless.
 #include <SDL.h>
 
+#include <cstdio>
+#include <string>
+
 #include "settings/HardwareInfo.h"
 #include "stage/render/RenderSystem.h"
 #include "stage/render/Screen.h"
@@ -21,8 +24,10 @@ TEST_F(HardwareInfoWindowTest, TheWindowsRendererGivesTheGraphicsFigures) {
   EXPECT_EQ(headless.gpuDeviceType, "Null");
   EXPECT_EQ(headless.maxTextureSize, 16384);
 
-  auto window = OpenWindow(360, 640);
-  ASSERT_TRUE(window);
+  // The accelerated renderer where the display has one (Mesa's under the virtual display).
+  std::string error;
+  auto window = Stage::SdlWindow::Open({.width = 360, .height = 640}, error);
+  ASSERT_TRUE(window) << error;
   SDL_RendererInfo info;
   ASSERT_EQ(SDL_GetRendererInfo(window->renderer(), &info), 0) << SDL_GetError();
   auto& backend = static_cast<Stage::SdlRenderBackend&>(
@@ -37,6 +42,8 @@ TEST_F(HardwareInfoWindowTest, TheWindowsRendererGivesTheGraphicsFigures) {
   EXPECT_EQ(backend.figures().renderTargets, (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0);
   EXPECT_EQ(windowed.processorCount, headless.processorCount);
   EXPECT_EQ(windowed.systemMemory, headless.systemMemory);
+  std::printf("renderer %s: largest texture %d, accelerated %d\n", info.name, windowed.maxTextureSize,
+              backend.figures().accelerated ? 1 : 0);
 }
 
 // A lower resolution in the window: the game's screen shrinks, the frame is drawn at it, and the

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "Recorder.h"
 #include "stage/core/Destroy.h"
 #include "stage/core/RectTransform.h"
@@ -11,6 +14,15 @@ using StageTest::Journal;
 using StageTest::Recorder;
 
 namespace {
+
+// Runs a piece of code from its OnEnable, once.
+struct Meddler : Behaviour {
+  static constexpr const char* kTypeName = "Test.Meddler";
+  std::function<void()> meddle;
+  void OnEnable() override {
+    if (auto run = std::move(meddle)) run();
+  }
+};
 
 struct HierarchyTest : ::testing::Test {
   Journal journal;
@@ -276,6 +288,64 @@ TEST_F(HierarchyTest, AdditiveLoadAndUnload) {
   auto last = app.scenes().UnloadScene(app.scenes().activeScene());
   app.Step(0.02);
   EXPECT_FALSE(last->error.empty());
+}
+
+// Activating a tree whose callbacks destroy, add or move components and children under the
+// walk: everything still there is enabled exactly once, what was destroyed first never.
+TEST_F(HierarchyTest, ActivationReachesEverythingOnceWhateverItsCallbacksChange) {
+  struct Case {
+    const char* what;
+    // Given the parent P (recorders R1 and R2 with the meddler between them, or the meddler on
+    // C1; children C1, C2, C3, each with a recorder) and another active root: what it does.
+    const char* on;
+    std::function<void(SceneObject& p, SceneObject& other)> meddle;
+    std::vector<std::string> enabled;  // OnEnable calls, sorted
+  };
+  auto child = [](SceneObject& p, int i) -> SceneObject& { return p.transform().GetChild(i).sceneObject(); };
+  const Case cases[] = {
+      {"destroys the component before it",
+       "P",
+       [](SceneObject& p, SceneObject&) { DestroyImmediate(*p.GetComponent<Recorder>()); },
+       {"C1.OnEnable", "C2.OnEnable", "C3.OnEnable", "P.R1.OnEnable", "P.R2.OnEnable"}},
+      {"moves the last child first",
+       "C1",
+       [&](SceneObject& p, SceneObject&) { child(p, 2).transform().SetAsFirstSibling(); },
+       {"C1.OnEnable", "C2.OnEnable", "C3.OnEnable", "P.R1.OnEnable", "P.R2.OnEnable"}},
+      {"moves the next child to another root",
+       "C1",
+       [&](SceneObject& p, SceneObject& other) { child(p, 1).transform().SetParent(&other.transform()); },
+       {"C1.OnEnable", "C2.OnEnable", "C3.OnEnable", "P.R1.OnEnable", "P.R2.OnEnable"}},
+      {"destroys the next child",
+       "C1",
+       [&](SceneObject& p, SceneObject&) { DestroyImmediate(child(p, 1)); },
+       {"C1.OnEnable", "C3.OnEnable", "P.R1.OnEnable", "P.R2.OnEnable"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    journal.Clear();
+    auto& other = SceneObject::Create("Other");
+    auto& p = SceneObject::Create("P");
+    p.SetActive(false);
+    auto add = [&](SceneObject& o, const std::string& who) {
+      auto& r = o.AddComponent<Recorder>();
+      r.journal = &journal;
+      r.who = who;
+    };
+    const bool onParent = std::string(c.on) == "P";
+    add(p, "P.R1");
+    if (onParent) p.AddComponent<Meddler>().meddle = [&] { c.meddle(p, other); };
+    add(p, "P.R2");
+    for (const char* name : {"C1", "C2", "C3"}) add(SceneObject::Create(name, p.transform()), name);
+    if (!onParent) child(p, 0).AddComponent<Meddler>().meddle = [&] { c.meddle(p, other); };
+    p.SetActive(true);
+    std::vector<std::string> enabled;
+    for (const auto& line : journal.lines)
+      if (line.ends_with(".OnEnable")) enabled.push_back(line);
+    std::sort(enabled.begin(), enabled.end());
+    EXPECT_EQ(enabled, c.enabled);
+    DestroyImmediate(p);
+    DestroyImmediate(other);
+  }
 }
 
 }  // namespace
