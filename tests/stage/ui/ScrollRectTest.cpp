@@ -246,6 +246,13 @@ TEST_F(ScrollbarLinkTest, TheBarFollowsTheContentAndMovesIt) {
   app.RunFor(1);
   EXPECT_NEAR(bar.size(), 1.0f / 3, 1e-3f);
 
+  // Pulled past the bottom in one move, the bar drops to 0 and leaves the content stretched.
+  DragBy(100, {1000}, false);
+  EXPECT_NEAR(y(), 800 + 86.27f, 0.05f);
+  EXPECT_FLOAT_EQ(bar.value(), 0);
+  input.Release(300, 1120);
+  app.RunFor(1);
+
   // Unlinked, the bar moves nothing.
   scroll->verticalScrollbar = nullptr;
   app.Step(kFrame);

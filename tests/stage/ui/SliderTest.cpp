@@ -130,27 +130,30 @@ TEST_F(SliderTest, AMoveUnderTheDragThresholdMovesTheHandle) {
   slider.setValue(0.5f);  // the handle's centre at x = 300
   app.Step(1.0 / 30);
   values.clear();
-  input.Press(300, 120);
+  // The mouse: its record stays from press to press.
+  input.MouseDown(300, 120);
   app.Step(1.0 / 30);
-  input.Move(304, 120);  // 4 px of the 10 a drag needs
+  input.MouseMove(304, 120);  // 4 px of the 10 a drag needs
   app.Step(1.0 / 30);
   EXPECT_NEAR(slider.value(), 0.51f, 1e-4f);
-  input.Release(304, 120);
+  input.MouseUp(304, 120);
   app.Step(1.0 / 30);
   EXPECT_EQ(values.size(), 1u);
 
   Image& pad = Make("Pad", canvas.transform(), {100, 300}, {200, 200});
   pad.sceneObject().AddComponent<PointerRecorder>();
   Journal().clear();
-  input.Press(200, 400);
+  input.MouseMove(200, 400);
   app.Step(1.0 / 30);
-  input.Move(204, 400);
+  input.MouseDown(200, 400);
+  app.Step(1.0 / 30);
+  input.MouseMove(204, 400);
   app.Step(1.0 / 30);
   EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "Pad:begin-drag"), 0);
-  input.Move(215, 400);
+  input.MouseMove(215, 400);
   app.Step(1.0 / 30);
   EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "Pad:begin-drag"), 1);
-  input.Release(215, 400);
+  input.MouseUp(215, 400);
   app.Step(1.0 / 30);
 }
 
