@@ -106,53 +106,32 @@ struct Codec<std::string> {
 };
 
 // Math values map to their own alternatives, each with its kind and its name.
+struct MathValueInfo {
+  ValueKind kind = ValueKind::Struct;
+  const char* name = nullptr;  // none: not a math value
+};
 template <class T>
-struct MathValue;
+inline constexpr MathValueInfo kMathValue{};
 template <>
-struct MathValue<Vector2> {
-  static constexpr ValueKind kind = ValueKind::Vector2;
-  static constexpr const char* name = "Vector2";
-  static constexpr const char* expected = "a Vector2";
-};
+inline constexpr MathValueInfo kMathValue<Vector2>{ValueKind::Vector2, "Vector2"};
 template <>
-struct MathValue<Vector3> {
-  static constexpr ValueKind kind = ValueKind::Vector3;
-  static constexpr const char* name = "Vector3";
-  static constexpr const char* expected = "a Vector3";
-};
+inline constexpr MathValueInfo kMathValue<Vector3>{ValueKind::Vector3, "Vector3"};
 template <>
-struct MathValue<Vector4> {
-  static constexpr ValueKind kind = ValueKind::Vector4;
-  static constexpr const char* name = "Vector4";
-  static constexpr const char* expected = "a Vector4";
-};
+inline constexpr MathValueInfo kMathValue<Vector4>{ValueKind::Vector4, "Vector4"};
 template <>
-struct MathValue<Quaternion> {
-  static constexpr ValueKind kind = ValueKind::Quaternion;
-  static constexpr const char* name = "Quaternion";
-  static constexpr const char* expected = "a Quaternion";
-};
+inline constexpr MathValueInfo kMathValue<Quaternion>{ValueKind::Quaternion, "Quaternion"};
 template <>
-struct MathValue<Color> {
-  static constexpr ValueKind kind = ValueKind::Color;
-  static constexpr const char* name = "Color";
-  static constexpr const char* expected = "a Color";
-};
+inline constexpr MathValueInfo kMathValue<Color>{ValueKind::Color, "Color"};
 template <>
-struct MathValue<Rect> {
-  static constexpr ValueKind kind = ValueKind::Rect;
-  static constexpr const char* name = "Rect";
-  static constexpr const char* expected = "a Rect";
-};
+inline constexpr MathValueInfo kMathValue<Rect>{ValueKind::Rect, "Rect"};
 
 template <class T>
-requires requires { MathValue<T>::kind; }
-struct Codec<T> {
-  static const ValueType& Type() { return detail::SimpleType<T>(MathValue<T>::kind, MathValue<T>::name); }
+requires(kMathValue<T>.name != nullptr) struct Codec<T> {
+  static const ValueType& Type() { return detail::SimpleType<T>(kMathValue<T>.kind, kMathValue<T>.name); }
   static Value To(const T& v) { return v; }
   static std::string From(const Value& v, T& out) {
     if (const auto* p = v.Get<T>()) return out = *p, std::string{};
-    return detail::Expected(MathValue<T>::expected, v);
+    return detail::Expected(("a " + std::string(kMathValue<T>.name)).c_str(), v);
   }
 };
 
