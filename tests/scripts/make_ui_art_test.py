@@ -99,6 +99,17 @@ class MakeUiArtTest(unittest.TestCase):
                     # Stretched upwards, the outline must not change: rounded corners stay in the border.
                     self.assertEqual(len({rows[y][x][3] for y in middle_rows}), 1, f"column {x}")
 
+                def plain_from(row, step):
+                    # How far the row's middle colour reaches into its side border.
+                    x = left if step < 0 else width - right - 1
+                    while 0 <= x + step < width and row[x + step] == row[x]:
+                        x += step
+                    return x
+
+                # Inner rounded corners (a face on its lip, a well in its frame) stay in the border too.
+                self.assertEqual(len({plain_from(rows[y], -1) for y in middle_rows}), 1)
+                self.assertEqual(len({plain_from(rows[y], 1) for y in middle_rows}), 1)
+
     def test_icons_are_whole_and_soft_edged(self):
         icons = [s["name"] for s in self.atlas["sprites"] if s["name"].startswith("icon_")]
         self.assertIn("icon_star_slot", icons)
