@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "script/ScriptBindings.h"
+#include "script/bridge/BridgeBindings.h"
 #include "stage/lua/Function.h"
 #include "stage/lua/Modules.h"
 #include "stage/lua/State.h"
@@ -175,6 +176,7 @@ int Run(const std::vector<std::string>& argv) {
   }
   // The game's state: system classes bound first, then the state and its built-in modules.
   scriptExt::BindScriptClasses();
+  LuaBridge::BindLuaUtility();
   Stage::Lua::State state;
   if (!state.IsOpen()) {
     std::fprintf(stderr, "luahost: %s\n", state.lastError().c_str());

@@ -9,6 +9,7 @@
 #include "apps/player/StopSignals.h"
 #include "framework/bootstrap/BootstrapTypes.h"
 #include "script/ScriptBindings.h"
+#include "script/bridge/BridgeBindings.h"
 #include "sound/SoundManager.h"
 #include "stage/audio/AudioSystem.h"
 #include "stage/log/Log.h"
@@ -35,6 +36,7 @@ void RegisterTypes() {
   Game::RegisterBootstrapTypes();
   Game::RegisterUpdaterTypes();
   scriptExt::BindScriptClasses();
+  LuaBridge::BindLuaUtility();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "stage/anim/Animation.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "stage/core/SceneObject.h"
 #include "stage/log/Log.h"
@@ -14,7 +16,31 @@ void Animation::Reflect(TypeBuilder<Animation>& t) {
       .Field("clips", &Animation::clips)
       .Field("playAutomatically", &Animation::playAutomatically)
       .Field("wrapMode", &Animation::wrapMode)
-      .Field("unscaledTime", &Animation::unscaledTime);
+      .Field("unscaledTime", &Animation::unscaledTime)
+      // What scripts do with it: without a name, the default clip (Play) or every state.
+      .Method("Play",
+              [](Animation& self, std::optional<std::string> name) { return name ? self.Play(*name) : self.Play(); })
+      .Method("PlayQueued", [](Animation& self, std::string_view name) { return self.PlayQueued(name); })
+      .Method("Stop",
+              [](Animation& self, std::optional<std::string> name) {
+                if (name)
+                  self.Stop(*name);
+                else
+                  self.Stop();
+              })
+      .Method("Rewind",
+              [](Animation& self, std::optional<std::string> name) {
+                if (name)
+                  self.Rewind(*name);
+                else
+                  self.Rewind();
+              })
+      .Method("Sample", &Animation::Sample)
+      .Method("IsPlaying",
+              [](Animation& self, std::optional<std::string> name) {
+                return name ? self.IsPlaying(*name) : self.isPlaying();
+              })
+      .Method("GetClipCount", &Animation::GetClipCount);
 }
 
 void Animation::EnsureStates() {

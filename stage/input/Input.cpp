@@ -11,7 +11,28 @@ Input::Input(App& app) : app_(app) {
 
 Input::~Input() { app_.RemoveHook(hook_); }
 
-void Input::Queue(PointerInput event) { queued_.push_back(event); }
+void Input::Queue(PointerInput event) {
+  if (event.kind == PointerKind::Touch) {
+    const int id = event.pointerId;
+    const bool lifted = event.action == PointerAction::Release || event.action == PointerAction::Cancel;
+    if (event.action == PointerAction::Press) {
+      std::erase(ignored_, id);
+      const bool another = std::any_of(touching_.begin(), touching_.end(), [id](int held) { return held != id; });
+      if (std::find(touching_.begin(), touching_.end(), id) == touching_.end()) touching_.push_back(id);
+      if (!multiTouchEnabled && another) {
+        if (std::find(ignored_.begin(), ignored_.end(), id) == ignored_.end()) ignored_.push_back(id);
+        return;
+      }
+    } else if (lifted) {
+      std::erase(touching_, id);
+    }
+    if (std::find(ignored_.begin(), ignored_.end(), id) != ignored_.end()) {
+      if (lifted) std::erase(ignored_, id);
+      return;
+    }
+  }
+  queued_.push_back(event);
+}
 
 void Input::Press(float x, float y, int pointerId) {
   Queue({PointerAction::Press, PointerKind::Touch, pointerId, {x, y}});

@@ -80,6 +80,9 @@ class Input final : public AppModule {
   // The wheel turns where the mouse is (positive y away from the user, x to the right).
   void MouseScroll(float dx, float dy);
   void Queue(PointerInput event);
+  // Off: a finger that touches down while another one is held is not read, nor are its moves
+  // and its lift; one finger at a time, as phones do with multi-touch switched off.
+  bool multiTouchEnabled = true;
   // Called at the start of each frame's input, before the queued events are handed out: a
   // window's event pump or a replay queues the frame's events there. Null removes it.
   void SetFeed(std::function<void()> feed) { feed_ = std::move(feed); }
@@ -120,6 +123,8 @@ class Input final : public AppModule {
   App& app_;
   App::HookId hook_ = 0;
   std::vector<PointerInput> queued_;
+  std::vector<int> touching_;  // fingers down as queued, read or not
+  std::vector<int> ignored_;   // fingers left unread while multi-touch is off
   std::vector<PointerInput> frameEvents_;
   std::vector<PointerState> pointers_;
   Vector2 lastPosition_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "stage/anim/Animation.h"
 #include "stage/anim/Animator.h"
 #include "stage/core/SceneObject.h"
 #include "stage/core/Transform.h"
@@ -60,6 +61,47 @@ TEST(AnimatorScriptTest, ScriptsPlayStatesByNameOrHashAndReadTheCurrentState) {
   app.Step(0);
   EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo().IsName("Normal"));
   EXPECT_FLOAT_EQ(object.transform().localPosition().x, 10);
+}
+
+// The clip-list animation describes its script methods in its own registry entry.
+TEST(AnimatorScriptTest, ScriptsPlayStopAndRewindTheClipsOfAClipListAnimation) {
+  const ::Testing::LogCapture log(::Testing::LogCapture::Echo::Quiet);
+  App app;
+  Lua::State lua;
+  auto& object = SceneObject::Create("Coin");
+  object.SetActive(false);
+  auto& animation = object.AddComponent<Animation>();
+  animation.playAutomatically = false;
+  animation.clip = Slide("spin", 1);
+  animation.clips = {Slide("drop", 2)};
+  object.SetActive(true);
+  lua.SetGlobal("animation", &animation);
+
+  ASSERT_TRUE(lua.Run(R"(
+    assert(animation:GetClipCount() == 2 and not animation:IsPlaying())
+    assert(animation:Play("drop") and animation:IsPlaying("drop") and not animation:IsPlaying("spin"))
+    assert(not animation:Play("none"), "an unknown clip does not play")
+    assert(animation:PlayQueued("spin"))
+  )",
+                      "test"))
+      << lua.lastError();
+  app.Step(0.5);
+  EXPECT_FLOAT_EQ(object.transform().localPosition().x, 5);
+  ASSERT_TRUE(lua.Run("animation:Stop('drop')", "test")) << lua.lastError();
+  app.Step(0);
+  ASSERT_TRUE(lua.Run(R"(
+    assert(animation:IsPlaying("spin"), "the queued clip starts once nothing else plays")
+    animation:Stop()
+    assert(not animation:IsPlaying())
+    assert(animation:Play())
+  )",
+                      "test"))
+      << lua.lastError();
+  app.Step(0.5);
+  EXPECT_FLOAT_EQ(object.transform().localPosition().x, 5);
+  ASSERT_TRUE(lua.Run("animation:Rewind(); animation:Sample()", "test")) << lua.lastError();
+  EXPECT_FLOAT_EQ(object.transform().localPosition().x, 0);
+  EXPECT_TRUE(animation.IsPlaying("spin"));
 }
 
 }  // namespace

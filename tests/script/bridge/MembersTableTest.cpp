@@ -1,0 +1,529 @@
+// Every bridge member that takes a component, called from Lua with the right component, with
+// one of the wrong kind and with none: what it does, and the log lines each check style writes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "script/LuaInjector.h"
+#include "script/LuaInjectorPoolInfo.h"
+#include "script/ScriptBindings.h"
+#include "script/bridge/BridgeBindings.h"
+#include "stage/anim/Animation.h"
+#include "stage/anim/AnimationClip.h"
+#include "stage/assets/Material.h"
+#include "stage/lua/State.h"
+#include "stage/ui/Button.h"
+#include "stage/ui/CanvasGroup.h"
+#include "stage/ui/InputField.h"
+#include "stage/ui/LayoutRebuilder.h"
+#include "stage/ui/Scrollbar.h"
+#include "stage/ui/Slider.h"
+#include "stage/ui/Text.h"
+#include "stage/ui/Toggle.h"
+#include "tests/support/LogCapture.h"
+#include "tests/ui/looplist/LoopListFixture.h"
+#include "ui/anim/LegacyAnimation.h"
+#include "ui/looplist/LoopListTypes.h"
+#include "ui/uiext/ButtonPro.h"
+#include "ui/uiext/HoleMaskImg.h"
+#include "ui/uiext/MaskSlider.h"
+#include "ui/uiext/ScrollBarEx.h"
+#include "ui/uiext/ToggleBtnGroup.h"
+#include "ui/uiext/UIExtTypes.h"
+
+namespace BridgeTest {
+namespace {
+
+using namespace Stage;
+using LoopListTest::kFrame;
+using LoopListTest::LoopListFixture;
+
+constexpr const char* kNull = "传入的组件为空！";
+
+// A component of no kind any member wants.
+class Marker final : public Component {
+ public:
+  static constexpr const char* kTypeName = "BridgeTest.Marker";
+};
+
+enum class Style { Guarded, Silent, LookUp };
+
+struct Env;
+// The right component of a row, made afresh for each call.
+using Make = std::function<Component*(Env&)>;
+// Whether the call did its work on the right component.
+using Applied = std::function<bool(Env&, Component&)>;
+
+struct Row {
+  const char* member;
+  Style style;
+  Make right;
+  const char* call;  // Lua; the component is `c`
+  Applied applied;
+};
+
+struct Env {
+  LoopListFixture& ui;
+  Lua::State& lua;
+  SceneObject& Object(const std::string& name) { return SceneObject::Create(name, ui.canvas.transform()); }
+  bool Global(const char* name) { return lua.GetGlobal<bool>(name).value_or(false); }
+};
+
+template <class T>
+T& On(SceneObject& object) {
+  return object.GetOrAddComponent<T>();
+}
+
+std::shared_ptr<DataAsset> Slide() {
+  AnimationClip clip;
+  clip.curves = {ClipCurve{.type = "Transform",
+                           .property = "localPosition.x",
+                           .keys = {{.time = 0, .value = {0}}, {.time = 1, .value = {10}}}}};
+  return AnimationClip::Make("slide", std::move(clip));
+}
+
+// A legacy animation over one clip "slide" that moves x from 0 to 10 in a second.
+Component* Animated(Env& env, bool playing) {
+  SceneObject& object = env.Object("Animated");
+  object.SetActive(false);
+  auto& animation = On<Animation>(object);
+  animation.clip = Slide();
+  animation.playAutomatically = false;
+  auto& legacy = On<Framework::Anim::LegacyAnimation>(object);
+  legacy.defaultAnim = "slide";
+  object.SetActive(true);
+  if (playing) animation.Play("slide");
+  object.transform().setLocalPosition({5, 0, 0});
+  return &legacy;
+}
+
+// A tutorial mask over the whole canvas.
+Framework::UI::HoleMaskImg& Mask(Env& env) {
+  auto& mask = On<Framework::UI::HoleMaskImg>(env.Object("Mask"));
+  mask.rootRect = Ref<RectTransform>(*env.ui.canvas.sceneObject().rectTransform());
+  return mask;
+}
+
+float X(Component& c) { return c.transform().localPosition().x; }
+
+std::vector<Row> Rows() {
+  using namespace Framework;
+  return {
+      // Guarded calls.
+      {"PlayAnim", Style::Guarded, [](Env& e) { return Animated(e, false); },
+       "LuaUtility.PlayAnim(c, 'slide', nil, nil, 0)",
+       [](Env&, Component& c) { return c.sceneObject().GetComponent<Animation>()->IsPlaying("slide"); }},
+      {"SetAnimDefault", Style::Guarded, [](Env& e) { return Animated(e, false); }, "LuaUtility.SetAnimDefault(c)",
+       [](Env&, Component& c) { return X(c) == 0; }},
+      {"StopAnimation", Style::Guarded, [](Env& e) { return Animated(e, true); }, "LuaUtility.StopAnimation(c)",
+       [](Env&, Component& c) { return !c.sceneObject().GetComponent<Animation>()->isPlaying(); }},
+      {"ResetAnimation", Style::Guarded, [](Env& e) { return Animated(e, false); },
+       "LuaUtility.ResetAnimation(c, 'slide', false)", [](Env&, Component& c) { return X(c) == 10; }},
+      {"HoleMaskHoleFor", Style::Guarded, [](Env& e) { return &Mask(e); }, "LuaUtility.HoleMaskHoleFor(c, nil, c)",
+       [](Env&, Component& c) {
+         return static_cast<Graphic&>(c).material->GetVector(UI::HoleMaskImg::kRect1) != Vector4{};
+       }},
+      {"HoleMaskEventFor", Style::Guarded,
+       [](Env& e) {
+         auto& mask = Mask(e);
+         auto& hole = On<RectTransform>(e.Object("Hole"));
+         hole.setSizeDelta({1, 1});
+         mask.hole = Ref<RectTransform>(hole);
+         return &mask;
+       },
+       "LuaUtility.HoleMaskEventFor(c, nil, c)",
+       [](Env&, Component& c) {
+         return static_cast<UI::HoleMaskImg&>(c).hole->sizeDelta() == Vector2{100, 100};
+       }},
+      {"InitHoleMask", Style::Guarded, [](Env& e) { return &On<UI::HoleMaskImg>(e.Object("Mask")); },
+       "LuaUtility.InitHoleMask(c, nil)", nullptr},
+      {"SetMaskSlider", Style::Guarded, [](Env& e) { return &On<UIExt::MaskSlider>(e.Object("MaskSlider")); },
+       "LuaUtility.SetMaskSlider(c, 0.25)",
+       [](Env&, Component& c) { return static_cast<UIExt::MaskSlider&>(c).Value() == 0.25f; }},
+      {"SetTransformScale", Style::Guarded, [](Env& e) { return &e.Object("Scaled").transform(); },
+       "LuaUtility.SetTransformScale(c, Vector3(2, 3, 4))",
+       [](Env&, Component& c) {
+         return c.transform().localScale() == Vector3{2, 3, 4};
+       }},
+      {"SetAnchorPosX", Style::Guarded, [](Env& e) { return &On<RectTransform>(e.Object("Rect")); },
+       "LuaUtility.SetAnchorPosX(c, 7)",
+       [](Env&, Component& c) {
+         return static_cast<RectTransform&>(c).anchoredPosition() == Vector2{7, 0};
+       }},
+      {"GetAnchorPos", Style::Guarded,
+       [](Env& e) {
+         auto& rect = On<RectTransform>(e.Object("Rect"));
+         rect.setAnchoredPosition({3, 4});
+         return &rect;
+       },
+       "local p = LuaUtility.GetAnchorPos(c); done = p.x == 3 and p.y == 4 and p.z == 0",
+       [](Env& e, Component&) { return e.Global("done"); }},
+      {"GetAnchorPosition", Style::Guarded,
+       [](Env& e) {
+         auto& rect = On<RectTransform>(e.Object("Rect"));
+         rect.setAnchoredPosition({3, 4});
+         return &rect;
+       },
+       "local p = LuaUtility.GetAnchorPosition(c); done = p.x == 3 and p.y == 4",
+       [](Env& e, Component&) { return e.Global("done"); }},
+      {"GetPositionVec2", Style::Guarded,
+       [](Env& e) {
+         auto& rect = On<RectTransform>(e.Object("Rect"));
+         rect.setLocalPosition({5, 6, 7});
+         return &rect;
+       },
+       "local p = LuaUtility.GetPositionVec2(c); done = p.x == 5 and p.y == 6",
+       [](Env& e, Component&) { return e.Global("done"); }},
+      {"SetComponentEnable", Style::Guarded, [](Env& e) { return &On<Button>(e.Object("Enabled")); },
+       "LuaUtility.SetComponentEnable(c, false)",
+       [](Env&, Component& c) { return !static_cast<Behaviour&>(c).enabled(); }},
+
+      // Silent kind tests.
+      {"BindButtonOnClick", Style::Silent, [](Env& e) { return &On<Button>(e.Object("Button")); },
+       "LuaUtility.BindButtonOnClick(c, function() done = true end)",
+       [](Env& e, Component& c) {
+         static_cast<Button&>(c).onClick.Invoke();
+         return e.Global("done");
+       }},
+      {"UnBindButtonOnClick", Style::Silent,
+       [](Env& e) {
+         auto& button = On<Button>(e.Object("Button"));
+         button.onClick.Add([&e] { e.lua.SetGlobal("done", true); });
+         return &button;
+       },
+       "LuaUtility.UnBindButtonOnClick(c, nil)", [](Env& e, Component&) { return e.Global("done"); }},
+      {"SetButtonInteractable", Style::Silent, [](Env& e) { return &On<Button>(e.Object("Button")); },
+       "LuaUtility.SetButtonInteractable(c, false)",
+       [](Env&, Component& c) { return !static_cast<Button&>(c).interactable(); }},
+      {"SetToggleGroup", Style::Silent,
+       [](Env& e) {
+         SceneObject& object = e.Object("Tabs");
+         auto& tab = On<UIExt::ButtonPro>(e.Object("Tab"));
+         auto& group = On<UIExt::ToggleBtnGroup>(object);
+         group.arrButton = {Ref<UIExt::ButtonPro>(tab)};
+         group.Init();
+         return &group;
+       },
+       "LuaUtility.SetToggleGroup(c, 0)",
+       [](Env&, Component& c) { return !static_cast<UIExt::ToggleBtnGroup&>(c).arrButton[0]->interactable(); }},
+      {"SetToggleValue", Style::Silent, [](Env& e) { return &On<Toggle>(e.Object("Toggle")); },
+       "LuaUtility.SetToggleValue(c, false)", [](Env&, Component& c) { return !static_cast<Toggle&>(c).isOn(); }},
+      {"ToggleBindEvent", Style::Silent, [](Env& e) { return &On<Toggle>(e.Object("Toggle")); },
+       "LuaUtility.ToggleBindEvent(c, function(on) done = not on end)",
+       [](Env& e, Component& c) {
+         static_cast<Toggle&>(c).setIsOn(false);
+         return e.Global("done");
+       }},
+      {"ToggleUnBindEvent", Style::Silent,
+       [](Env& e) {
+         auto& toggle = On<Toggle>(e.Object("Toggle"));
+         toggle.onValueChanged.Add([&e](bool on) { e.lua.SetGlobal("done", !on); });
+         return &toggle;
+       },
+       "LuaUtility.ToggleUnBindEvent(c)", [](Env& e, Component&) { return e.Global("done"); }},
+      {"InputFieldGetText", Style::Silent,
+       [](Env& e) {
+         auto& field = On<InputField>(e.Object("Field"));
+         field.SetTextWithoutNotify("typed");
+         return &field;
+       },
+       "done = LuaUtility.InputFieldGetText(c) == 'typed'", [](Env& e, Component&) { return e.Global("done"); }},
+      {"SetImgSprite", Style::Silent, [](Env& e) { return &On<Image>(e.Object("Image")); },
+       "LuaUtility.SetImgSprite(c, 'none', false, true)",
+       [](Env&, Component& c) { return std::abs(c.transform().localEulerAngles().z - 38) < 1e-3f; }},
+      {"SetSliderValue", Style::Silent, [](Env& e) { return &On<Slider>(e.Object("Slider")); },
+       "LuaUtility.SetSliderValue(c, 0.5)", [](Env&, Component& c) { return static_cast<Slider&>(c).value() == 0.5f; }},
+      {"SetScrollBarValue", Style::Silent,
+       [](Env& e) {
+         SceneObject& object = e.Object("Bar");
+         On<Scrollbar>(object);
+         return &On<UIExt::ScrollBarEx>(object);
+       },
+       "LuaUtility.SetScrollBarValue(c, 0.5, false)",
+       [](Env&, Component& c) { return c.sceneObject().GetComponent<Scrollbar>()->size() == 0.5f; }},
+      {"InitScrollViewLoop", Style::Silent, [](Env& e) { return e.ui.list; },
+       "rows = 0; LuaUtility.InitScrollViewLoop(c, 2, function(i, item) rows = rows + 1 end); done = rows == 2",
+       [](Env& e, Component&) { return e.Global("done"); }},
+      {"InitUIListLoop", Style::Silent,
+       [](Env& e) {
+         e.ui.list->Init(3);
+         return e.ui.list;
+       },
+       "rows = 0; LuaUtility.InitUIListLoop(c, function(i, item) rows = rows + 1 end); done = rows == 3",
+       [](Env& e, Component&) { return e.Global("done"); }},
+      {"ReleaseScrollViewLoop", Style::Silent,
+       [](Env& e) {
+         e.ui.list->Init(3);
+         return e.ui.list;
+       },
+       "LuaUtility.ReleaseScrollViewLoop(c)", [](Env& e, Component&) { return e.ui.list->itemCount() == 0; }},
+      {"ScrollViewListScrollTo", Style::Silent,
+       [](Env& e) {
+         e.ui.list->ReleaseTween();
+         e.ui.list->Init(10);
+         return e.ui.list;
+       },
+       "LuaUtility.ScrollViewListScrollTo(c, 5)", [](Env& e, Component&) { return e.ui.list->tween.IsActive(); }},
+      {"BindScrollRectDragEvent", Style::Silent,
+       [](Env& e) {
+         e.ui.area->ClearEvents();
+         return e.ui.area;
+       },
+       "LuaUtility.BindScrollRectDragEvent(c, nil, function(x, y) done = x == 1 and y == 2 end, nil)",
+       [](Env& e, Component&) {
+         e.ui.area->onDrag.Invoke(1, 2);
+         return e.Global("done");
+       }},
+      {"UnBindScrollRectDragEvent", Style::Silent,
+       [](Env& e) {
+         e.ui.area->onDrag.Add([](float, float) {});
+         return e.ui.area;
+       },
+       "LuaUtility.UnBindScrollRectDragEvent(c)", [](Env& e, Component&) { return e.ui.area->onDrag.empty(); }},
+      {"SetScrollRectDrag", Style::Silent,
+       [](Env& e) {
+         e.ui.area->isDragging = false;
+         return e.ui.area;
+       },
+       "LuaUtility.SetScrollRectDrag(c, true)", [](Env& e, Component&) { return e.ui.area->isDragging; }},
+      {"InitLuaInjectorPool", Style::Silent,
+       [](Env& e) { return &On<Reusable::LuaInjectorPoolInfo>(e.Object("Pool")); },
+       "LuaUtility.InitLuaInjectorPool(c, template, nil, nil)",
+       [](Env&, Component& c) { return static_cast<Reusable::LuaInjectorPoolInfo&>(c).hasPool(); }},
+      {"GetLuaInjectorPool", Style::Silent,
+       [](Env& e) {
+         auto& pool = On<Reusable::LuaInjectorPoolInfo>(e.Object("Pool"));
+         pool.Init(e.lua.GetGlobal<scriptExt::LuaInjector*>("template").value_or(nullptr), nullptr, nullptr);
+         return &pool;
+       },
+       "LuaUtility.GetLuaInjectorPool(c, template, function(item) done = item.sceneObject.activeSelf and "
+       "item.transform.parent == template.transform.parent end)",
+       [](Env& e, Component&) { return e.Global("done"); }},
+      {"RecycleLuaInjectorPool", Style::Silent,
+       [](Env& e) {
+         auto& pool = On<Reusable::LuaInjectorPoolInfo>(e.Object("Pool"));
+         pool.Init(e.lua.GetGlobal<scriptExt::LuaInjector*>("template").value_or(nullptr), nullptr, nullptr);
+         e.lua.SetGlobal("item", pool.Get(nullptr));
+         return &pool;
+       },
+       "LuaUtility.RecycleLuaInjectorPool(c, item)",
+       [](Env&, Component& c) { return static_cast<Reusable::LuaInjectorPoolInfo&>(c).idleCount() == 1; }},
+      {"ClearEventLuaInjectorPool", Style::Silent,
+       [](Env& e) {
+         auto& pool = On<Reusable::LuaInjectorPoolInfo>(e.Object("Pool"));
+         pool.Init(
+             e.lua.GetGlobal<scriptExt::LuaInjector*>("template").value_or(nullptr),
+             [&e](scriptExt::LuaInjector*) { e.lua.SetGlobal("gets", true); }, nullptr);
+         return &pool;
+       },
+       "LuaUtility.ClearEventLuaInjectorPool(c)",
+       [](Env& e, Component& c) {
+         (void)static_cast<Reusable::LuaInjectorPoolInfo&>(c).Get(nullptr);
+         return !e.Global("gets");
+       }},
+      // Look-ups on the component's object.
+      {"CanvasGroupRaycast", Style::LookUp,
+       [](Env& e) {
+         SceneObject& object = e.Object("Group");
+         On<CanvasGroup>(object);
+         return &object.transform();
+       },
+       "LuaUtility.CanvasGroupRaycast(c, false)",
+       [](Env&, Component& c) { return !c.sceneObject().GetComponent<CanvasGroup>()->blocksRaycasts; }},
+      {"CanvasGroupSetAlpha", Style::LookUp,
+       [](Env& e) {
+         SceneObject& object = e.Object("Group");
+         On<CanvasGroup>(object);
+         return &object.transform();
+       },
+       "LuaUtility.CanvasGroupSetAlpha(c, 0.5)",
+       [](Env&, Component& c) { return c.sceneObject().GetComponent<CanvasGroup>()->alpha == 0.5f; }},
+      {"MarkLayoutForRebuild", Style::LookUp,
+       [](Env& e) {
+         e.ui.app.Module<LayoutRebuilder>().RebuildMarked();
+         SceneObject& object = e.Object("Layout");
+         On<RectTransform>(object);
+         return &On<Image>(object);
+       },
+       "LuaUtility.MarkLayoutForRebuild(c)",
+       [](Env& e, Component&) { return e.ui.app.Module<LayoutRebuilder>().pending(); }},
+      {"SetAnchorPosY", Style::LookUp,
+       [](Env& e) {
+         SceneObject& object = e.Object("Rect");
+         On<RectTransform>(object).setAnchoredPosition({3, 0});
+         return &On<Image>(object);
+       },
+       "LuaUtility.SetAnchorPosY(c, 9)",
+       [](Env&, Component& c) {
+         return c.sceneObject().rectTransform()->anchoredPosition() == Vector2{3, 9};
+       }},
+  };
+}
+
+class MembersTableTest : public LoopListFixture {
+ protected:
+  MembersTableTest() {
+    Framework::UIExt::RegisterUIExtTypes();
+    Framework::LoopList::RegisterLoopListTypes();
+    scriptExt::BindScriptClasses();
+    LuaBridge::BindLuaUtility();
+    lua = std::make_unique<Lua::State>();
+    lua->Run("LuaUtility = LuaBridge.LuaUtility");
+    lua->SetGlobal("template", list->templete->sceneObject().GetComponent<scriptExt::LuaInjector>());
+  }
+  std::unique_ptr<Lua::State> lua;
+};
+
+TEST_F(MembersTableTest, EachMemberWorksOnTheRightComponentAndChecksTheOthersInItsOwnStyle) {
+  Env env{*this, *lua};
+  for (const Row& row : Rows()) {
+    SCOPED_TRACE(row.member);
+    const auto call = [&](Component* c) {
+      lua->SetGlobal("c", c);
+      lua->Run("done = false");
+      const Testing::LogCapture log(Testing::LogCapture::Echo::Quiet);
+      EXPECT_TRUE(lua->Run(row.call)) << lua->lastError();
+      return log.Errors();
+    };
+
+    Component* right = row.right(env);
+    ASSERT_NE(right, nullptr);
+    for (const auto& line : call(right)) EXPECT_EQ(line.text.find(kNull), std::string::npos) << line.text;
+    if (row.applied) {
+      EXPECT_TRUE(row.applied(env, *right)) << "on the right component";
+    }
+
+    // The wrong kind sits beside the right one (look-ups get an object without the kind).
+    Component* other = row.right(env);
+    SceneObject& wrongObject = row.style == Style::LookUp ? SceneObject::Create("Wrong") : other->sceneObject();
+    wrongObject.setName("Wrong" + std::string(row.member));
+    Component* wrong = row.style == Style::LookUp ? static_cast<Component*>(&wrongObject.transform())
+                                                  : &wrongObject.AddComponent<Marker>();
+    const auto wrongErrors = call(wrong);
+    if (row.applied) {
+      EXPECT_FALSE(row.applied(env, *other)) << "through a component of another kind";
+    }
+    const auto noneErrors = call(nullptr);
+
+    if (row.style == Style::Guarded) {
+      ASSERT_EQ(wrongErrors.size(), 1u);
+      EXPECT_EQ(wrongErrors[0].text, kNull + wrongObject.name());
+      ASSERT_EQ(noneErrors.size(), 1u);
+      EXPECT_EQ(noneErrors[0].text, kNull);
+    } else {
+      EXPECT_TRUE(wrongErrors.empty()) << wrongErrors[0].text;
+      EXPECT_TRUE(noneErrors.empty()) << noneErrors[0].text;
+    }
+  }
+}
+
+TEST_F(MembersTableTest, LabelsTakeTheirTextAndColourAndSayWhatTheyWereGivenInstead) {
+  auto& label = SceneObject::Create("Score", canvas.transform()).AddComponent<Text>();
+  auto& other = label.sceneObject().AddComponent<CanvasGroup>();
+  lua->SetGlobal("label", &label);
+  lua->SetGlobal("other", &other);
+  const Testing::LogCapture log(Testing::LogCapture::Echo::Quiet);
+  ASSERT_TRUE(lua->Run(R"(
+    LuaUtility.SetTextTxt(label, "120")
+    LuaUtility.SetTextColor(label, 0xFF800040)
+    LuaUtility.SetTextTxt(other, "7")
+    LuaUtility.SetTextTxt(nil, "8")
+    local ok, err = pcall(LuaUtility.SetTextColor, other, 0xFFFFFFFF)
+    assert(not ok and err:find("Text expected"), err)
+    ok, err = pcall(LuaUtility.SetTextColor, nil, 0xFFFFFFFF)
+    assert(not ok)
+  )")) << lua->lastError();
+  EXPECT_EQ(label.text, "120");
+  EXPECT_FLOAT_EQ(label.color.r, 1);
+  EXPECT_NEAR(label.color.g, 128 / 255.0f, 1e-6);
+  EXPECT_FLOAT_EQ(label.color.b, 0);
+  EXPECT_NEAR(label.color.a, 64 / 255.0f, 1e-6);
+  const auto errors = log.Errors();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors[0].text, "text component is null->7,Score (CanvasGroup)");
+  EXPECT_EQ(errors[1].text, "text component is null->8,null");
+}
+
+// Unbinding takes the scripts' handlers away, keeps the template's and fires the event once.
+TEST_F(MembersTableTest, UnbindingLeavesOnlyTheTemplatesOwnHandlersAndFiresOnce) {
+  auto& button = SceneObject::Create("Play", canvas.transform()).AddComponent<Button>();
+  int own = 0;
+  button.onClick.Add([&own] { ++own; });
+  auto& toggle = SceneObject::Create("Sound", canvas.transform()).AddComponent<Toggle>();
+  std::vector<bool> ownValues;
+  toggle.onValueChanged.Add([&ownValues](bool on) { ownValues.push_back(on); });
+  lua->SetGlobal("button", &button);
+  lua->SetGlobal("toggle", &toggle);
+  ASSERT_TRUE(lua->Run(R"(
+    clicks, values = 0, {}
+    local function click() clicks = clicks + 1 end
+    LuaUtility.BindButtonOnClick(button, click)
+    LuaUtility.BindButtonOnClick(button, function() clicks = clicks + 10 end)
+    LuaUtility.ToggleBindEvent(toggle, function(on) values[#values + 1] = on end)
+    unbind = function() LuaUtility.UnBindButtonOnClick(button, click) end
+  )")) << lua->lastError();
+  button.Press();
+  EXPECT_EQ(own, 1);
+  EXPECT_EQ(lua->GetGlobal<int>("clicks"), 11);
+  ASSERT_TRUE(lua->Run("unbind(); LuaUtility.ToggleUnBindEvent(toggle)")) << lua->lastError();
+  EXPECT_EQ(own, 2) << "fired once on unbinding";
+  EXPECT_EQ(lua->GetGlobal<int>("clicks"), 11) << "the scripts' handlers are gone";
+  button.Press();
+  EXPECT_EQ(own, 3);
+  EXPECT_EQ(lua->GetGlobal<int>("clicks"), 11);
+  EXPECT_EQ(ownValues, std::vector<bool>{false});
+  EXPECT_TRUE(lua->Run("assert(#values == 0)")) << lua->lastError();
+}
+
+// A script's button handler that raises: the error and its Lua traceback are logged, the
+// frame goes on, and the next tap reaches the handlers again.
+TEST_F(MembersTableTest, AnErrorInAButtonHandlerIsLoggedWithItsTracebackAndTheGameGoesOn) {
+  auto& image = Make("Broken", canvas.transform(), {100, 100}, {200, 100});
+  auto& button = image.sceneObject().AddComponent<Button>();
+  lua->SetGlobal("button", &button);
+  ASSERT_TRUE(lua->Run(R"(
+    taps = 0
+    local function explode() error("the handler broke") end
+    LuaUtility.BindButtonOnClick(button, function() taps = taps + 1; explode() end)
+  )")) << lua->lastError();
+  const Testing::LogCapture log(Testing::LogCapture::Echo::Quiet);
+  Tap(200, 150);
+  const auto errors = log.Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].text.find("the handler broke"), std::string::npos) << errors[0].text;
+  EXPECT_NE(errors[0].stack.find("stack traceback"), std::string::npos) << errors[0].stack;
+  EXPECT_NE(errors[0].stack.find("explode"), std::string::npos) << errors[0].stack;
+  Tap(200, 150);
+  EXPECT_EQ(lua->GetGlobal<int>("taps"), 2);
+  EXPECT_TRUE(lua->Run("assert(taps == 2)")) << lua->lastError();
+}
+
+// With multi-touch off a second finger is not read until the first lifts.
+TEST_F(MembersTableTest, WithMultiTouchOffASecondFingerIsNotRead) {
+  ASSERT_TRUE(lua->Run("LuaUtility.SetMultiTouchEnabled(false)")) << lua->lastError();
+  input.Press(100, 100, 0);
+  input.Press(300, 300, 1);
+  app.Step(kFrame);
+  EXPECT_EQ(input.touchCount(), 1);
+  EXPECT_EQ(input.GetPointer(1), nullptr);
+  input.Move(310, 310, 1);
+  input.Release(310, 310, 1);
+  input.Release(100, 100, 0);
+  app.Step(kFrame);
+  EXPECT_EQ(input.GetPointer(1), nullptr) << "its moves and lift are not read either";
+  app.Step(kFrame);
+  input.Press(300, 300, 1);
+  app.Step(kFrame);
+  EXPECT_NE(input.GetPointer(1), nullptr) << "alone, it is read";
+  input.Release(300, 300, 1);
+  ASSERT_TRUE(lua->Run("LuaUtility.SetMultiTouchEnabled(true)")) << lua->lastError();
+  input.Press(100, 100, 0);
+  input.Press(300, 300, 1);
+  app.Step(kFrame);
+  EXPECT_EQ(input.touchCount(), 2);
+}
+
+}  // namespace
+}  // namespace BridgeTest
