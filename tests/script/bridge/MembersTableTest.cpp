@@ -22,6 +22,7 @@
 #include "stage/ui/Slider.h"
 #include "stage/ui/Text.h"
 #include "stage/ui/Toggle.h"
+#include "stage/url/Url.h"
 #include "tests/support/LogCapture.h"
 #include "tests/ui/looplist/LoopListFixture.h"
 #include "ui/anim/LegacyAnimation.h"
@@ -523,6 +524,58 @@ TEST_F(MembersTableTest, WithMultiTouchOffASecondFingerIsNotRead) {
   input.Press(300, 300, 1);
   app.Step(kFrame);
   EXPECT_EQ(input.touchCount(), 2);
+}
+
+// Links go to the platform's opener: the mail link with its subject and body escaped (blanks
+// as "%20"), the store page by the app's id.
+TEST_F(MembersTableTest, MailAndStoreLinksReachTheOpenerEscaped) {
+  std::vector<std::string> opened;
+  Url::SetOpener([&opened](std::string_view url) { opened.emplace_back(url); });
+  const Testing::LogCapture log(Testing::LogCapture::Echo::Quiet);
+  const bool ran = lua->Run(R"(
+    LuaUtility.SendEmail("help@example.com", "", "a b")
+    LuaUtility.SendEmail("help@example.com", "Level 3+", "it's stuck")
+    LuaUtility.GotoComment("com.example.tiles")
+    assert(LuaUtility.GetStoreId() == nil and LuaUtility.IsEditor() == false and LuaUtility.GetIosDevice() == 0)
+    assert(math.type(LuaUtility.GetPlatform()) == "integer" and math.type(LuaUtility.GetSystemLanguage()) == "integer")
+  )");
+  Url::SetOpener(nullptr);
+  ASSERT_TRUE(ran) << lua->lastError();
+  EXPECT_EQ(opened, (std::vector<std::string>{"mailto:help@example.com?subject=&body=a%20b",
+                                              "mailto:help@example.com?subject=Level%203%2B&body=it%27s%20stuck",
+                                              "market://details?id=com.example.tiles"}));
+}
+
+// Moving an object beside another: under the target's parent at unit scale, at the origin or
+// at the target's own place; sibling order and visibility by component.
+TEST_F(MembersTableTest, ObjectsMoveBesideTheirTargetsAndShowOrHide) {
+  auto& group = SceneObject::Create("Group", canvas.transform());
+  group.transform().setLocalScale({2, 2, 2});
+  auto& target = SceneObject::Create("Target", group.transform());
+  target.transform().setLocalPosition({30, 40, 0});
+  auto& first = SceneObject::Create("First", canvas.transform());
+  first.transform().setLocalScale({3, 3, 3});
+  first.transform().setLocalPosition({5, 5, 0});
+  auto& second = SceneObject::Create("Second", canvas.transform());
+  lua->SetGlobal("target", &target.transform());
+  lua->SetGlobal("first", &first.transform());
+  lua->SetGlobal("second", &second.transform());
+  ASSERT_TRUE(lua->Run(R"(
+    LuaUtility.SetComponentParentAsTarget(first, target)
+    LuaUtility.SetComponentParentAsTargetPos(second, target)
+    LuaUtility.SetSiblingIndex(second, 0)
+    LuaUtility.SetComponentVisible(target, false)
+    LuaUtility.SetComponentVisible(nil, false)
+    assert(not pcall(LuaUtility.SetComponentParentAsTarget, nil, target))
+  )")) << lua->lastError();
+  EXPECT_EQ(first.parent(), &group);
+  EXPECT_EQ(first.transform().localScale(), Vector3::one());
+  EXPECT_EQ(first.transform().localPosition(), Vector3::zero());
+  EXPECT_EQ(second.parent(), &group);
+  EXPECT_EQ(second.transform().localPosition(), (Vector3{30, 40, 0}));
+  EXPECT_EQ(second.transform().GetSiblingIndex(), 0);
+  EXPECT_EQ(target.transform().GetSiblingIndex(), 1);
+  EXPECT_FALSE(target.activeSelf());
 }
 
 }  // namespace
