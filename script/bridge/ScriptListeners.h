@@ -2,11 +2,11 @@
 // The handlers the scripts added to the events of a control, kept on the control's object, so
 // that unbinding takes away the scripts' handlers and leaves those the template set up.
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "stage/core/Component.h"
 #include "stage/core/Event.h"
+#include "stage/core/Ref.h"
 #include "stage/core/SceneObject.h"
 #include "stage/reflect/TypeRegistry.h"
 
@@ -19,7 +19,8 @@ class ScriptListeners final : public Stage::Component {
   template <class... A>
   static void Add(Stage::Component& owner, Stage::Event<A...>& event, typename Stage::Event<A...>::Handler handler) {
     const auto token = event.Add(std::move(handler));
-    owner.sceneObject().GetOrAddComponent<ScriptListeners>().tokens_.emplace_back(&event, token);
+    owner.sceneObject().GetOrAddComponent<ScriptListeners>().entries_.push_back(
+        {Stage::Ref<Stage::Component>(owner), &event, token});
   }
 
   // Removes every handler the scripts added to `event`.
@@ -27,15 +28,22 @@ class ScriptListeners final : public Stage::Component {
   static void RemoveAll(Stage::Component& owner, Stage::Event<A...>& event) {
     auto* self = owner.sceneObject().GetComponent<ScriptListeners>();
     if (!self) return;
-    std::erase_if(self->tokens_, [&](const auto& entry) {
-      if (entry.first != &event) return false;
-      event.Remove(entry.second);
+    std::erase_if(self->entries_, [&](const Entry& entry) {
+      // A control destroyed since leaves its entries behind; they name nothing any more.
+      if (!entry.owner) return true;
+      if (entry.owner.get() != &owner || entry.event != &event) return false;
+      event.Remove(entry.token);
       return true;
     });
   }
 
  private:
-  std::vector<std::pair<const void*, std::uint64_t>> tokens_;
+  struct Entry {
+    Stage::Ref<Stage::Component> owner;
+    const void* event;
+    std::uint64_t token;
+  };
+  std::vector<Entry> entries_;
 };
 
 }  // namespace LuaBridge
