@@ -12,7 +12,7 @@
 #include "stage/assets/AudioClip.h"
 #include "stage/assets/TextAsset.h"
 #include "stage/assets/Texture2D.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/ui/RawImage.h"
 
 namespace LuaBridge {

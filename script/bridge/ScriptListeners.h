@@ -6,8 +6,8 @@
 
 #include "stage/core/Component.h"
 #include "stage/core/Event.h"
-#include "stage/core/Ref.h"
 #include "stage/core/SceneObject.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 
 namespace LuaBridge {
