@@ -85,8 +85,8 @@ TEST(AnimatorScriptTest, ScriptsPlayStopAndRewindTheClipsOfAClipListAnimation) {
   )",
                       "test"))
       << lua.lastError();
-  app.Step(0.5);
-  EXPECT_FLOAT_EQ(object.transform().localPosition().x, 5);
+  app.Step(0.25);
+  EXPECT_FLOAT_EQ(object.transform().localPosition().x, 2.5f);
   ASSERT_TRUE(lua.Run("animation:Stop('drop')", "test")) << lua.lastError();
   app.Step(0);
   ASSERT_TRUE(lua.Run(R"(
@@ -97,8 +97,8 @@ TEST(AnimatorScriptTest, ScriptsPlayStopAndRewindTheClipsOfAClipListAnimation) {
   )",
                       "test"))
       << lua.lastError();
-  app.Step(0.5);
-  EXPECT_FLOAT_EQ(object.transform().localPosition().x, 5);
+  app.Step(0.25);
+  EXPECT_FLOAT_EQ(object.transform().localPosition().x, 2.5f);
   ASSERT_TRUE(lua.Run("animation:Rewind(); animation:Sample()", "test")) << lua.lastError();
   EXPECT_FLOAT_EQ(object.transform().localPosition().x, 0);
   EXPECT_TRUE(animation.IsPlaying("spin"));
