@@ -12,12 +12,21 @@ class Url {
   // every other byte "%XX" (upper-case hexadecimal).
   [[nodiscard]] static std::string Escape(std::string_view text);
 
+  // Whether a link may be handed on: a mail link, a web page or a store page ("mailto:",
+  // "http:", "https:", "market:", in any case) without control characters. Anything else
+  // (files, scripts, an option for the opener) is refused.
+  [[nodiscard]] static bool IsOpenable(std::string_view url);
+
   using Opener = std::function<void(std::string_view url)>;
-  // Hands the URL to the opener: by default the desktop's "xdg-open" when a display is there,
-  // otherwise an information line on the engine log.
+  // Hands an openable URL to the opener: by default the desktop's "xdg-open" when a display
+  // and the program are there, saying so on the engine log either way. A refused URL is
+  // logged as a warning and goes nowhere.
   static void Open(std::string_view url);
   // Replaces the opener (tests, other platforms); an empty one restores the default.
   static void SetOpener(Opener opener);
+  // Waits for the desktop openers started so far to finish (they run on their own while the
+  // game goes on). For shutdown and tests.
+  static void WaitForOpeners();
 };
 
 }  // namespace Stage
