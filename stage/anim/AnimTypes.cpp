@@ -2,6 +2,7 @@
 
 #include "stage/anim/Animation.h"
 #include "stage/anim/Animator.h"
+#include "stage/anim/TweenAnimation.h"
 
 namespace Stage {
 
@@ -10,6 +11,7 @@ void RegisterAnimTypes() {
   (void)TypeOf<AnimatorController>();
   (void)TypeOf<Animation>();
   (void)TypeOf<Animator>();
+  (void)TypeOf<TweenAnimation>();
 }
 
 }  // namespace Stage

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "stage/anim/FieldChannels.h"
 #include "stage/core/SceneObject.h"
 #include "stage/core/Transform.h"
 #include "stage/log/Log.h"
@@ -22,67 +23,6 @@ namespace {
 
 constexpr std::string_view kObjectType = "SceneObject";
 constexpr std::string_view kActive = "active";
-
-// "color.a" → field "color", channel 3; "alpha" → field "alpha", every channel (-1).
-struct PropertyName {
-  std::string_view field;
-  int channel = -1;
-};
-
-PropertyName SplitProperty(std::string_view property) {
-  const auto dot = property.rfind('.');
-  if (dot == std::string_view::npos || dot + 2 != property.size()) return {property, -1};
-  static constexpr std::string_view kXyzw = "xyzw", kRgba = "rgba";
-  const char c = property.back();
-  auto at = kXyzw.find(c);
-  if (at == std::string_view::npos) at = kRgba.find(c);
-  if (at == std::string_view::npos) return {property, -1};
-  return {property.substr(0, dot), static_cast<int>(at)};
-}
-
-int ChannelsOf(ValueKind kind) {
-  switch (kind) {
-    case ValueKind::Bool:
-    case ValueKind::Int:
-    case ValueKind::Float: return 1;
-    case ValueKind::Vector2: return 2;
-    case ValueKind::Vector3: return 3;
-    case ValueKind::Vector4:
-    case ValueKind::Quaternion:
-    case ValueKind::Color: return 4;
-    default: return 0;
-  }
-}
-
-float* Channels(Value& v, int& count) {
-  if (auto* p = v.Get<Vector2>()) return count = 2, &p->x;
-  if (auto* p = v.Get<Vector3>()) return count = 3, &p->x;
-  if (auto* p = v.Get<Vector4>()) return count = 4, &p->x;
-  if (auto* p = v.Get<Quaternion>()) return count = 4, &p->x;
-  if (auto* p = v.Get<Color>()) return count = 4, &p->r;
-  count = 0;
-  return nullptr;
-}
-
-// Writes the curve's channels into the value the field holds now.
-void Apply(Value& current, int channel, std::span<const float> values) {
-  if (auto* d = current.Get<double>()) {
-    *d = static_cast<double>(values[0]);
-  } else if (auto* i = current.Get<std::int64_t>()) {
-    *i = static_cast<std::int64_t>(std::lround(values[0]));
-  } else if (auto* b = current.Get<bool>()) {
-    *b = values[0] >= 0.5f;
-  } else {
-    int count = 0;
-    float* channels = Channels(current, count);
-    if (!channels) return;
-    if (channel >= 0) {
-      if (channel < count) channels[channel] = values[0];
-    } else {
-      for (std::size_t k = 0; k < static_cast<std::size_t>(count) && k < values.size(); ++k) channels[k] = values[k];
-    }
-  }
-}
 
 }  // namespace
 
@@ -171,7 +111,7 @@ void AnimationClip::SampleAnimation(SceneObject& root, float time) const {
     if (!component || !field) continue;
     c.Evaluate(time, std::span<float>(values, n), field->type->kind == ValueKind::Bool);
     Value current = field->get(component);
-    Apply(current, name.channel, std::span<const float>(values, n));
+    ApplyChannels(current, name.channel, std::span<const float>(values, n));
     (void)field->set(component, current);
   }
 }
