@@ -55,6 +55,19 @@ bool DecodePng(std::span<const std::uint8_t> bytes, ImageData& out, std::string&
 
 Texture2D::Texture2D(std::string name, ImageData image) : Object(std::move(name)), image_(std::move(image)) {}
 
+void Texture2D::SetPixels(ImageData image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgba.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4)
+    image = {};
+  image_ = std::move(image);
+  ++version_;
+}
+
+std::span<std::uint8_t> Texture2D::EditPixels() {
+  ++version_;
+  return image_.rgba;
+}
+
 std::shared_ptr<Texture2D> Texture2D::FromPng(std::span<const std::uint8_t> bytes, std::string name,
                                               std::string& error) {
   ImageData image;

@@ -24,7 +24,7 @@ struct ImageData {
 // Decodes PNG bytes; false with `error` set when they are not a readable PNG.
 bool DecodePng(std::span<const std::uint8_t> bytes, ImageData& out, std::string& error);
 
-class Texture2D final : public Object {
+class Texture2D : public Object {
  public:
   static constexpr const char* kTypeName = KindName(AssetKind::Texture);
 
@@ -40,8 +40,16 @@ class Texture2D final : public Object {
   // The pixel at (x, y), y up; transparent black outside the texture.
   [[nodiscard]] Color GetPixel(int x, int y) const;
 
+  // Pictures that change after loading (camera output, video frames): the new pixels, of
+  // any size. Each change counts up `version`, so back ends upload the texture again.
+  void SetPixels(ImageData image);
+  // The pixels to write in place (the size stays); counts as a change.
+  [[nodiscard]] std::span<std::uint8_t> EditPixels();
+  [[nodiscard]] std::uint64_t version() const { return version_; }
+
  private:
   ImageData image_;
+  std::uint64_t version_ = 0;
 };
 
 }  // namespace Stage

@@ -6,6 +6,7 @@
 #include "stage/core/SceneObject.h"
 #include "stage/core/Transform.h"
 #include "stage/render/RenderSystem.h"
+#include "stage/render/RenderTexture.h"
 #include "stage/render/Screen.h"
 #include "stage/time/App.h"
 
@@ -33,12 +34,20 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
       .Field("depth", &Camera::depth)
       .Field("cullingMask", &Camera::cullingMask)
       .Field("rect", &Camera::rect)
-      .Field("backgroundColor", &Camera::backgroundColor);
+      .Field("backgroundColor", &Camera::backgroundColor)
+      .ScriptProperty(
+          "targetTexture", [](const Camera& c) { return c.targetTexture; },
+          [](Camera& c, std::shared_ptr<RenderTexture> texture) { c.targetTexture = std::move(texture); })
+      .Method("Render", &Camera::Render);
+}
+
+void Camera::Render() {
+  if (App* app = App::TryCurrent(); app && targetTexture) app->Module<RenderSystem>().RenderCamera(*this);
 }
 
 Rect Camera::pixelRect() const {
-  const auto w = static_cast<float>(Screen::width());
-  const auto h = static_cast<float>(Screen::height());
+  const auto w = static_cast<float>(targetTexture ? targetTexture->width() : Screen::width());
+  const auto h = static_cast<float>(targetTexture ? targetTexture->height() : Screen::height());
   return {rect.x * w, rect.y * h, rect.width * w, rect.height * h};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A camera: where the world is seen from and how it maps to the screen. Camera space has x to
 // the right, y up and z forward (the depth of a point in front of the camera).
+#include <memory>
 #include <vector>
 
 #include "stage/core/Behaviour.h"
@@ -10,6 +11,8 @@
 #include "stage/reflect/TypeRegistry.h"
 
 namespace Stage {
+
+class RenderTexture;
 
 struct Ray {
   Vector3 origin;
@@ -32,6 +35,12 @@ class Camera : public Behaviour {
   int cullingMask = -1;   // one bit per object layer
   Rect rect{0, 0, 1, 1};  // viewport, as fractions of the screen
   Color backgroundColor{0.19f, 0.30f, 0.47f, 0};
+  // Where it draws: none for the screen, else this texture every frame instead (its pixel
+  // rectangle is then the texture's).
+  std::shared_ptr<RenderTexture> targetTexture;
+
+  // Draws what it sees into its target texture now, enabled or not; nothing without one.
+  void Render();
 
   // The viewport in screen pixels.
   [[nodiscard]] Rect pixelRect() const;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,19 @@ struct MeshVertex {
   Vector2 screen;
   Vector2 uv;
   Color color = Color::white();  // times the item's colour
+};
+
+// A highlight band across a quad (a shiny sweep): added over the picture where it is opaque.
+// The band runs across the quad at `rotation` degrees (0: upright, moving left to right); at
+// `location` 0 it lies just before the quad, at 1 just past it. Its brightness is full in the
+// middle and, with `softness` 1, falls off evenly to its edges (0: hard edges).
+struct Shine {
+  float location = 0;
+  float width = 0.25f;  // a fraction of the way across
+  float softness = 1;
+  float rotation = 0;
+  float brightness = 1;
+  Color color = Color::white();
 };
 
 // Where text sits inside its rectangle.
@@ -80,6 +94,8 @@ struct DrawItem {
   Vector4 sliceUvBorder{};
   bool fillCenter = true;
   std::shared_ptr<Material> material;
+  // Quads: a highlight band over the picture; none without.
+  std::optional<Shine> shine;
   int renderQueue = RenderQueue::kTransparent;
   int sortingOrder = 0;  // of the canvas
   // The drawing camera's pixel rectangle, cut down by the rect masks above the graphic;
@@ -128,6 +144,9 @@ struct DrawList {
   int width = 0;  // screen pixels
   int height = 0;
   Color clearColor = Color::black();
+  // The camera a list drawn into its target texture is for; none for the screen. Draw
+  // sources draw what that camera sees (RenderSystem::CamerasFor), not the screen's overlays.
+  Ref<Object> camera;
   std::vector<DrawItem> items;  // in drawing order: later items cover earlier ones
   // Items of earlier frames, the next to use last; their storage is used again by AddItem, so
   // a frame that draws what the last one drew allocates nothing.

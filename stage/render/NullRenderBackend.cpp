@@ -1,15 +1,20 @@
 #include "stage/render/NullRenderBackend.h"
 
+#include <cstring>
+
 #include "stage/render/Rasterizer.h"
 
 namespace Stage {
 
+void NullRenderBackend::OpenFonts() const {
+  if (glyphs_) return;
+  glyphs_ = std::make_unique<GlyphCache>();
+  texts_ = std::make_unique<TextLayoutCache>(*glyphs_);
+}
+
 RgbaImage NullRenderBackend::Capture() const {
   if (presented_ == 0) return {};
-  if (!glyphs_) {
-    glyphs_ = std::make_unique<GlyphCache>();
-    texts_ = std::make_unique<TextLayoutCache>(*glyphs_);
-  }
+  OpenFonts();
   return Rasterize(*last_, *texts_);
 }
 
@@ -21,6 +26,11 @@ void NullRenderBackend::SetResolution(int width, int height) {
   if (safe.width > 0 && safe.height > 0) safe = {safe.x * sx, safe.y * sy, safe.width * sx, safe.height * sy};
   screen_.width = width;
   screen_.height = height;
+}
+
+void NullRenderBackend::RenderToTexture(const DrawList& list, Texture2D& target) {
+  OpenFonts();
+  target.SetPixels(ToImageData(Rasterize(list, *texts_)));
 }
 
 }  // namespace Stage

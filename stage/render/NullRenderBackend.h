@@ -21,12 +21,16 @@ class NullRenderBackend final : public RenderBackend {
     ++presented_;
   }
   [[nodiscard]] RgbaImage Capture() const override;
+  // Rasterised on the CPU like a capture.
+  void RenderToTexture(const DrawList& list, Texture2D& target) override;
 
   // The draw list of the last frame.
   [[nodiscard]] const DrawList& lastFrame() const { return *last_; }
   [[nodiscard]] long presentedFrames() const { return presented_; }
 
  private:
+  void OpenFonts() const;
+
   ScreenInfo screen_;
   std::shared_ptr<const DrawList> last_ = std::make_shared<const DrawList>();
   long presented_ = 0;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+
+#include "stage/render/ShineBand.h"
 
 namespace Stage {
 
@@ -52,6 +55,14 @@ void Blend(std::uint8_t* dst, Color src) {
   dst[3] = ToByte(oa);
 }
 
+// Additive blending: the colour times its alpha is added, the alpha below stays.
+void Add(std::uint8_t* dst, Color src) {
+  const float sa = std::clamp(src.a, 0.0f, 1.0f);
+  if (sa <= 0) return;
+  const float channels[3] = {src.r, src.g, src.b};
+  for (int c = 0; c < 3; ++c) dst[c] = ToByte(FromByte(dst[c]) + std::clamp(channels[c], 0.0f, 1.0f) * sa);
+}
+
 float Edge(Vector2 a, Vector2 b, Vector2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
 
 // Barycentric weights of p in triangle (a, b, c); false when p lies outside it.
@@ -99,6 +110,8 @@ void RasterizeQuad(const DrawItem& item, RgbaImage& image) {
   const Vector4& bu = item.sliceUvBorder;
   const Texture2D* texture = item.texture.get();
   if (texture && (texture->width() == 0 || texture->height() == 0)) texture = nullptr;
+  std::optional<ShineBand> band;
+  if (item.shine) band.emplace(*item.shine);
   for (int y = box.y0; y < box.y1; ++y)
     for (int x = box.x0; x < box.x1; ++x) {
       const Vector2 centre{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
@@ -111,13 +124,22 @@ void RasterizeQuad(const DrawItem& item, RgbaImage& image) {
         q = st[0] * w[0] + st[2] * w[1] + st[3] * w[2];
       else
         continue;
+      const Vector2 own = q;  // before slicing: the band lies over the whole quad
       if (item.sliced) {
         if (!item.fillCenter && q.x > b.x && q.x < 1 - b.z && q.y > b.y && q.y < 1 - b.w) continue;
         q = {SliceAxis(q.x, b.x, b.z, bu.x, bu.z), SliceAxis(q.y, b.y, b.w, bu.y, bu.w)};
       }
       const Vector2 at{r.x + q.x * r.width, r.y + q.y * r.height};
-      const Color colour = texture ? Multiply(Sample(*texture, at), item.color) : item.color;
-      Blend(image.At(x, y), colour);
+      const Color texel = texture ? Sample(*texture, at) : Color::white();
+      Blend(image.At(x, y), Multiply(texel, item.color));
+      if (band) {
+        // Lit where the picture is opaque, as much as the quad shows.
+        const float light = band->Intensity(own);
+        if (light <= 0) continue;
+        const Shine& shine = *item.shine;
+        Add(image.At(x, y), {shine.color.r, shine.color.g, shine.color.b,
+                             light * shine.brightness * shine.color.a * texel.a * item.color.a});
+      }
     }
 }
 

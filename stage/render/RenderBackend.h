@@ -36,6 +36,8 @@ class RenderBackend {
   virtual void Present(std::shared_ptr<const DrawList> frame) = 0;
   // The last presented frame as pixels; an empty image when there is none.
   [[nodiscard]] virtual RgbaImage Capture() const = 0;
+  // Draws a camera's list into a texture of the list's size (its pixels are replaced).
+  virtual void RenderToTexture(const DrawList& list, Texture2D& target) = 0;
   // The graphics interface in use ("Null" for the headless back end) and what it offers.
   [[nodiscard]] virtual std::string_view graphicsApi() const { return "Null"; }
   [[nodiscard]] virtual bool supportsInstancing() const { return false; }

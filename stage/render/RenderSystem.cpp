@@ -4,6 +4,7 @@
 
 #include "stage/render/Camera.h"
 #include "stage/render/Png.h"
+#include "stage/render/RenderTexture.h"
 
 namespace Stage {
 
@@ -44,6 +45,7 @@ DrawList RenderSystem::BuildFrame() const {
 void RenderSystem::FillFrame(DrawList& list) const {
   const ScreenInfo screen = backend_->screen();
   cameras(drawing_);
+  std::erase_if(drawing_, [](const Camera* c) { return c->targetTexture != nullptr; });
   list.Reset(screen.width, screen.height, drawing_.empty() ? Color::black() : drawing_.front()->backgroundColor);
   for (const auto& source : sources_) source.draw(list);
 }
@@ -64,8 +66,30 @@ bool RenderSystem::SetResolution(int width, int height) {
   return true;
 }
 
+DrawList RenderSystem::BuildCameraFrame(Camera& camera) const {
+  DrawList list;
+  if (!camera.targetTexture) return list;
+  list.width = camera.targetTexture->width();
+  list.height = camera.targetTexture->height();
+  list.camera = Ref<Object>(camera);
+  list.clearColor = camera.backgroundColor;
+  for (const auto& source : sources_) source.draw(list);
+  return list;
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+  const std::shared_ptr<RenderTexture> target = camera.targetTexture;
+  if (!target) return;
+  backend_->RenderToTexture(BuildCameraFrame(camera), *target);
+  target->CountRender();
+}
+
 void RenderSystem::RenderFrame() {
   if (drawFrames) {
+    // Textures first: the screen may show them.
+    cameras(drawing_);
+    for (Camera* camera : drawing_)
+      if (camera->targetTexture) RenderCamera(*camera);
     std::shared_ptr<DrawList> frame = FreeFrameBuffer();
     FillFrame(*frame);
     last_ = frame;
@@ -89,6 +113,20 @@ void RenderSystem::AddCamera(Camera& camera) {
 
 void RenderSystem::RemoveCamera(Camera& camera) {
   std::erase_if(cameras_, [&camera](const Ref<Camera>& c) { return !c || c.get() == &camera; });
+}
+
+std::vector<Camera*> RenderSystem::screenCameras() const {
+  std::vector<Camera*> screen = cameras();
+  std::erase_if(screen, [](const Camera* c) { return c->targetTexture != nullptr; });
+  return screen;
+}
+
+std::vector<Camera*> RenderSystem::CamerasFor(const DrawList& list) const {
+  if (list.camera) {
+    if (auto* camera = dynamic_cast<Camera*>(list.camera.get())) return {camera};
+    return {};
+  }
+  return screenCameras();
 }
 
 std::vector<Camera*> RenderSystem::cameras() const {

@@ -63,6 +63,17 @@ class RenderSystem final : public AppModule {
   [[nodiscard]] std::vector<Camera*> cameras() const;
   // The same into `out`, whose storage is kept (a frame asks every frame).
   void cameras(std::vector<Camera*>& out) const;
+  // Those of them that draw on the screen (no target texture).
+  [[nodiscard]] std::vector<Camera*> screenCameras() const;
+  // The cameras a draw source draws for in this list: the list's own camera when it is drawn
+  // into a texture, else the screen's cameras.
+  [[nodiscard]] std::vector<Camera*> CamerasFor(const DrawList& list) const;
+
+  // Draws what `camera` sees into its target texture now (Camera::Render). Cameras with a
+  // target texture draw there every frame before the screen is drawn.
+  void RenderCamera(Camera& camera);
+  // The list drawn into a camera's texture, without drawing it.
+  [[nodiscard]] DrawList BuildCameraFrame(Camera& camera) const;
 
  private:
   void RenderFrame();

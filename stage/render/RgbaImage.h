@@ -1,9 +1,11 @@
 #pragma once
 // A rendered picture: RGBA, 8 bits a channel, the top row first (as PNG files store it).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "stage/assets/Texture2D.h"
 #include "stage/math/Color.h"
 
 namespace Stage {
@@ -34,5 +36,18 @@ struct RgbaImage {
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
   }
 };
+
+// A rendered picture as texture pixels (bottom row first).
+[[nodiscard]] inline ImageData ToImageData(const RgbaImage& image) {
+  ImageData data;
+  data.width = image.width;
+  data.height = image.height;
+  data.rgba.resize(image.pixels.size());
+  const auto pitch = static_cast<std::size_t>(image.width) * 4;
+  for (std::size_t row = 0; row < static_cast<std::size_t>(image.height); ++row)
+    std::copy_n(image.pixels.data() + row * pitch, pitch,
+                data.rgba.data() + (static_cast<std::size_t>(image.height) - 1 - row) * pitch);
+  return data;
+}
 
 }  // namespace Stage

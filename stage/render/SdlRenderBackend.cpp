@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "stage/log/Log.h"
+#include "stage/render/ShineBand.h"
 
 namespace Stage {
 namespace {
@@ -21,9 +22,11 @@ SdlRenderBackend::SdlRenderBackend(std::unique_ptr<SdlWindow> window) : window_(
 
 SdlRenderBackend::~SdlRenderBackend() {
   for (auto& [key, entry] : textures_) SDL_DestroyTexture(entry.texture);
+  for (auto& [key, entry] : silhouettes_) SDL_DestroyTexture(entry.texture);
   for (auto& page : pages_)
     if (page.texture) SDL_DestroyTexture(page.texture);
   if (target_) SDL_DestroyTexture(target_);
+  if (offscreen_) SDL_DestroyTexture(offscreen_);
 }
 
 ScreenInfo SdlRenderBackend::screen() const {
@@ -62,10 +65,20 @@ void SdlRenderBackend::SetResolution(int width, int height) {
 
 SDL_Texture* SdlRenderBackend::TextureFor(const std::shared_ptr<Texture2D>& texture) {
   if (!texture || texture->width() == 0 || texture->height() == 0) return nullptr;
+  const std::uint64_t version = texture->version();
   auto it = textures_.find(texture.get());
   if (it != textures_.end()) {
-    if (it->second.asset.lock() == texture) return it->second.texture;
-    SDL_DestroyTexture(it->second.texture);  // an old asset's address, reused
+    Uploaded& known = it->second;
+    if (known.asset.lock() == texture) {
+      if (known.version == version) return known.texture;
+      // Changed pixels (a camera's or a video's): uploaded again, in place when the size stays.
+      if (known.width == texture->width() && known.height == texture->height()) {
+        Upload(known.texture, *texture);
+        known.version = version;
+        return known.texture;
+      }
+    }
+    SDL_DestroyTexture(known.texture);  // an old asset's address, reused, or a new size
     textures_.erase(it);
   }
   SDL_Texture* uploaded = SDL_CreateTexture(window_->renderer(), SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
@@ -74,31 +87,102 @@ SDL_Texture* SdlRenderBackend::TextureFor(const std::shared_ptr<Texture2D>& text
     Log::Error(std::string("[Window] cannot upload the texture ") + texture->name() + ": " + SDL_GetError());
     return nullptr;
   }
+  Upload(uploaded, *texture);
+  SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeNearest);
+  textures_.emplace(texture.get(), Uploaded{texture, uploaded, version, texture->width(), texture->height()});
+  return uploaded;
+}
+
+void SdlRenderBackend::Upload(SDL_Texture* uploaded, const Texture2D& texture) {
   // SDL wants the top row first; the asset keeps the bottom row first. Uploading the last row
   // first keeps both straight.
+  const auto pixels = texture.pixels();
+  const auto pitch = static_cast<std::size_t>(texture.width()) * 4;
+  const auto rows = static_cast<std::size_t>(texture.height());
+  pageScratch_.resize(pixels.size());
+  for (std::size_t row = 0; row < rows; ++row)
+    std::memcpy(pageScratch_.data() + row * pitch, pixels.data() + (rows - 1 - row) * pitch, pitch);
+  SDL_UpdateTexture(uploaded, nullptr, pageScratch_.data(), static_cast<int>(pitch));
+  ++uploads_;
+}
+
+void SdlRenderBackend::DropDeadTextures() {
+  for (auto* uploaded : {&textures_, &silhouettes_})
+    for (auto it = uploaded->begin(); it != uploaded->end();) {
+      if (it->second.asset.expired()) {
+        SDL_DestroyTexture(it->second.texture);
+        it = uploaded->erase(it);
+      } else {
+        ++it;
+      }
+    }
+}
+
+SDL_Texture* SdlRenderBackend::SilhouetteFor(const std::shared_ptr<Texture2D>& texture) {
+  if (!texture || texture->width() == 0 || texture->height() == 0) return nullptr;
+  const std::uint64_t version = texture->version();
+  auto it = silhouettes_.find(texture.get());
+  if (it != silhouettes_.end()) {
+    if (it->second.asset.lock() == texture && it->second.version == version) return it->second.texture;
+    SDL_DestroyTexture(it->second.texture);
+    silhouettes_.erase(it);
+  }
+  SDL_Texture* shape = SDL_CreateTexture(window_->renderer(), SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                         texture->width(), texture->height());
+  if (!shape) return nullptr;
   const auto pixels = texture->pixels();
   const auto pitch = static_cast<std::size_t>(texture->width()) * 4;
   const auto rows = static_cast<std::size_t>(texture->height());
   pageScratch_.resize(pixels.size());
   for (std::size_t row = 0; row < rows; ++row)
-    std::memcpy(pageScratch_.data() + row * pitch, pixels.data() + (rows - 1 - row) * pitch, pitch);
-  SDL_UpdateTexture(uploaded, nullptr, pageScratch_.data(), static_cast<int>(pitch));
-  SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeNearest);
-  textures_.emplace(texture.get(), Uploaded{texture, uploaded});
-  ++uploads_;
-  return uploaded;
+    for (std::size_t x = 0; x < pitch; x += 4) {
+      std::uint8_t* out = pageScratch_.data() + row * pitch + x;
+      out[0] = out[1] = out[2] = 255;
+      out[3] = pixels[(rows - 1 - row) * pitch + x + 3];
+    }
+  SDL_UpdateTexture(shape, nullptr, pageScratch_.data(), static_cast<int>(pitch));
+  SDL_SetTextureBlendMode(shape, SDL_BLENDMODE_ADD);
+  SDL_SetTextureScaleMode(shape, SDL_ScaleModeNearest);
+  silhouettes_.emplace(texture.get(), Uploaded{texture, shape, version, texture->width(), texture->height()});
+  return shape;
 }
 
-void SdlRenderBackend::DropDeadTextures() {
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (it->second.asset.expired()) {
-      SDL_DestroyTexture(it->second.texture);
-      it = textures_.erase(it);
-    } else {
-      ++it;
+void SdlRenderBackend::DrawShine(const DrawItem& item, int screenHeight) {
+  const Shine& shine = *item.shine;
+  SDL_Texture* shape = SilhouetteFor(item.texture);
+  const auto& p = item.screen;
+  const auto h = static_cast<float>(screenHeight);
+  const Rect& r = item.uv;
+  // The quad's own square onto the screen and the texture, as its corners place it.
+  const auto place = [&](Vector2 st) {
+    const Vector2 at = p[0] + (p[3] - p[0]) * st.x + (p[1] - p[0]) * st.y;
+    return SDL_FPoint{at.x, h - at.y};
+  };
+  const auto texel = [&](Vector2 st) { return SDL_FPoint{r.x + st.x * r.width, 1 - (r.y + st.y * r.height)}; };
+  const float alpha = shine.brightness * shine.color.a * item.color.a;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  for (const ShineBand::Piece& piece : ShineBand(shine).Pieces()) {
+    const int first = static_cast<int>(vertices.size());
+    for (std::size_t k = 0; k < piece.corners.size(); ++k) {
+      const SDL_Color colour = Bytes({shine.color.r, shine.color.g, shine.color.b, piece.intensity[k] * alpha});
+      vertices.push_back({place(piece.corners[k]), colour, texel(piece.corners[k])});
     }
+    for (int k = 1; k + 1 < static_cast<int>(piece.corners.size()); ++k)
+      indices.insert(indices.end(), {first, first + k, first + k + 1});
   }
+  if (indices.empty()) return;
+  SDL_Renderer* renderer = window_->renderer();
+  if (shape) {
+    SDL_SetTextureColorMod(shape, 255, 255, 255);
+    SDL_SetTextureAlphaMod(shape, 255);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_ADD);
+  }
+  SDL_RenderGeometry(renderer, shape, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                     static_cast<int>(indices.size()));
+  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 SDL_Texture* SdlRenderBackend::PageTexture(std::size_t index) {
@@ -268,10 +352,12 @@ void SdlRenderBackend::Draw(const DrawList& frame) {
       SetClip(item, frame.height);
       clip = &item.clip;
     }
-    if (item.kind == DrawKind::Text)
+    if (item.kind == DrawKind::Text) {
       DrawText(item, frame.height);
-    else
+    } else {
       DrawQuad(item, frame.height);
+      if (item.shine && item.kind == DrawKind::Quad) DrawShine(item, frame.height);
+    }
   }
   SDL_RenderSetClipRect(renderer, nullptr);
 }
@@ -303,6 +389,32 @@ void SdlRenderBackend::Present(std::shared_ptr<const DrawList> frame) {
   const SDL_Rect dst{area.x, area.y, area.width, area.height};
   SDL_RenderCopy(renderer, target_, nullptr, &dst);
   SDL_RenderPresent(renderer);
+}
+
+void SdlRenderBackend::RenderToTexture(const DrawList& list, Texture2D& target) {
+  SDL_Renderer* renderer = window_->renderer();
+  const int width = std::max(1, list.width), height = std::max(1, list.height);
+  if (!offscreen_ || offscreenW_ != width || offscreenH_ != height) {
+    if (offscreen_) SDL_DestroyTexture(offscreen_);
+    offscreen_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    offscreenW_ = width;
+    offscreenH_ = height;
+    if (!offscreen_) {
+      Log::Error(std::string("[Window] cannot create a camera's texture: ") + SDL_GetError());
+      return;
+    }
+  }
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+  SDL_SetRenderTarget(renderer, offscreen_);
+  Draw(list);
+  RgbaImage image(width, height);
+  const int read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, image.pixels.data(), width * 4);
+  SDL_SetRenderTarget(renderer, previous);
+  if (read != 0) {
+    Log::Error(std::string("[Window] cannot read a camera's texture back: ") + SDL_GetError());
+    return;
+  }
+  target.SetPixels(ToImageData(image));
 }
 
 RgbaImage SdlRenderBackend::Capture() const {

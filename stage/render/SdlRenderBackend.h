@@ -25,6 +25,8 @@ class SdlRenderBackend final : public RenderBackend {
   [[nodiscard]] ScreenInfo screen() const override;
   void Present(std::shared_ptr<const DrawList> frame) override;
   [[nodiscard]] RgbaImage Capture() const override;
+  // Drawn by SDL's renderer into a texture of its own, then read back into the target.
+  void RenderToTexture(const DrawList& list, Texture2D& target) override;
   [[nodiscard]] std::string_view graphicsApi() const override { return window_->rendererName(); }
   // As SDL's renderer reports them.
   [[nodiscard]] RendererFigures figures() const override;
@@ -42,13 +44,21 @@ class SdlRenderBackend final : public RenderBackend {
   struct Uploaded {
     std::weak_ptr<Texture2D> asset;
     SDL_Texture* texture = nullptr;
+    std::uint64_t version = 0;  // the asset's pixels it holds
+    int width = 0, height = 0;
   };
+  // Copies the asset's pixels into the uploaded texture of the same size.
+  void Upload(SDL_Texture* uploaded, const Texture2D& texture);
   SDL_Texture* TextureFor(const std::shared_ptr<Texture2D>& texture);
   SDL_Texture* PageTexture(std::size_t page);
   void DropDeadTextures();
   void Draw(const DrawList& frame);
   void DrawText(const DrawItem& item, int screenHeight);
   void DrawQuad(const DrawItem& item, int screenHeight);
+  // The item's shine band, added over it as shaded triangles.
+  void DrawShine(const DrawItem& item, int screenHeight);
+  // The texture's shape: white where it is opaque, for lighting it up.
+  SDL_Texture* SilhouetteFor(const std::shared_ptr<Texture2D>& texture);
   bool DrawTurned(const DrawItem& item, SDL_Texture* texture, SDL_Color colour, int screenHeight);
   void SetClip(const DrawItem& item, int screenHeight);
 
@@ -56,6 +66,7 @@ class SdlRenderBackend final : public RenderBackend {
   GlyphCache glyphs_;
   TextLayoutCache texts_{glyphs_};
   std::unordered_map<const Texture2D*, Uploaded> textures_;
+  std::unordered_map<const Texture2D*, Uploaded> silhouettes_;
   struct Page {
     SDL_Texture* texture = nullptr;
     std::uint64_t version = 0;
@@ -64,6 +75,8 @@ class SdlRenderBackend final : public RenderBackend {
   std::vector<std::uint8_t> pageScratch_;
   SDL_Texture* target_ = nullptr;
   int targetW_ = 0, targetH_ = 0;
+  SDL_Texture* offscreen_ = nullptr;  // cameras' textures are drawn here
+  int offscreenW_ = 0, offscreenH_ = 0;
   std::shared_ptr<const DrawList> last_;
   Rect safeFractions_{};
   long uploads_ = 0;

@@ -5,6 +5,7 @@
 
 #include "stage/ui/CanvasGroup.h"
 #include "stage/ui/ChildWindow.h"
+#include "stage/ui/DrawItemEffect.h"
 #include "stage/ui/Graphic.h"
 #include "stage/ui/MeshModifier.h"
 #include "stage/ui/RectMask2D.h"
@@ -20,7 +21,8 @@ ComponentRoles::Role ComponentRoles::Of(const Component& component) {
                   .canvasGroup = dynamic_cast<const CanvasGroup*>(&component) != nullptr,
                   .childWindow = dynamic_cast<const ChildWindow*>(&component) != nullptr,
                   .rectMask = dynamic_cast<const RectMask2D*>(&component) != nullptr,
-                  .meshModifier = dynamic_cast<const MeshModifier*>(&component) != nullptr};
+                  .meshModifier = dynamic_cast<const MeshModifier*>(&component) != nullptr,
+                  .drawEffect = dynamic_cast<const DrawItemEffect*>(&component) != nullptr};
   entries_.insert(it, {type, role});
   return role;
 }

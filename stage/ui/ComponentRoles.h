@@ -21,6 +21,7 @@ class ComponentRoles {
     bool childWindow = false;
     bool rectMask = false;
     bool meshModifier = false;
+    bool drawEffect = false;
   };
   [[nodiscard]] Role Of(const Component& component);
 

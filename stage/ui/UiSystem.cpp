@@ -10,6 +10,7 @@
 #include "stage/ui/CanvasGroup.h"
 #include "stage/ui/CanvasScaler.h"
 #include "stage/ui/ChildWindow.h"
+#include "stage/ui/DrawItemEffect.h"
 #include "stage/ui/EventSystem.h"
 #include "stage/ui/Graphic.h"
 #include "stage/ui/MeshModifier.h"
@@ -163,9 +164,9 @@ void UiSystem::UpdateCanvases() {
     if (canvas && canvas->isActiveAndEnabled()) canvas->UpdateLayout();
 }
 
-std::vector<GraphicEntry> UiSystem::GraphicsInDrawOrder() const {
+std::vector<GraphicEntry> UiSystem::GraphicsInDrawOrder(Camera* only) const {
   std::vector<GraphicEntry> entries;
-  CollectInDrawOrder(entries);
+  CollectInDrawOrder(entries, only);
   return entries;
 }
 
@@ -182,8 +183,14 @@ void InsertionSort(It begin, It end, Less less) {
 
 }  // namespace
 
-void UiSystem::CollectInDrawOrder(std::vector<GraphicEntry>& entries) const {
-  render_.cameras(cameras_);
+void UiSystem::CollectInDrawOrder(std::vector<GraphicEntry>& entries, Camera* only) const {
+  if (only) {
+    cameras_.assign(1, only);
+  } else {
+    // Cameras that draw into textures are not on the screen.
+    render_.cameras(cameras_);
+    std::erase_if(cameras_, [](const Camera* c) { return c->targetTexture != nullptr; });
+  }
   const std::vector<Camera*>& cameras = cameras_;
   std::vector<Pass>& passes = passes_;
   passes.clear();
@@ -191,7 +198,7 @@ void UiSystem::CollectInDrawOrder(std::vector<GraphicEntry>& entries) const {
     Canvas* canvas = ref.get();
     if (!canvas || !canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) continue;
     if (canvas->isOverlay()) {
-      passes.push_back({canvas, nullptr, cameras.size()});
+      if (!only) passes.push_back({canvas, nullptr, cameras.size()});
       continue;
     }
     const int layer = canvas->sceneObject().layer();
@@ -253,9 +260,22 @@ void UiSystem::ApplyMeshModifiers(const Graphic& graphic, const GraphicEntry& en
   item.color.a *= entry.alpha;
 }
 
+void UiSystem::ApplyDrawEffects(const Graphic& graphic, DrawItem& item) const {
+  for (const auto& component : graphic.sceneObject().components()) {
+    if (!roles_.Of(*component).drawEffect || !component->IsAlive()) continue;
+    if (const auto* b = dynamic_cast<const Behaviour*>(component.get()); b && !b->isActiveAndEnabled()) continue;
+    dynamic_cast<const DrawItemEffect&>(*component).ModifyDrawItem(graphic, item);
+  }
+}
+
 void UiSystem::AppendDrawItems(DrawList& list) const {
   const Rect screen{0, 0, static_cast<float>(list.width), static_cast<float>(list.height)};
-  CollectInDrawOrder(entries_);
+  Camera* only = nullptr;
+  if (list.camera) {
+    only = dynamic_cast<Camera*>(list.camera.get());
+    if (!only) return;
+  }
+  CollectInDrawOrder(entries_, only);
   const std::vector<GraphicEntry>& entries = entries_;
   list.items.reserve(list.items.size() + entries.size());
   for (const GraphicEntry& entry : entries) {
@@ -286,6 +306,7 @@ void UiSystem::AppendDrawItems(DrawList& list) const {
       }
     }
     if (item.kind == DrawKind::Quad) ApplyMeshModifiers(graphic, entry, item);
+    ApplyDrawEffects(graphic, item);
     if (item.kind == DrawKind::Text) {
       // Font sizes are canvas units; the rectangle's height on screen gives the pixels per unit.
       const RectTransform* rect = graphic.rectTransform();

@@ -47,10 +47,11 @@ class UiSystem final : public AppModule {
   void UpdateCanvases();
   // Every graphic that draws (or could take pointer events) now, back to front: cameras by
   // depth with overlays last; canvases by sorting order; within a canvas by material render
-  // queue, then hierarchy order.
-  [[nodiscard]] std::vector<GraphicEntry> GraphicsInDrawOrder() const;
+  // queue, then hierarchy order. The screen's cameras, or only `camera` (one that draws into
+  // a texture: no overlays then).
+  [[nodiscard]] std::vector<GraphicEntry> GraphicsInDrawOrder(Camera* camera = nullptr) const;
   // The same into `out`, whose storage is kept: drawing and hit tests ask every frame.
-  void CollectInDrawOrder(std::vector<GraphicEntry>& out) const;
+  void CollectInDrawOrder(std::vector<GraphicEntry>& out, Camera* camera = nullptr) const;
   // Adds the items of every drawn graphic to the frame.
   void AppendDrawItems(DrawList& list) const;
 
@@ -59,6 +60,7 @@ class UiSystem final : public AppModule {
  private:
   void BeginFrame();
   void ApplyMeshModifiers(const Graphic& graphic, const GraphicEntry& entry, DrawItem& item) const;
+  void ApplyDrawEffects(const Graphic& graphic, DrawItem& item) const;
 
   App& app_;
   RenderSystem& render_;

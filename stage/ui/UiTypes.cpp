@@ -19,6 +19,7 @@
 #include "stage/ui/ScrollRect.h"
 #include "stage/ui/Scrollbar.h"
 #include "stage/ui/Selectable.h"
+#include "stage/ui/ShinyEffect.h"
 #include "stage/ui/Slider.h"
 #include "stage/ui/Text.h"
 #include "stage/ui/Toggle.h"
@@ -52,6 +53,7 @@ void RegisterUiTypes() {
   (void)TypeOf<Slider>();
   (void)TypeOf<Scrollbar>();
   (void)TypeOf<InputField>();
+  (void)TypeOf<ShinyEffect>();
 }
 
 }  // namespace Stage
