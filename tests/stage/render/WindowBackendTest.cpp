@@ -2,10 +2,14 @@
 // uploaded once while its asset lives, and fits its screen into any window size.
 #include <SDL.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "stage/render/Png.h"
+#include "stage/render/Rasterizer.h"
 #include "stage/render/SdlRenderBackend.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WindowFixture.h"
 
 using namespace Stage;
@@ -146,6 +150,91 @@ TEST_F(WindowBackendTest, TheScreenKeepsTheAuthoredAspectInAnyWindow) {
   EXPECT_EQ(backend.window().ScreenArea(), (PixelArea{169, 0, 562, 1000}));
   EXPECT_EQ(backend.screen().width, 720);  // the game's screen stays the phone's
   EXPECT_EQ(backend.screen().height, 1280);
+}
+
+// Shine bands: flat and textured, upright and turned, hard and soft.
+std::shared_ptr<DrawList> Shines(const std::shared_ptr<Texture2D>& texture) {
+  auto list = std::make_shared<DrawList>();
+  list->width = 200;
+  list->height = 120;
+  list->clearColor = {0.1f, 0.1f, 0.2f, 1};
+  DrawItem flat = Quad(10, 10, 120, 40, {0.4f, 0.3f, 0.5f, 1});
+  flat.shine = Shine{.location = 0.5f, .width = 0.3f, .softness = 1, .rotation = 30, .color = {1, 0.9f, 0.5f, 1}};
+  list->items.push_back(flat);
+  DrawItem textured = Quad(20, 60, 160, 50, {1, 1, 1, 1});
+  textured.texture = texture;  // its translucent quarter takes less light
+  textured.shine = Shine{.location = 0.4f, .width = 0.2f, .softness = 0, .rotation = 0, .brightness = 0.8f};
+  list->items.push_back(textured);
+  return list;
+}
+
+TEST_F(WindowBackendTest, ShineBandsLightWhatTheRasteriserLights) {
+  auto window = OpenWindow(200, 120);
+  ASSERT_TRUE(window);
+  SdlRenderBackend backend(std::move(window));
+  auto list = Shines(Checks());
+  backend.Present(list);
+  const RgbaImage drawn = backend.Capture();
+  const RgbaImage expected = Rasterize(*list);
+  const Testing::TempDir dir;
+  EXPECT_EQ(WritePng(drawn, dir / "window-shine.png"), "");
+  EXPECT_EQ(WritePng(expected, dir / "raster-shine.png"), "");
+  // SDL shades thin triangles a few levels off.
+  const auto diff = WindowTest::Compare(drawn, expected, 12);
+  ASSERT_GE(diff.pixels, 0) << "sizes differ";
+  if (const char* keep = std::getenv("KORROW_KEEP_SHOTS")) {
+    (void)WritePng(drawn, std::filesystem::path(keep) / "window-shine.png");
+    (void)WritePng(expected, std::filesystem::path(keep) / "raster-shine.png");
+    if (diff.map) (void)WritePng(*diff.map, std::filesystem::path(keep) / "diff-shine.png");
+  }
+  // The hard band's two edges (50 pixels tall) may round to the other side.
+  EXPECT_LT(diff.pixels, 130) << "of " << diff.total << ", largest channel difference " << diff.largest;
+  EXPECT_GT(drawn.ColorAt(70, 30).r, 0.9f) << "the band's middle on the flat quad";
+  EXPECT_NEAR(drawn.ColorAt(15, 30).r, 0.4f, 0.02f) << "outside the band";
+}
+
+TEST_F(WindowBackendTest, ChangedPixelsAreUploadedAgain) {
+  auto window = OpenWindow(64, 64);
+  ASSERT_TRUE(window);
+  SdlRenderBackend backend(std::move(window));
+  auto texture = Checks();
+  auto list = std::make_shared<DrawList>();
+  list->width = list->height = 64;
+  DrawItem quad = Quad(0, 0, 64, 64, Color::white());
+  quad.texture = texture;
+  list->items.push_back(quad);
+  backend.Present(list);
+  EXPECT_EQ(backend.Capture().ColorAt(5, 5), Color(1, 0, 0, 1));
+  for (std::uint8_t& byte : texture->EditPixels()) byte = 255;  // a new video frame, say
+  backend.Present(list);
+  EXPECT_EQ(backend.Capture().ColorAt(5, 5), Color(1, 1, 1, 1));
+  EXPECT_EQ(backend.uploads(), 2);
+  texture->SetPixels(ImageData{.width = 2, .height = 2, .rgba = std::vector<std::uint8_t>(16, 0)});
+  backend.Present(list);
+  EXPECT_EQ(backend.Capture().ColorAt(5, 5).a, 1) << "drawn over the opaque clear colour";
+  EXPECT_EQ(backend.Capture().ColorAt(5, 5).r, 0);
+  EXPECT_EQ(backend.uploadedTextures(), 1u) << "a new size replaces the upload";
+}
+
+TEST_F(WindowBackendTest, ACamerasListIsDrawnIntoItsTextureAsTheRasteriserDrawsIt) {
+  auto window = OpenWindow(64, 64);
+  ASSERT_TRUE(window);
+  SdlRenderBackend backend(std::move(window));
+  auto list = AllKinds(96, 80, Checks());
+  Texture2D target("camera", {});
+  backend.RenderToTexture(*list, target);
+  ASSERT_EQ(target.width(), 96);
+  ASSERT_EQ(target.height(), 80);
+  const RgbaImage expected = Rasterize(*list);
+  long different = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 96; ++x) {
+      const Color a = target.GetPixel(x, y), b = expected.ColorAt(x, y);
+      if (std::fabs(a.r - b.r) > 0.03f || std::fabs(a.g - b.g) > 0.03f || std::fabs(a.b - b.b) > 0.03f) ++different;
+    }
+  EXPECT_LT(different, 60) << "of " << 96 * 80;
+  EXPECT_EQ(target.GetPixel(12, 12), expected.ColorAt(12, 12));
+  EXPECT_EQ(backend.Capture().width, 0) << "the screen was not drawn";
 }
 
 }  // namespace
