@@ -23,6 +23,7 @@ struct PlayerOptions {
   std::string screenshot;  // PNG of the last frame, written at the end
   std::string record;      // the session's pointer input, written at the end
   std::string replay;      // pointer input played back on the manual clock
+  std::string luaApi;      // write the scripts' annotation stubs here and exit
 };
 
 // Parses the player's own options; folder options are left to the paths reader.
@@ -50,6 +51,8 @@ Runs the game on its content: in a window when a display is there, headless othe
   --content-dir DIR   read-only content folder
   --cache-dir DIR     temporary cache folder
   --app-data-dir DIR  app data folder
+  --lua-api FILE      write annotation stubs of every class, member and function scripts
+                      reach (for the Lua language server), then exit
   --help              this text
 )";
 

@@ -11,8 +11,10 @@
 #include "script/ScriptBindings.h"
 #include "script/bridge/BridgeBindings.h"
 #include "sound/SoundManager.h"
+#include "stage/anim/AnimTypes.h"
 #include "stage/audio/AudioSystem.h"
 #include "stage/log/Log.h"
+#include "stage/lua/ApiStubs.h"
 #include "stage/paths/Paths.h"
 #include "stage/random/Random.h"
 #include "stage/render/RenderTypes.h"
@@ -20,6 +22,7 @@
 #include "stage/time/App.h"
 #include "stage/time/Time.h"
 #include "stage/ui/UiTypes.h"
+#include "stage/video/VideoTypes.h"
 #include "ui/looplist/LoopListTypes.h"
 #include "ui/uiext/UIExtTypes.h"
 #include "update/updater/Updater.h"
@@ -30,6 +33,8 @@ void RegisterTypes() {
   Stage::RegisterRenderTypes();
   Stage::RegisterUiTypes();
   Stage::RegisterAudioTypes();
+  Stage::RegisterAnimTypes();
+  Stage::RegisterVideoTypes();
   Framework::LoopList::RegisterLoopListTypes();
   Framework::UIExt::RegisterUIExtTypes();
   Framework::Sound::RegisterSoundTypes();
@@ -66,6 +71,14 @@ int main(int argc, char** argv) {
   }
   if (options.seed) Stage::Random::Seed(*options.seed);
   RegisterTypes();
+  if (!options.luaApi.empty()) {
+    if (auto error = Stage::Lua::WriteApiStubsFile(options.luaApi); !error.empty()) {
+      std::cerr << "player: " << error << '\n';
+      return 1;
+    }
+    std::cout << "wrote the Lua API stubs to " << options.luaApi << '\n';
+    return 0;
+  }
 
   const std::filesystem::path firstScene = std::filesystem::path(options.firstScene).is_absolute()
                                                ? std::filesystem::path(options.firstScene)

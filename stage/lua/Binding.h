@@ -26,6 +26,7 @@
 #include "stage/core/Event.h"
 #include "stage/lua/Function.h"
 #include "stage/lua/Invoke.h"
+#include "stage/lua/ScriptTypes.h"
 #include "stage/lua/Stack.h"
 #include "stage/lua/Table.h"
 #include "stage/reflect/TypeRegistry.h"
@@ -60,6 +61,12 @@ struct ClassBinding {
   std::map<std::string, PropertyBinding, std::less<>> properties;
   std::map<std::string, StaticPropertyBinding, std::less<>> staticProperties;
   std::map<std::string, EventBinding, std::less<>> events;
+  // What the members take and give, for the script writers' annotations: methods, functions,
+  // properties (their result is the value) and class values, by name.
+  std::map<std::string, MemberDoc, std::less<>> methodDocs;
+  std::map<std::string, MemberDoc, std::less<>> functionDocs;
+  std::map<std::string, MemberDoc, std::less<>> propertyDocs;
+  std::map<std::string, MemberDoc, std::less<>> staticDocs;
 };
 
 // The script members of `type`, made on first use.
@@ -94,10 +101,12 @@ class ClassBuilder {
     using Sig = detail::Signature<F>;
     using R = typename Sig::Result;
     if constexpr (std::is_member_function_pointer_v<F>) {
+      binding_.methodDocs[name] = DocOf<typename Sig::Params, R, 0>();
       binding_.methods[std::move(name)] = [f](lua_State* L, void* self) mutable {
         return detail::Caller<F, typename Sig::Params, 0>::template Run<R>(L, 2, f, static_cast<T*>(self));
       };
     } else {
+      binding_.methodDocs[name] = DocOf<typename Sig::Params, R, 1>();
       binding_.methods[std::move(name)] = [f](lua_State* L, void* self) mutable {
         return detail::Caller<F, typename Sig::Params, 1>::template Run<R>(L, 2, f, *static_cast<T*>(self));
       };
@@ -111,6 +120,7 @@ class ClassBuilder {
     using Sig = detail::Signature<std::conditional_t<std::is_function_v<F>, F*, F>>;
     using Fn = std::conditional_t<std::is_function_v<F>, F*, F>;
     Fn fn = f;
+    binding_.functionDocs[name] = DocOf<typename Sig::Params, typename Sig::Result, 0>();
     binding_.functions[std::move(name)] = [fn](lua_State* L) mutable {
       return detail::Caller<Fn, typename Sig::Params, 0>::template Run<typename Sig::Result>(L, 1, fn);
     };
@@ -120,10 +130,12 @@ class ClassBuilder {
   // Functions that work on the stack themselves (arguments from 1 or, for methods, from 2;
   // they return their result count and throw ArgError rather than raise Lua errors).
   ClassBuilder& RawFunction(std::string name, FunctionThunk f) {
+    binding_.functionDocs[name] = MemberDoc{.known = false};
     binding_.functions[std::move(name)] = std::move(f);
     return *this;
   }
   ClassBuilder& RawMethod(std::string name, std::function<int(lua_State*, T&)> f) {
+    binding_.methodDocs[name] = MemberDoc{.known = false};
     binding_.methods[std::move(name)] = [f = std::move(f)](lua_State* L, void* self) {
       return f(L, *static_cast<T*>(self));
     };
@@ -141,6 +153,7 @@ class ClassBuilder {
   template <class G>
   ClassBuilder& Property(std::string name, G getter) {
     PropertyBinding p;
+    binding_.propertyDocs[name] = MemberDoc{.result = &ScriptType<std::invoke_result_t<G&, T&>>::Name};
     p.get = [getter](lua_State* L, void* self) { Push(L, std::invoke(getter, *static_cast<T*>(self))); };
     if constexpr (std::is_member_object_pointer_v<G>) {
       p.set = [getter](lua_State* L, void* self, int index) {
@@ -160,6 +173,7 @@ class ClassBuilder {
   // A property whose getter pushes its one value itself (a value of more than one shape),
   // with an optional typed setter.
   ClassBuilder& RawProperty(std::string name, std::function<void(lua_State*, T&)> getter) {
+    binding_.propertyDocs[name] = MemberDoc{.known = false};
     binding_.properties[std::move(name)].get = [getter = std::move(getter)](lua_State* L, void* self) {
       getter(L, *static_cast<T*>(self));
     };
@@ -174,6 +188,7 @@ class ClassBuilder {
   // A value of the class table (Time.deltaTime), read and optionally written.
   template <class G>
   ClassBuilder& StaticProperty(std::string name, G getter) {
+    binding_.staticDocs[name] = MemberDoc{.result = &ScriptType<std::invoke_result_t<G&>>::Name};
     binding_.staticProperties[std::move(name)].get = [getter](lua_State* L) { Push(L, getter()); };
     return *this;
   }
