@@ -13,7 +13,7 @@
 
 #include "stage/anim/AnimationClip.h"  // the names of the eases
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/tween/Ease.h"
 #include "stage/tween/Tween.h"

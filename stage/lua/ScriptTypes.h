@@ -14,9 +14,9 @@
 #include <typeindex>
 #include <vector>
 
-#include "stage/core/Object.h"
-#include "stage/core/Ref.h"
 #include "stage/lua/Vectors.h"
+#include "stage/object/Object.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/Value.h"
 
 namespace Stage::Lua {

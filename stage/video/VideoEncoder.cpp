@@ -1,5 +1,8 @@
 #include "stage/video/VideoEncoder.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -123,6 +126,12 @@ std::string VideoEncoder::Finish() {
   if (const int trailer = av_write_trailer(s.format); trailer < 0)
     return "cannot finish " + s.partial.string() + ": " + Av::ErrorText(trailer);
   avio_closep(&s.format->pb);
+  // On the disk before it takes the name: a crash leaves the old file or the whole new one.
+  if (const int fd = ::open(s.partial.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced) return "cannot flush " + s.partial.string() + " to the disk";
+  }
   std::error_code failed;
   std::filesystem::rename(s.partial, s.path, failed);
   if (failed) return "cannot move " + s.partial.string() + " to " + s.path.string() + ": " + failed.message();

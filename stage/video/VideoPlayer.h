@@ -10,7 +10,7 @@
 #include "stage/assets/Texture2D.h"
 #include "stage/core/Behaviour.h"
 #include "stage/core/Event.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/ui/RawImage.h"
 
