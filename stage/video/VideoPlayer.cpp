@@ -135,7 +135,7 @@ void VideoPlayer::Start() {
 
 void VideoPlayer::Update() {
   if (!playing_ || !decoder_) return;
-  const double dt = ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime();
+  const auto dt = static_cast<double>(ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime());
   time_ += dt * static_cast<double>(std::max(0.0f, playbackSpeed));
   // Pictures whose time has come; the last of them stays up. Small slack for clock sums.
   constexpr double kSlack = 1e-6;
