@@ -29,6 +29,9 @@ enum class DrawKind {
   Quad,  // a flat or textured rectangle
   Text,  // a run of text laid out inside the rectangle
   Mesh,  // triangles of coloured, textured vertices (discs, rings, masks with holes)
+  // Quads of their own, four vertices each (bottom-left, top-left, top-right, bottom-right),
+  // each blended over the ones before it, as particles overlap.
+  Quads,
 };
 
 // One corner of a mesh's triangles, placed in world space and on screen.
@@ -101,7 +104,8 @@ struct DrawItem {
   // The drawing camera's pixel rectangle, cut down by the rect masks above the graphic;
   // nothing outside it shows.
   Rect clip{};
-  // Mesh items: `indices` name the vertices of each triangle, three by three.
+  // Mesh items: `indices` name the vertices of each triangle, three by three. Quads items
+  // use `vertices` only.
   std::vector<MeshVertex> vertices;
   std::vector<std::uint32_t> indices;
   // Text items.

@@ -189,6 +189,37 @@ void RasterizeCaret(const DrawItem& item, RgbaImage& image, TextLayoutCache& tex
   }
 }
 
+// Each quad is two triangles sharing a diagonal; a pixel is drawn once per quad, and quads
+// blend over one another in order.
+void RasterizeQuads(const DrawItem& item, RgbaImage& image) {
+  const Texture2D* texture = item.texture.get();
+  if (texture && (texture->width() == 0 || texture->height() == 0)) texture = nullptr;
+  const PixelBox clip = ClipBox(item, image);
+  for (std::size_t q = 0; q + 3 < item.vertices.size(); q += 4) {
+    const MeshVertex* v = &item.vertices[q];
+    const float minX = std::min({v[0].screen.x, v[1].screen.x, v[2].screen.x, v[3].screen.x});
+    const float minY = std::min({v[0].screen.y, v[1].screen.y, v[2].screen.y, v[3].screen.y});
+    const float maxX = std::max({v[0].screen.x, v[1].screen.x, v[2].screen.x, v[3].screen.x});
+    const float maxY = std::max({v[0].screen.y, v[1].screen.y, v[2].screen.y, v[3].screen.y});
+    const PixelBox box = Intersect(clip, minX, minY, maxX, maxY);
+    for (int y = box.y0; y < box.y1; ++y)
+      for (int x = box.x0; x < box.x1; ++x) {
+        const Vector2 centre{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+        float w[3];
+        const MeshVertex* t[3];
+        if (Weights(v[0].screen, v[1].screen, v[2].screen, centre, w))
+          t[0] = &v[0], t[1] = &v[1], t[2] = &v[2];
+        else if (Weights(v[0].screen, v[2].screen, v[3].screen, centre, w))
+          t[0] = &v[0], t[1] = &v[2], t[2] = &v[3];
+        else
+          continue;
+        Color colour = Multiply(t[0]->color * w[0] + t[1]->color * w[1] + t[2]->color * w[2], item.color);
+        if (texture) colour = Multiply(Sample(*texture, t[0]->uv * w[0] + t[1]->uv * w[1] + t[2]->uv * w[2]), colour);
+        Blend(image.At(x, y), colour);
+      }
+  }
+}
+
 void RasterizeText(const DrawItem& item, RgbaImage& image, TextLayoutCache& texts) {
   if (item.fontSize <= 0) return;
   const TextBox box = TextBox::Of(item);
@@ -223,6 +254,8 @@ void RasterizeItem(const DrawItem& item, RgbaImage& image, TextLayoutCache& text
     RasterizeText(item, image, texts);
   else if (item.kind == DrawKind::Mesh)
     RasterizeMesh(item, image);
+  else if (item.kind == DrawKind::Quads)
+    RasterizeQuads(item, image);
   else
     RasterizeQuad(item, image);
 }

@@ -304,6 +304,33 @@ void SdlRenderBackend::DrawQuad(const DrawItem& item, int screenHeight) {
   SDL_RenderGeometry(renderer, texture, vertices, 4, kIndices, 6);
 }
 
+// Every quad as two triangles of one geometry call; the vertices carry the colours.
+void SdlRenderBackend::DrawQuads(const DrawItem& item, int screenHeight) {
+  const std::size_t quads = item.vertices.size() / 4;
+  if (quads == 0) return;
+  SDL_Texture* texture = TextureFor(item.texture);
+  const auto h = static_cast<float>(screenHeight);
+  quadVertices_.clear();
+  quadIndices_.clear();
+  for (std::size_t k = 0; k < quads * 4; ++k) {
+    const MeshVertex& v = item.vertices[k];
+    const Color c{v.color.r * item.color.r, v.color.g * item.color.g, v.color.b * item.color.b,
+                  v.color.a * item.color.a};
+    // Texels from the top row, as uploaded.
+    quadVertices_.push_back({{v.screen.x, h - v.screen.y}, Bytes(c), {v.uv.x, 1 - v.uv.y}});
+  }
+  for (std::size_t q = 0; q < quads; ++q) {
+    const int first = static_cast<int>(q * 4);
+    for (const int corner : {0, 1, 2, 0, 2, 3}) quadIndices_.push_back(first + corner);
+  }
+  if (texture) {
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+  }
+  SDL_RenderGeometry(window_->renderer(), texture, quadVertices_.data(), static_cast<int>(quadVertices_.size()),
+                     quadIndices_.data(), static_cast<int>(quadIndices_.size()));
+}
+
 // The software renderer stretches triangle texture coordinates over one texel less than the
 // rasteriser does; a turned or mirrored rectangle goes through its rotating copy instead,
 // which samples texel centres.
@@ -354,6 +381,8 @@ void SdlRenderBackend::Draw(const DrawList& frame) {
     }
     if (item.kind == DrawKind::Text) {
       DrawText(item, frame.height);
+    } else if (item.kind == DrawKind::Quads) {
+      DrawQuads(item, frame.height);
     } else {
       DrawQuad(item, frame.height);
       if (item.shine && item.kind == DrawKind::Quad) DrawShine(item, frame.height);

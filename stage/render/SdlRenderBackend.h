@@ -59,6 +59,7 @@ class SdlRenderBackend final : public RenderBackend {
   void DrawShine(const DrawItem& item, int screenHeight);
   // The texture's shape: white where it is opaque, for lighting it up.
   SDL_Texture* SilhouetteFor(const std::shared_ptr<Texture2D>& texture);
+  void DrawQuads(const DrawItem& item, int screenHeight);
   bool DrawTurned(const DrawItem& item, SDL_Texture* texture, SDL_Color colour, int screenHeight);
   void SetClip(const DrawItem& item, int screenHeight);
 
@@ -73,6 +74,9 @@ class SdlRenderBackend final : public RenderBackend {
   };
   std::vector<Page> pages_;
   std::vector<std::uint8_t> pageScratch_;
+  // Reused by every particle item.
+  std::vector<SDL_Vertex> quadVertices_;
+  std::vector<int> quadIndices_;
   SDL_Texture* target_ = nullptr;
   int targetW_ = 0, targetH_ = 0;
   SDL_Texture* offscreen_ = nullptr;  // cameras' textures are drawn here

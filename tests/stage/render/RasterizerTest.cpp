@@ -83,6 +83,26 @@ TEST(RasterizerTest, RotatedQuadCoversItsDiamondOnlyAndTheDiagonalOnce) {
   EXPECT_TRUE(Near(image.ColorAt(8, 8), Color::black()));
 }
 
+TEST(RasterizerTest, QuadsItemsBlendEachQuadOverTheOnesBefore) {
+  DrawList list{.width = 8, .height = 8, .clearColor = Color::black()};
+  DrawItem quads;
+  quads.kind = DrawKind::Quads;
+  auto add = [&quads](float x, float y, float size, Color c) {
+    for (const Vector2 corner :
+         {Vector2{x, y}, Vector2{x, y + size}, Vector2{x + size, y + size}, Vector2{x + size, y}})
+      quads.vertices.push_back({Vector3{corner.x, corner.y, 0}, corner, {}, c});
+  };
+  add(0, 0, 4, {1, 1, 1, 0.5f});
+  add(2, 2, 4, {1, 1, 1, 0.5f});  // over the first one's top-right corner
+  list.items.push_back(quads);
+  const RgbaImage image = Rasterize(list);
+  EXPECT_TRUE(Near(image.ColorAt(0, 0), {0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_TRUE(Near(image.ColorAt(1, 1), {0.5f, 0.5f, 0.5f, 1}));     // on a diagonal: once
+  EXPECT_TRUE(Near(image.ColorAt(3, 3), {0.75f, 0.75f, 0.75f, 1}));  // both quads
+  EXPECT_TRUE(Near(image.ColorAt(5, 5), {0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_TRUE(Near(image.ColorAt(7, 7), Color::black()));
+}
+
 TEST(RasterizerTest, TextDrawsInsideItsRectangleInItsColour) {
   DrawList list{.width = 64, .height = 32, .clearColor = Color::black()};
   DrawItem text = Quad(0, 0, 64, 32, {0, 1, 0, 1});
