@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -105,6 +106,53 @@ TEST_F(WindowBackendTest, DrawsTheListAsTheRasteriserDoes) {
   // Spot checks that both drew something at all.
   EXPECT_EQ(drawn.ColorAt(5, 5), expected.ColorAt(5, 5));
   EXPECT_GT(drawn.ColorAt(12, 12).r, 0.9f);
+}
+
+TEST_F(WindowBackendTest, DrawsParticleQuadsOverOneAnotherAsTheRasteriserDoes) {
+  auto window = OpenWindow(120, 120);
+  ASSERT_TRUE(window);
+  SdlRenderBackend backend(std::move(window));
+  auto list = std::make_shared<DrawList>();
+  list->width = 120;
+  list->height = 120;
+  list->clearColor = Color::black();
+  for (const bool textured : {false, true}) {
+    DrawItem quads;
+    quads.kind = DrawKind::Quads;
+    // One texel colour: the software renderer places texel edges in triangles a texel apart
+    // from the rasteriser (see DrawTurned), which is not what this compares.
+    if (textured)
+      quads.texture = std::make_shared<Texture2D>(
+          "spark", ImageData{.width = 2,
+                             .height = 2,
+                             .rgba = {255, 200, 100, 200, 255, 200, 100, 200, 255, 200, 100, 200, 255, 200, 100, 200}});
+    // Overlapping translucent squares, each its own colour: every one blends over the last.
+    for (int k = 0; k < 6; ++k) {
+      const float x = 10 + 12.0f * static_cast<float>(k), y = textured ? 64.0f : 10.0f, size = 40;
+      const Color c{k % 2 == 0 ? 1.0f : 0.2f, 0.3f + 0.1f * static_cast<float>(k), 1 - 0.15f * static_cast<float>(k),
+                    0.6f};
+      const Vector2 corners[4] = {{x, y}, {x, y + size}, {x + size, y + size}, {x + size, y}};
+      const Vector2 uvs[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+      for (int i = 0; i < 4; ++i)
+        quads.vertices.push_back({Vector3{corners[i].x, corners[i].y, 0}, corners[i], uvs[i], c});
+    }
+    list->items.push_back(quads);
+  }
+  backend.Present(list);
+  const RgbaImage drawn = backend.Capture();
+  GlyphCache glyphs;
+  TextLayoutCache texts(glyphs);
+  const RgbaImage expected = Rasterize(*list, texts);
+  const Testing::TempDir dir;
+  EXPECT_EQ(WritePng(drawn, dir / "window-particles.png"), "");
+  EXPECT_EQ(WritePng(expected, dir / "raster-particles.png"), "");
+  if (std::getenv("KORROW_KEEP_TEST_FILES")) std::printf("particles: %s\n", dir.path().c_str());
+  const auto diff = WindowTest::Compare(drawn, expected, 6);
+  ASSERT_GE(diff.pixels, 0) << "sizes differ";
+  // Only pixels along the squares' edges may fall to the other side.
+  EXPECT_LT(diff.pixels, 400) << "of " << diff.total << ", largest channel difference " << diff.largest;
+  EXPECT_GT(drawn.ColorAt(55, 30).r, 0.3f);  // where several squares overlap
+  EXPECT_EQ(drawn.ColorAt(115, 5), expected.ColorAt(115, 5));
 }
 
 TEST_F(WindowBackendTest, TexturesUploadOnceAndGoWithTheirAsset) {
