@@ -7,6 +7,7 @@
 #include "apps/player/PlayerOptions.h"
 #include "apps/player/PlayerSession.h"
 #include "apps/player/StopSignals.h"
+#include "effects/EffectTypes.h"
 #include "framework/bootstrap/BootstrapTypes.h"
 #include "script/ScriptBindings.h"
 #include "script/bridge/BridgeBindings.h"
@@ -40,6 +41,7 @@ void RegisterTypes() {
   Framework::Sound::RegisterSoundTypes();
   Game::RegisterBootstrapTypes();
   Game::RegisterUpdaterTypes();
+  Game::Effects::RegisterEffectTypes();
   scriptExt::BindScriptClasses();
   LuaBridge::BindLuaUtility();
 }
