@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "effects/CoinFlyOnceAnim.h"
-#include "stage/core/Ref.h"
 #include "stage/core/SceneObject.h"
 #include "stage/core/Transform.h"
+#include "stage/object/Ref.h"
 #include "stage/routine/Routine.h"
 #include "stage/routine/RoutineHandle.h"
 

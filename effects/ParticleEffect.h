@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
 #include "stage/core/Transform.h"
 #include "stage/effects/ParticleSystem.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 
 namespace Game::Effects {

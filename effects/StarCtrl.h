@@ -4,8 +4,8 @@
 
 #include "stage/core/Behaviour.h"
 #include "stage/core/RectTransform.h"
-#include "stage/core/Ref.h"
 #include "stage/core/SceneObject.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/tween/Tween.h"
 

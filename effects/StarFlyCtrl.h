@@ -10,7 +10,7 @@
 #include "framework/pool/SimplePool.h"
 #include "stage/core/Behaviour.h"
 #include "stage/core/RectTransform.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 
 namespace Game::Effects {

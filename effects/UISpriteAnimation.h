@@ -9,7 +9,7 @@
 
 #include "stage/assets/Sprite.h"
 #include "stage/core/Behaviour.h"
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"
 #include "stage/ui/Image.h"
 

@@ -4,7 +4,7 @@
 // frame's draw list.
 #include <vector>
 
-#include "stage/core/Ref.h"
+#include "stage/object/Ref.h"
 #include "stage/render/DrawList.h"
 #include "stage/render/RenderSystem.h"
 #include "stage/time/App.h"
