@@ -44,7 +44,7 @@ Stage::Routine CoinFlyAnimObj::Fly(int delay) {
   const std::uint64_t start = _starts;
   if (delay > 0) {
     if (_obj) _obj->SetActive(false);
-    co_await Stage::WaitForSeconds{delaySeconds};
+    co_await Stage::WaitForSeconds{static_cast<double>(delaySeconds)};
   }
   if (!_obj || !_rect) co_return;
   _obj->SetActive(true);
