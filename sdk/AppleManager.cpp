@@ -9,7 +9,7 @@
 namespace Framework::Sdk {
 namespace {
 
-using Debugger::Debugger;
+using Framework::Debugger::Debugger;
 using Stage::Services::CredentialState;
 using Stage::Services::SignInError;
 using Stage::Services::SignInService;

@@ -16,7 +16,7 @@
 
 namespace Framework::Sdk {
 namespace fs = std::filesystem;
-using Debugger::Debugger;
+using Framework::Debugger::Debugger;
 
 namespace {
 

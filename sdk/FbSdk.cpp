@@ -11,7 +11,7 @@
 namespace Framework::Sdk {
 namespace {
 
-using Debugger::Debugger;
+using Framework::Debugger::Debugger;
 using Stage::Services::SocialResult;
 using Stage::Services::SocialService;
 using Utility::FuncUtility;

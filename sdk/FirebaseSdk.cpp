@@ -8,7 +8,7 @@
 
 namespace Framework::Sdk {
 
-using Debugger::Debugger;
+using Framework::Debugger::Debugger;
 using Stage::Services::AnalyticsService;
 using Stage::Services::DependencyStatus;
 

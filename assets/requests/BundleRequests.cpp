@@ -7,7 +7,7 @@
 
 namespace hoard {
 namespace {
-Stage::AssetSystem& Engine() { return Stage::App::Current().Module<Stage::AssetSystem>(); }
+Stage::AssetSystem& BundleAssetSystem() { return Stage::App::Current().Module<Stage::AssetSystem>(); }
 }  // namespace
 
 std::string FileNamePart(std::string_view path) {
@@ -17,7 +17,7 @@ std::string FileNamePart(std::string_view path) {
 
 void BundleRequest::Load() {
   std::string problem;
-  asset = Engine().LoadBundle(url, problem);
+  asset = BundleAssetSystem().LoadBundle(url, problem);
   if (!asset) setError(url + " LoadFromFile failed.");
   setLoadState(LoadState::Loaded);
 }
@@ -32,7 +32,7 @@ void BundleRequest::Unload() {
 
 void BundleAsyncRequest::Load() {
   if (_request) return;
-  _request = Engine().LoadBundleAsync(url);
+  _request = BundleAssetSystem().LoadBundleAsync(url);
   if (_request)
     StoreState(LoadState::Loading);
   else
@@ -91,7 +91,7 @@ bool WebBundleRequest::Update() {
     std::string problem;
     if (_request->error().empty()) {
       const auto body = _request->data();
-      asset = Engine().LoadBundleFromMemory({body.begin(), body.end()}, name, problem);
+      asset = BundleAssetSystem().LoadBundleFromMemory({body.begin(), body.end()}, name, problem);
     }
     if (!asset) setError("contentBundle = null");
   }

@@ -6,7 +6,7 @@
 
 namespace hoard {
 namespace {
-Stage::AssetSystem& Engine() { return Stage::App::Current().Module<Stage::AssetSystem>(); }
+Stage::AssetSystem& SceneAssetSystem() { return Stage::App::Current().Module<Stage::AssetSystem>(); }
 }  // namespace
 
 std::string SceneNameOf(std::string_view path) {
@@ -31,14 +31,15 @@ void SceneAssetRequest::Unload() {
     if (additive->refCount > 0) additive->Release();
   additives.clear();
   if (loadSceneMode == Stage::LoadSceneMode::Additive) {
-    if (Stage::Scene* scene = Stage::Scenes().GetSceneByName(sceneName)) (void)Engine().UnloadSceneAsync(*scene);
+    if (Stage::Scene* scene = Stage::Scenes().GetSceneByName(sceneName))
+      (void)SceneAssetSystem().UnloadSceneAsync(*scene);
   }
   bundle.reset();
   _request.reset();
   setLoadState(LoadState::Unload);
 }
 
-void SceneAssetAsyncRequest::StartScene() { _request = Engine().LoadSceneAsync(sceneName, loadSceneMode); }
+void SceneAssetAsyncRequest::StartScene() { _request = SceneAssetSystem().LoadSceneAsync(sceneName, loadSceneMode); }
 
 void SceneAssetAsyncRequest::Load() {
   if (!contentBundleName().empty())

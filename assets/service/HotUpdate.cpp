@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool FileExists(const std::string& path) {
+bool UpdatedFileExists(const std::string& path) {
   std::error_code ignored;
   return fs::is_regular_file(path, ignored);
 }
@@ -77,7 +77,7 @@ bool Assets::IsNew(const BundleRef& bundle) {
   AssetService& s = Service();
   if (s.buildinVersions && s.buildinVersions->Contains(bundle)) return false;
   const std::string path = s.updatePath + bundle.name;
-  if (!FileExists(path)) return true;
+  if (!UpdatedFileExists(path)) return true;
   return !SameCrcText(Stage::Prefs::Shared().GetString(path), bundle.crc);
 }
 

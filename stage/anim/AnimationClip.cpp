@@ -10,7 +10,7 @@
 
 namespace Stage {
 
-const Registration<AnimationClip> kRegistration;
+const Registration<AnimationClip> kAnimationClipRegistration;
 
 std::vector<std::pair<std::string, std::int64_t>> EnumNames<Ease>::Get() {
   std::vector<std::pair<std::string, std::int64_t>> names;

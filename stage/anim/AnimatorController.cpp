@@ -4,7 +4,7 @@
 
 namespace Stage {
 
-const Registration<AnimatorController> kRegistration;
+const Registration<AnimatorController> kAnimatorControllerRegistration;
 
 std::int32_t StringToHash(std::string_view text) {
   // FNV-1a: stable across runs and builds, so content may store hashes.

@@ -6,7 +6,7 @@
 //
 //   struct AtlasData { static constexpr const char* kTypeName = "AtlasData"; ...
 //                      static void Reflect(StructBuilder<AtlasData>&); };
-//   const Stage::Registration<AtlasData> kRegistration;  // in AtlasData.cpp
+//   const Stage::Registration<AtlasData> kAtlasDataRegistration;  // in AtlasData.cpp
 //   const AtlasData* atlas = bundle->LoadAsset<DataAsset>("Assets/Res/ui/tiles.data.json")->As<AtlasData>();
 #include <memory>
 #include <string>

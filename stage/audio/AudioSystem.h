@@ -44,8 +44,6 @@ class AudioSystem final : public AppModule {
   std::vector<Ref<AudioSource>> sources_;
   std::vector<Ref<AudioListener>> listeners_;
   VoiceId lastVoice_ = 0;
-  double lastRealTime_ = 0;
-  bool ran_ = false;
 };
 
 // Registers the sound component types with the type registry.

@@ -10,7 +10,7 @@
 
 namespace Stage {
 namespace {
-constexpr double kTimeEpsilon = 1e-9;
+constexpr double kCallDueSlack = 1e-9;
 }
 
 bool Invoker::Schedule(Behaviour& target, std::string_view method, double delay, double repeatRate) {
@@ -48,7 +48,7 @@ void Invoker::Run() {
       calls_[i].cancelled = true;
       continue;
     }
-    if (time_.time + kTimeEpsilon < calls_[i].due) continue;
+    if (time_.time + kCallDueSlack < calls_[i].due) continue;
     const std::string method = calls_[i].method;
     if (calls_[i].repeatRate > 0)
       calls_[i].due += calls_[i].repeatRate;

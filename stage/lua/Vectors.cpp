@@ -129,7 +129,7 @@ bool PushDerived(lua_State* L, Box* box, const char* key) {
   }
 }
 
-int Index(lua_State* L) {
+int VectorIndex(lua_State* L) {
   Box* box = static_cast<Box*>(lua_touserdata(L, 1));
   const char* key = lua_tostring(L, 2);
   if (!key) return 0;
@@ -143,7 +143,7 @@ int Index(lua_State* L) {
   return 1;
 }
 
-int NewIndex(lua_State* L) {
+int VectorNewIndex(lua_State* L) {
   Box* box = static_cast<Box*>(lua_touserdata(L, 1));
   const char* key = luaL_checkstring(L, 2);
   const int i = FieldIndex(box->kind, key);
@@ -291,7 +291,7 @@ const luaL_Reg kColor[] = {
 const luaL_Reg kNone[] = {{nullptr, nullptr}};
 
 // Constants are made fresh on each read, so a script changing one changes only its copy.
-int ClassIndex(lua_State* L) {
+int VectorClassIndex(lua_State* L) {
   const auto kind = static_cast<VectorKind>(lua_tointeger(L, lua_upvalueindex(1)));
   const char* key = lua_tostring(L, 2);
   if (!key) return 0;
@@ -354,8 +354,10 @@ void OpenVectors(lua_State* L) {
   for (int k = 1; k < kKinds; ++k) {
     const auto kind = static_cast<VectorKind>(k);
     lua_newtable(L);  // metatable
-    const luaL_Reg meta[] = {{"__index", Index},       {"__newindex", NewIndex}, {"__add", Add}, {"__sub", Sub},
-                             {"__mul", Mul},           {"__div", Div},           {"__unm", Unm}, {"__eq", Eq},
+    const luaL_Reg meta[] = {{"__index", VectorIndex}, {"__newindex", VectorNewIndex},
+                             {"__add", Add},           {"__sub", Sub},
+                             {"__mul", Mul},           {"__div", Div},
+                             {"__unm", Unm},           {"__eq", Eq},
                              {"__tostring", ToString}, {nullptr, nullptr}};
     luaL_setfuncs(L, meta, 0);
     lua_pushstring(L, Info(kind).name);
@@ -371,7 +373,7 @@ void OpenVectors(lua_State* L) {
     lua_setfield(L, -2, "new");
     lua_newtable(L);  // its metatable: constants and the call form
     lua_pushinteger(L, k);
-    lua_pushcclosure(L, ClassIndex, 1);
+    lua_pushcclosure(L, VectorClassIndex, 1);
     lua_setfield(L, -2, "__index");
     lua_pushinteger(L, k);
     lua_pushcclosure(L, CallClass, 1);

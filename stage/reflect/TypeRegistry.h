@@ -293,7 +293,8 @@ TypeInfo& TypeRegistry::Describe(std::string_view name) {
 }
 
 // Registers T when the program starts, so that files may name it before any code uses it.
-// One in the type's own source file: `const Stage::Registration<AtlasData> kRegistration;`.
+// One in the type's own source file, named after it (files may share a unity unit):
+// `const Stage::Registration<AtlasData> kAtlasDataRegistration;`.
 template <NamedType T>
 struct Registration {
   Registration() { (void)TypeOf<T>(); }

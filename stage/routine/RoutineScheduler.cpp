@@ -9,7 +9,7 @@
 namespace Stage {
 namespace {
 // Clock sums of frame lengths may land a hair below a deadline they should meet.
-constexpr double kTimeEpsilon = 1e-9;
+constexpr double kDeadlineSlack = 1e-9;
 
 std::string RoutineLabel(const std::string& name) { return name.empty() ? "a routine" : "routine " + name; }
 
@@ -72,9 +72,9 @@ bool RoutineScheduler::Ready(const Entry& e) const {
     case WaitState::Kind::EndOfFrame: return true;
     case WaitState::Kind::FixedStep: return time_.fixedTime > e.armedFixedTime;
     case WaitState::Kind::NextFrame: return time_.frameCount > e.armedFrame;
-    case WaitState::Kind::Seconds: return time_.frameCount > e.armedFrame && time_.time + kTimeEpsilon >= e.deadline;
+    case WaitState::Kind::Seconds: return time_.frameCount > e.armedFrame && time_.time + kDeadlineSlack >= e.deadline;
     case WaitState::Kind::RealSeconds:
-      return time_.frameCount > e.armedFrame && time_.unscaledTime + kTimeEpsilon >= e.deadline;
+      return time_.frameCount > e.armedFrame && time_.unscaledTime + kDeadlineSlack >= e.deadline;
     case WaitState::Kind::Until: return time_.frameCount > e.armedFrame && (!w.until || w.until());
   }
   return false;

@@ -9,7 +9,7 @@ namespace Framework::UI {
 
 namespace {
 
-const Stage::Registration<Adapter> kRegistration;
+const Stage::Registration<Adapter> kAdapterRegistration;
 
 // The scalers of the objects below that are active themselves. Their flags in the hierarchy
 // are not settled yet while a tree that is being activated wakes, so each object's own flag

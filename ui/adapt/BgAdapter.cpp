@@ -6,7 +6,7 @@
 namespace Framework::UI {
 
 namespace {
-const Stage::Registration<BgAdapter> kRegistration;
+const Stage::Registration<BgAdapter> kBgAdapterRegistration;
 }  // namespace
 
 void BgAdapter::Reflect(Stage::TypeBuilder<BgAdapter>& t) {

@@ -5,7 +5,7 @@
 namespace Framework::UI {
 
 namespace {
-const Stage::Registration<CanvasAdapter> kRegistration;
+const Stage::Registration<CanvasAdapter> kCanvasAdapterRegistration;
 }  // namespace
 
 void CanvasAdapter::Reflect(Stage::TypeBuilder<CanvasAdapter>& t) {

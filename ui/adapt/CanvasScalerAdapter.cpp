@@ -5,7 +5,7 @@
 namespace Framework::UI {
 
 namespace {
-const Stage::Registration<CanvasScalerAdapter> kRegistration;
+const Stage::Registration<CanvasScalerAdapter> kCanvasScalerAdapterRegistration;
 }  // namespace
 
 void CanvasScalerAdapter::Reflect(Stage::TypeBuilder<CanvasScalerAdapter>& t) {

@@ -5,7 +5,7 @@
 namespace Framework {
 
 namespace {
-const Stage::Registration<ScaleAdapter> kRegistration;
+const Stage::Registration<ScaleAdapter> kScaleAdapterRegistration;
 }  // namespace
 
 void ScaleAdapter::Reflect(Stage::TypeBuilder<ScaleAdapter>& t) {

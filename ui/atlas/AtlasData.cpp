@@ -6,7 +6,7 @@
 namespace Framework::UI::Atlas {
 
 // Data files name the type before any code touches it.
-const Stage::Registration<AtlasData> kRegistration;
+const Stage::Registration<AtlasData> kAtlasDataRegistration;
 
 void AtlasData::AddSprite(const std::string& spriteName, std::shared_ptr<Stage::Sprite> sprite) {
   if (AtlasObjDic.ContainsKey(spriteName)) {

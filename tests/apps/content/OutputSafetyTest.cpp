@@ -22,7 +22,7 @@ using Testing::TreeSnapshot;
 
 namespace {
 
-Testing::CommandRun Command(const std::string& arguments) {
+Testing::CommandRun ContentTool(const std::string& arguments) {
   return Testing::RunCommandLine(std::string(CONTENT_TOOL) + " " + arguments);
 }
 
@@ -213,7 +213,7 @@ TEST(ContentCommandTest, ErrorsNameTheRealProblem) {
            ": it is a folder, not a regular file (the recipe)\n"},
   };
   for (const auto& c : cases) {
-    const auto run = Command(c.arguments);
+    const auto run = ContentTool(c.arguments);
     EXPECT_EQ(run.status, 1) << c.arguments;
     EXPECT_EQ(run.output, c.error) << c.arguments;
   }
@@ -227,7 +227,7 @@ TEST_F(OutputSafetyTest, BuildShowsProgressOnATerminalOnly) {
   EXPECT_NE(terminal.output.find("\rpacking: 50% (77/153 files)"), std::string::npos) << terminal.output;
   EXPECT_NE(terminal.output.find("versions.bundle: version 1.0.0, 2 bundles, 152 assets"), std::string::npos);
 
-  const auto piped = Command("build " + source.string() + " " + out.string());
+  const auto piped = ContentTool("build " + source.string() + " " + out.string());
   ASSERT_EQ(piped.status, 0) << piped.output;
   EXPECT_EQ(piped.output.find('\r'), std::string::npos) << piped.output;
 }

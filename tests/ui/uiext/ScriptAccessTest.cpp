@@ -30,7 +30,7 @@ TEST(ScriptAccessTest, ScriptsReadAndSetWidgetFields) {
   EXPECT_EQ(lua.GetGlobal<bool>("wasActive"), true);
   EXPECT_FALSE(button.isActive());
   EXPECT_FALSE(button.interactable());
-  EXPECT_EQ(button.currentSelectionState(), SelectionState::Disabled);
+  EXPECT_EQ(button.currentSelectionState(), Stage::SelectionState::Disabled);
   EXPECT_TRUE(log.Errors().empty());
 }
 

@@ -8,7 +8,7 @@ using namespace Game::Korrow::Sim;
 
 namespace {
 
-PlayModel Build(const SimTest::TowerLevel& made, int slots = kBarSlots) {
+PlayModel TowerModel(const SimTest::TowerLevel& made, int slots = kBarSlots) {
   std::string error;
   auto model = PlayModel::Build(made.level, made.types, slots, error);
   EXPECT_TRUE(model) << error;
@@ -16,7 +16,7 @@ PlayModel Build(const SimTest::TowerLevel& made, int slots = kBarSlots) {
 }
 
 TEST(PlayModel, ATapUncoversWhatItCoveredAndThreeOfAKindLeaveTheBar) {
-  PlayModel model = Build(SimTest::Towers({{4, 4, 4}, {5, 5, 5}}));
+  PlayModel model = TowerModel(SimTest::Towers({{4, 4, 4}, {5, 5, 5}}));
   ASSERT_EQ(model.FreeTiles().size(), 2u);
   const int first = model.FreeTiles()[0];
   EXPECT_EQ(model.WouldFree(first), 1);
@@ -36,7 +36,7 @@ TEST(PlayModel, TheLandingThatFillsTheBarWithoutAGroupLoses) {
   std::vector<std::int32_t> column;
   for (int round = 0; round < 3; ++round)
     for (int t = 0; t < 7; ++t) column.push_back(t);
-  PlayModel model = Build(SimTest::Towers({column}));
+  PlayModel model = TowerModel(SimTest::Towers({column}));
   for (int i = 0; i < 6; ++i) ASSERT_EQ(model.Tap(model.FreeTiles()[0]), TapOutcome::Playing) << i;
   EXPECT_EQ(model.BarTypes(), 6);
   EXPECT_EQ(model.Tap(model.FreeTiles()[0]), TapOutcome::Lost);
@@ -45,7 +45,7 @@ TEST(PlayModel, TheLandingThatFillsTheBarWithoutAGroupLoses) {
 }
 
 TEST(PlayModel, UndoPutsEveryPartOfTheStateBack) {
-  PlayModel model = Build(SimTest::OneWayLevel());
+  PlayModel model = TowerModel(SimTest::OneWayLevel());
   const auto freeBefore = model.FreeTiles();
   const auto keyBefore = model.Key();
   std::vector<int> weights;
@@ -61,7 +61,7 @@ TEST(PlayModel, UndoPutsEveryPartOfTheStateBack) {
 }
 
 TEST(PlayModel, ABoardTakenFromTheGameKeepsItsBarAndCoverage) {
-  PlayModel model = Build(SimTest::Towers({{1, 1, 2}, {2, 2, 1}}));
+  PlayModel model = TowerModel(SimTest::Towers({{1, 1, 2}, {2, 2, 1}}));
   // File order is bottom layer first: tiles 4 and 5 are the tops, 2 and 3 the middles. The
   // left top and the right top two are off the board, two of them in the bar.
   std::vector<bool> onBoard(6, true);

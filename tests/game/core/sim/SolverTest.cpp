@@ -8,7 +8,7 @@ using namespace Game::Korrow::Sim;
 
 namespace {
 
-PlayModel Build(const SimTest::TowerLevel& made) {
+PlayModel SolverModel(const SimTest::TowerLevel& made) {
   std::string error;
   auto model = PlayModel::Build(made.level, made.types, kBarSlots, error);
   EXPECT_TRUE(model) << error;
@@ -28,7 +28,7 @@ int CountWins(PlayModel& model) {
 }
 
 TEST(Solver, FindsTheOnlyWinningOrderOfAHandMadeLevel) {
-  PlayModel model = Build(SimTest::OneWayLevel());
+  PlayModel model = SolverModel(SimTest::OneWayLevel());
   ASSERT_EQ(CountWins(model), 1);
   const SolveResult result = Solve(model, 1'000'000);
   ASSERT_EQ(result.answer, SolveAnswer::Winnable);
@@ -45,7 +45,7 @@ TEST(Solver, FindsTheOnlyWinningOrderOfAHandMadeLevel) {
 }
 
 TEST(Solver, ATypeBuriedBeyondTheBarsReachIsUnwinnable) {
-  PlayModel model = Build(SimTest::HopelessLevel());
+  PlayModel model = SolverModel(SimTest::HopelessLevel());
   const SolveResult result = Solve(model, 1'000'000);
   EXPECT_EQ(result.answer, SolveAnswer::Unwinnable);
   EXPECT_TRUE(result.taps.empty());
@@ -55,7 +55,7 @@ TEST(Solver, ATypeBuriedBeyondTheBarsReachIsUnwinnable) {
 }
 
 TEST(Solver, TheStateBoundMakesTheAnswerUnknown) {
-  PlayModel model = Build(SimTest::HopelessLevel());
+  PlayModel model = SolverModel(SimTest::HopelessLevel());
   const SolveResult result = Solve(model, 5);
   EXPECT_EQ(result.answer, SolveAnswer::Unknown);
   // The bound holds the search through every order; the lookahead line before it adds its taps.
@@ -65,7 +65,7 @@ TEST(Solver, TheStateBoundMakesTheAnswerUnknown) {
 TEST(Solver, TriesGroupsFirstThenMatchesThenWhatUncoversMost) {
   // Bar: two 4s and a 3. Free: a 4 (completes), a 3 (matches), a 9 over an 8, a 9 alone.
   auto made = SimTest::Towers({{9, 8, 8}, {3}, {4}, {9}, {4, 4, 3}});
-  PlayModel model = Build(made);
+  PlayModel model = SolverModel(made);
   constexpr std::int32_t kRightTower = 4 * 200 - 300;
   for (int i = 0; i < 3; ++i) {
     const auto free = model.FreeTiles();
