@@ -133,6 +133,13 @@ class Results : public benchmark::ConsoleReporter {
                 value < limit ? "met" : "NOT MET");
   }
 
+  // "<what> <value> <unit> (goal <= <limit>) met|NOT MET", for a measured change that may be
+  // zero or negative (a growth that did not happen); call it only with a measured value.
+  static void PrintWithin(const char* what, double value, const char* unit, double limit) {
+    std::printf("%-46s %8.2f %s (goal <= %g %s) %s\n", what, value, unit, limit, unit,
+                value <= limit ? "met" : "NOT MET");
+  }
+
  private:
   static double NanosecondsPer(benchmark::TimeUnit unit) {
     switch (unit) {
