@@ -8,7 +8,7 @@
 namespace Stage::Lua::Pb {
 namespace {
 
-constexpr int kMaxDepth = 100;
+constexpr int kMaxDecodeDepth = 100;
 
 // How many values of a repeated field start here, to size its table once: the values of a
 // packed piece, or the run of values under the same tag (the usual way lists are written).
@@ -219,7 +219,7 @@ bool Codec::RunHook(int hooksTable, const Type& type) {
 
 // The message's table is on top; fields are filled in, then defaults and hooks.
 bool Codec::DecodeMessage(const Type& type, Reader& r, int depth, bool fresh) {
-  if (depth > kMaxDepth) return Fail("message nested too deeply at offset " + std::to_string(r.Offset()));
+  if (depth > kMaxDecodeDepth) return Fail("message nested too deeply at offset " + std::to_string(r.Offset()));
   if (!lua_checkstack(L_, 8)) return Fail("message nested too deeply");
   const int table = lua_gettop(L_);
   // A hook may load types, which makes new plans: this one stays while it is in use.
@@ -359,7 +359,8 @@ bool Codec::FillDefaults(const Type& type, const Plan& plan, int table, int name
       lua_rawset(L_, table);
     }
   }
-  if (options_.decodeDefaultMessage && depth < kMaxDepth / 2) {  // a type that holds itself gets no endless default
+  // A type that holds itself gets no endless default.
+  if (options_.decodeDefaultMessage && depth < kMaxDecodeDepth / 2) {
     for (const Slot* s : plan.messages) {
       if (!s->sub || !absent(*s)) continue;
       lua_rawgeti(L_, names, s->index);

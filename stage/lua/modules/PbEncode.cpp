@@ -10,7 +10,7 @@
 namespace Stage::Lua::Pb {
 namespace {
 
-constexpr int kMaxDepth = 100;
+constexpr int kMaxEncodeDepth = 100;
 
 char* Varint(char* p, std::uint64_t v) {
   while (v >= 0x80) {
@@ -409,7 +409,7 @@ bool Codec::EncodeRepeated(const Slot& slot, int index, int luaType, int depth) 
 }
 
 bool Codec::EncodeMessage(const Type& type, int index, int depth) {
-  if (depth > kMaxDepth) return Fail("message nested too deeply (a cycle?) at '" + type.fullName + "'");
+  if (depth > kMaxEncodeDepth) return Fail("message nested too deeply (a cycle?) at '" + type.fullName + "'");
   const int base = lua_gettop(L_);
   if (options_.encodeHooks && side_.encodeHooks) {
     lua_pushlstring(L_, type.fullName.data(), type.fullName.size());
