@@ -21,7 +21,7 @@ using namespace Game::SimpleEffect::CoinsEffect;
 
 namespace {
 
-constexpr double kFrame = 0.01;
+constexpr double kCoinFrame = 0.01;
 
 struct CoinsFlyTest : ::testing::Test {
   App app;
@@ -46,7 +46,7 @@ struct CoinsFlyTest : ::testing::Test {
   }
 
   void Run(double seconds) {
-    for (double t = 0; t < seconds - 1e-9; t += kFrame) app.Step(kFrame);
+    for (double t = 0; t < seconds - 1e-9; t += kCoinFrame) app.Step(kCoinFrame);
   }
   void Fly(float ss = 1, float ts = 0.5f) {
     ctrl->CoinsFly(0, 0, ss, ts, [this](int n) {

@@ -24,7 +24,7 @@ using namespace Game::Effects;
 
 namespace {
 
-constexpr double kFrame = 0.01;
+constexpr double kStarFrame = 0.01;
 
 ParticleSystem& AddSystem(SceneObject& object, float delay, float duration, float lifetime, float rate, bool loop,
                           bool emitting = true) {
@@ -75,7 +75,7 @@ struct StarsTest : ::testing::Test {
   }
 
   void Run(double seconds) {
-    for (double t = 0; t < seconds - 1e-9; t += kFrame) app.Step(kFrame);
+    for (double t = 0; t < seconds - 1e-9; t += kStarFrame) app.Step(kStarFrame);
   }
   void Emit(int count) {
     ctrl->EmitStar(count, {0, 0}, {600, 800}, [this](int i) { arrivals.emplace_back(i, Time::time()); });
@@ -107,8 +107,8 @@ TEST_F(StarsTest, ThreeStarsPopUpInTurnFlyAndCallBackOnceEach) {
   EXPECT_EQ(stars[2]->body->localScale().x, 0);
 
   // The first arrival sets off the burst.
-  while (arrivals.empty() && Time::time() - start < 3) app.Step(kFrame);
-  app.Step(kFrame);
+  while (arrivals.empty() && Time::time() - start < 3) app.Step(kStarFrame);
+  app.Step(kStarFrame);
   EXPECT_EQ(burst->particleCount(), 40);
   Run(2);
   ASSERT_EQ(arrivals.size(), 3u);
