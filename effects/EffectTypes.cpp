@@ -1,6 +1,7 @@
 #include "effects/EffectTypes.h"
 
 #include "effects/CoinsFlyAnimCtrl.h"
+#include "effects/GetItemEffect.h"
 #include "effects/ParticleEffect.h"
 #include "effects/StarCtrl.h"
 #include "effects/StarFlyCtrl.h"
@@ -16,6 +17,7 @@ void RegisterEffectTypes() {
   (void)Stage::TypeOf<StarCtrl>();
   (void)Stage::TypeOf<StarFlyCtrl>();
   (void)Stage::TypeOf<ParticleEffect>();
+  (void)Stage::TypeOf<SimpleEffect::GetItemEffect>();
 }
 
 }  // namespace Game::Effects
