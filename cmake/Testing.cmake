@@ -12,8 +12,8 @@ function(korrow_add_test name)
   # The libraries under test keep the tree's optimisation; the tests' own code is not what ships,
   # and optimising it was a third of compiling an optimised tree.
   target_compile_options(${name} PRIVATE -O0)
-  # Its files compile as one unit or a few: reading the headers is most of compiling a test.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  # Its files compile a few at a time as one unit: reading the headers is most of compiling a test.
+  korrow_batch(${name})
   set(environment)
   if(KORROW_SANITIZE)
     set(environment ENVIRONMENT

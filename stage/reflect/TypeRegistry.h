@@ -293,7 +293,7 @@ TypeInfo& TypeRegistry::Describe(std::string_view name) {
 }
 
 // Registers T when the program starts, so that files may name it before any code uses it.
-// One in the type's own source file, named after it (files may share a unity unit):
+// One in the type's own source file, named after it (files of a target may compile as one unit):
 // `const Stage::Registration<AtlasData> kAtlasDataRegistration;`.
 template <NamedType T>
 struct Registration {
