@@ -21,6 +21,7 @@
 #include "stage/audio/AudioSystem.h"
 #include "stage/core/Instantiate.h"
 #include "stage/scene/Template.h"
+#include "tests/stage/audio/OggFixture.h"
 #include "tests/support/ContentAppFixture.h"
 #include "tests/support/Files.h"
 
@@ -28,25 +29,8 @@ namespace SoundTest {
 
 // A PCM WAV file of `seconds` of silence, 16-bit mono at 1 kHz.
 inline std::string SilentWav(double seconds) {
-  constexpr std::uint32_t kRate = 1000;
-  const auto le = [](std::string& s, std::uint32_t v, int n) {
-    for (int i = 0; i < n; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  const auto dataSize = 2u * static_cast<std::uint32_t>(seconds * kRate + 0.5);
-  std::string s = "RIFF";
-  le(s, 36 + dataSize, 4);
-  s += "WAVEfmt ";
-  le(s, 16, 4);
-  le(s, 1, 2);
-  le(s, 1, 2);
-  le(s, kRate, 4);
-  le(s, kRate * 2, 4);
-  le(s, 2, 2);
-  le(s, 16, 2);
-  s += "data";
-  le(s, dataSize, 4);
-  s.append(dataSize, '\0');
-  return s;
+  constexpr int kRate = 1000;
+  return AudioTest::WavBytes(kRate, static_cast<int>(seconds * kRate + 0.5));
 }
 
 inline constexpr const char* kManager = "Assets/Res/sound/SoundManager.template.json";
