@@ -12,6 +12,7 @@
 #include "stage/render/RenderSystem.h"
 #include "stage/render/SdlEvents.h"
 #include "stage/render/SdlRenderBackend.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/WindowFixture.h"
 
 using namespace Stage;
@@ -60,7 +61,7 @@ TEST_F(WindowPlayTest, TheSceneInTheWindowMatchesTheHeadlessRasteriser) {
   GlyphCache glyphs;
   TextLayoutCache texts(glyphs);
   const RgbaImage expected = Rasterize(scene->app().Module<RenderSystem>().lastFrame(), texts);
-  const auto dir = std::filesystem::path(testing::TempDir());
+  const Testing::TempDir dir;
   EXPECT_EQ(WritePng(drawn, dir / "game-play-window.png"), "");
   EXPECT_EQ(WritePng(expected, dir / "game-play-raster.png"), "");
   const auto diff = WindowTest::Compare(drawn, expected, 8);
@@ -128,7 +129,8 @@ TEST_F(WindowPlayTest, ARecordedSessionReplayedHeadlessEndsOnTheSameBoard) {
   };
   Random::Seed(11);
   Open();
-  const auto file = std::filesystem::path(testing::TempDir()) / "session.input";
+  const Testing::TempDir dir;
+  const auto file = dir / "session.input";
   {
     InputRecorder recorder(scene->app(), scene->input(), 720, 1280, 11);
     for (int tap = 1; tap <= 3; ++tap) {

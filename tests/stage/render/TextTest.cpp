@@ -8,6 +8,7 @@
 #include "stage/render/Png.h"
 #include "stage/render/Rasterizer.h"
 #include "stage/render/TextLayout.h"
+#include "tests/support/TempDir.h"
 
 using namespace Stage;
 
@@ -182,7 +183,8 @@ TEST_F(TextTest, ChineseLogTextDrawsWithGlyphsNotBoxes) {
   const RgbaImage image = Draw(TextItem(0, 0, 360, 60, text, 32, TextAnchor::MiddleCenter), 360, 60);
   const Ink ink = InkOf(image);
   EXPECT_GT(ink.maxX - ink.minX, 250);  // nine characters side by side
-  const auto out = std::filesystem::path(testing::TempDir()) / "chinese-log-text.png";
+  const Testing::TempDir dir;
+  const auto out = dir / "chinese-log-text.png";
   EXPECT_EQ(WritePng(image, out), "");
 }
 

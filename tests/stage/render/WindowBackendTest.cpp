@@ -93,7 +93,7 @@ TEST_F(WindowBackendTest, DrawsTheListAsTheRasteriserDoes) {
   GlyphCache glyphs;
   TextLayoutCache texts(glyphs);
   const RgbaImage expected = Rasterize(*list, texts);
-  const auto dir = std::filesystem::path(testing::TempDir());
+  const Testing::TempDir dir;
   EXPECT_EQ(WritePng(drawn, dir / "window-all-kinds.png"), "");
   EXPECT_EQ(WritePng(expected, dir / "raster-all-kinds.png"), "");
   const auto diff = WindowTest::Compare(drawn, expected, 6);
@@ -230,11 +230,7 @@ TEST_F(WindowBackendTest, ShineBandsLightWhatTheRasteriserLights) {
   // SDL shades thin triangles a few levels off.
   const auto diff = WindowTest::Compare(drawn, expected, 12);
   ASSERT_GE(diff.pixels, 0) << "sizes differ";
-  if (const char* keep = std::getenv("KORROW_KEEP_SHOTS")) {
-    (void)WritePng(drawn, std::filesystem::path(keep) / "window-shine.png");
-    (void)WritePng(expected, std::filesystem::path(keep) / "raster-shine.png");
-    if (diff.map) (void)WritePng(*diff.map, std::filesystem::path(keep) / "diff-shine.png");
-  }
+  if (diff.map) (void)WritePng(*diff.map, dir / "diff-shine.png");
   // The hard band's two edges (50 pixels tall) may round to the other side.
   EXPECT_LT(diff.pixels, 130) << "of " << diff.total << ", largest channel difference " << diff.largest;
   EXPECT_GT(drawn.ColorAt(70, 30).r, 0.9f) << "the band's middle on the flat quad";
