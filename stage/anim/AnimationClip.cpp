@@ -12,13 +12,6 @@ namespace Stage {
 
 const Registration<AnimationClip> kAnimationClipRegistration;
 
-std::vector<std::pair<std::string, std::int64_t>> EnumNames<Ease>::Get() {
-  std::vector<std::pair<std::string, std::int64_t>> names;
-  for (int e = 0; e <= static_cast<int>(Ease::InOutBounce); ++e)
-    names.emplace_back(std::string(EaseName(static_cast<Ease>(e))), e);
-  return names;
-}
-
 namespace {
 
 constexpr std::string_view kObjectType = "SceneObject";

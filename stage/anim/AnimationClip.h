@@ -26,11 +26,6 @@ namespace Stage {
 
 class SceneObject;
 
-template <>
-struct EnumNames<Ease> {
-  static std::vector<std::pair<std::string, std::int64_t>> Get();
-};
-
 struct Keyframe {
   float time = 0;
   std::vector<float> value;

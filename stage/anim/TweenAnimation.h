@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "stage/anim/AnimationClip.h"  // the names of the eases
 #include "stage/core/Behaviour.h"
 #include "stage/object/Ref.h"
 #include "stage/reflect/TypeRegistry.h"

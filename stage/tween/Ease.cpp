@@ -93,4 +93,11 @@ std::string_view EaseName(Ease ease) {
   return index < std::size(kNames) ? kNames[index] : "Unknown";
 }
 
+std::vector<std::pair<std::string, std::int64_t>> EnumNames<Ease>::Get() {
+  std::vector<std::pair<std::string, std::int64_t>> names;
+  for (int e = 0; e <= static_cast<int>(Ease::InOutBounce); ++e)
+    names.emplace_back(std::string(EaseName(static_cast<Ease>(e))), e);
+  return names;
+}
+
 }  // namespace Stage

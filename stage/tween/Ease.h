@@ -2,6 +2,8 @@
 // Easing curves: map the linear progress of a tween in [0, 1] to the eased progress.
 #include <string_view>
 
+#include "stage/reflect/Codec.h"
+
 namespace Stage {
 
 enum class Ease {
@@ -45,5 +47,11 @@ inline constexpr Ease kDefaultEase = Ease::OutQuad;
 [[nodiscard]] float EaseValue(Ease ease, float t);
 
 [[nodiscard]] std::string_view EaseName(Ease ease);
+
+// Files and scripts name eases; every place that stores one must see this.
+template <>
+struct EnumNames<Ease> {
+  static std::vector<std::pair<std::string, std::int64_t>> Get();
+};
 
 }  // namespace Stage

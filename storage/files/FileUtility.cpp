@@ -47,11 +47,12 @@ std::span<std::uint8_t> Prefix(std::span<std::uint8_t> body, std::ptrdiff_t len)
 // register and XORs 32 bytes a step (with wide instructions where the processor has them).
 using Lanes = std::uint8_t __attribute__((vector_size(32)));
 
-// ThreadSanitizer instruments the clones' resolver, which runs before its runtime is up.
-#if defined(__SANITIZE_THREAD__)
+// Sanitizers instrument the clones' resolver, which runs while the library is being relocated,
+// before their runtime (or, in a shared library, its calls) can be reached.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 #define KORROW_XOR_CLONES
 #elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
 #define KORROW_XOR_CLONES
 #endif
 #endif
