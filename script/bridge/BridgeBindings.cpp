@@ -97,6 +97,18 @@ void BindWidgets(Stage::Lua::ClassBuilder<LuaUtility>& b) {
       .Function("MarkLayoutForRebuild", &L::MarkLayoutForRebuild);
 }
 
+void BindPlatform(Stage::Lua::ClassBuilder<LuaUtility>& b) {
+  b.Function("GlideAnimationPlay", &L::GlideAnimationPlay)
+      .Function("SetShiny", &L::SetShiny)
+      .Function("PlayShinyWithSetting", &L::PlayShinyWithSetting)
+      .Function("PlayShinySimply", &L::PlayShinySimply)
+      .Function("StopShiny", &L::StopShiny)
+      .Function("PlayShiny", &L::PlayShiny)
+      .Function("OpenVideo", &L::OpenVideo)
+      .Function("CloseVideo", &L::CloseVideo)
+      .Function("RawImgSetRenderTexture", &L::RawImgSetRenderTexture);
+}
+
 void BindTransforms(Stage::Lua::ClassBuilder<LuaUtility>& b) {
   b.Function("SetTransformScale", &L::SetTransformScale)
       .Function("SetAnchorPosX", &L::SetAnchorPosX)
@@ -136,6 +148,7 @@ void BindLuaUtility() {
     BindAssets(b);
     BindViews(b);
     BindWidgets(b);
+    BindPlatform(b);
     BindTransforms(b);
     BindLists(b);
   });

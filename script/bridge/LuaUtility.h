@@ -158,6 +158,23 @@ class LuaUtility {
   static void RebuildLayoutGroup(Stage::RectTransform* rect);
   static void MarkLayoutForRebuild(Stage::Component* com);
 
+  // Platform effects: glide, shine, video, render textures.
+  // Restarts the authored tween from its beginning.
+  static void GlideAnimationPlay(Stage::Component* component);
+  static void SetShiny(Stage::Component* component, bool loop, float loopDelay);
+  static void PlayShinyWithSetting(Stage::Component* component, bool loop, float loopDelay, bool reset);
+  static void PlayShinySimply(Stage::Component* component, bool reset);
+  static void StopShiny(Stage::Component* component, bool reset);
+  // Plays the shine on the component's object, from the start; nothing when it has none.
+  static void PlayShiny(Stage::Component* component);
+  // Opens `path` below the read-only content folder and plays it; no path does nothing.
+  static void OpenVideo(Stage::Component* component, const std::optional<std::string>& path);
+  static void CloseVideo(Stage::Component* component);
+  // Shows on the raw image what the camera on `camera`'s object sees: its target texture, or a
+  // new square one of `size` made its target, drawn once now.
+  static void RawImgSetRenderTexture(Stage::Component* com, std::int32_t size, std::int32_t depth, std::int32_t format,
+                                     bool setNativeSize, Stage::Component* camera);
+
   // Transforms and scene objects.
   static void SetTransformScale(Stage::Component* component, Stage::Vector3 scale);
   static void SetAnchorPosX(Stage::Component* component, float x);

@@ -10,20 +10,31 @@
 #include "script/LuaInjectorPoolInfo.h"
 #include "script/ScriptBindings.h"
 #include "script/bridge/BridgeBindings.h"
+#include "stage/anim/AnimTypes.h"
 #include "stage/anim/Animation.h"
 #include "stage/anim/AnimationClip.h"
+#include "stage/anim/TweenAnimation.h"
 #include "stage/assets/Material.h"
 #include "stage/lua/State.h"
+#include "stage/paths/Paths.h"
+#include "stage/render/Camera.h"
+#include "stage/render/RenderTexture.h"
 #include "stage/ui/Button.h"
 #include "stage/ui/CanvasGroup.h"
 #include "stage/ui/InputField.h"
 #include "stage/ui/LayoutRebuilder.h"
+#include "stage/ui/RawImage.h"
 #include "stage/ui/Scrollbar.h"
+#include "stage/ui/ShinyEffect.h"
 #include "stage/ui/Slider.h"
 #include "stage/ui/Text.h"
 #include "stage/ui/Toggle.h"
 #include "stage/url/Url.h"
+#include "stage/video/VideoPlayer.h"
+#include "stage/video/VideoTypes.h"
+#include "tests/script/bridge/SolidVideo.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempDir.h"
 #include "tests/ui/looplist/LoopListFixture.h"
 #include "ui/anim/LegacyAnimation.h"
 #include "ui/looplist/LoopListTypes.h"
@@ -109,6 +120,36 @@ Framework::UI::HoleMaskImg& Mask(Env& env) {
 
 float X(Component& c) { return c.transform().localPosition().x; }
 
+// An authored tween, not playing yet, that would move x from 0 to 10 in a second.
+Component* Glide(Env& env) {
+  auto& glide = On<TweenAnimation>(env.Object("Glide"));
+  glide.property = "localPosition";
+  glide.from = {0, 0, 0};
+  glide.to = {10, 0, 0};
+  glide.autoPlay = false;
+  glide.transform().setLocalPosition({5, 0, 0});
+  return &glide;
+}
+
+ShinyEffect& Shiny(Env& env, bool playing) {
+  SceneObject& object = env.Object("Shiny");
+  On<Image>(object);
+  auto& shiny = On<ShinyEffect>(object);
+  if (playing) shiny.Play(true);
+  return shiny;
+}
+
+// A video player on a raw image; with `open`, playing the fixture's clip.
+Component* Video(Env& env, bool open) {
+  SceneObject& object = env.Object("Video");
+  On<RawImage>(object);
+  auto& player = On<VideoPlayer>(object);
+  if (open) {
+    EXPECT_TRUE(player.Open("Video/clip.mkv"));
+  }
+  return &player;
+}
+
 std::vector<Row> Rows() {
   using namespace Framework;
   return {
@@ -143,6 +184,56 @@ std::vector<Row> Rows() {
       {"SetMaskSlider", Style::Guarded, [](Env& e) { return &On<UIExt::MaskSlider>(e.Object("MaskSlider")); },
        "LuaUtility.SetMaskSlider(c, 0.25)",
        [](Env&, Component& c) { return static_cast<UIExt::MaskSlider&>(c).Value() == 0.25f; }},
+      {"GlideAnimationPlay", Style::Guarded, Glide, "LuaUtility.GlideAnimationPlay(c)",
+       [](Env&, Component& c) { return static_cast<TweenAnimation&>(c).isPlaying() && X(c) == 0; }},
+      {"SetShiny", Style::Guarded, [](Env& e) { return &Shiny(e, false); }, "LuaUtility.SetShiny(c, true, 0.5)",
+       [](Env&, Component& c) {
+         auto& shiny = static_cast<ShinyEffect&>(c);
+         return shiny.loop && shiny.loopDelay == 0.5f && !shiny.isPlaying();
+       }},
+      {"PlayShinyWithSetting", Style::Guarded,
+       [](Env& e) {
+         auto& shiny = Shiny(e, false);
+         shiny.location = 0.5f;
+         return &shiny;
+       },
+       "LuaUtility.PlayShinyWithSetting(c, true, 2, false)",
+       [](Env&, Component& c) {
+         auto& shiny = static_cast<ShinyEffect&>(c);
+         return shiny.loop && shiny.loopDelay == 2 && shiny.isPlaying() && shiny.location == 0.5f;
+       }},
+      {"PlayShinySimply", Style::Guarded,
+       [](Env& e) {
+         auto& shiny = Shiny(e, false);
+         shiny.location = 0.5f;
+         return &shiny;
+       },
+       "LuaUtility.PlayShinySimply(c, true)",
+       [](Env&, Component& c) {
+         auto& shiny = static_cast<ShinyEffect&>(c);
+         return shiny.isPlaying() && shiny.location == 0;
+       }},
+      {"StopShiny", Style::Guarded,
+       [](Env& e) {
+         auto& shiny = Shiny(e, true);
+         shiny.location = 0.5f;
+         return &shiny;
+       },
+       "LuaUtility.StopShiny(c, false)",
+       [](Env&, Component& c) {
+         auto& shiny = static_cast<ShinyEffect&>(c);
+         return !shiny.isPlaying() && shiny.location == 0.5f;
+       }},
+      {"OpenVideo", Style::Guarded, [](Env& e) { return Video(e, false); }, "LuaUtility.OpenVideo(c, 'Video/clip.mkv')",
+       [](Env&, Component& c) {
+         auto& player = static_cast<VideoPlayer&>(c);
+         return player.isPlaying() && player.texture() &&
+                c.sceneObject().GetComponent<RawImage>()->texture == player.texture();
+       }},
+      {"CloseVideo", Style::Guarded, [](Env& e) { return Video(e, true); }, "LuaUtility.CloseVideo(c)",
+       [](Env&, Component& c) {
+         return !static_cast<VideoPlayer&>(c).isPrepared() && !c.sceneObject().GetComponent<RawImage>()->texture;
+       }},
       {"SetTransformScale", Style::Guarded, [](Env& e) { return &e.Object("Scaled").transform(); },
        "LuaUtility.SetTransformScale(c, Vector3(2, 3, 4))",
        [](Env&, Component& c) {
@@ -244,6 +335,21 @@ std::vector<Row> Rows() {
        },
        "LuaUtility.SetScrollBarValue(c, 0.5, false)",
        [](Env&, Component& c) { return c.sceneObject().GetComponent<Scrollbar>()->size() == 0.5f; }},
+      {"RawImgSetRenderTexture", Style::Silent,
+       [](Env& e) {
+         // The camera is given by another component of its object.
+         auto& eye = On<Camera>(e.Object("Eye"));
+         eye.setEnabled(false);
+         e.lua.SetGlobal("eye", &eye.transform());
+         return &On<RawImage>(e.Object("Mirror"));
+       },
+       "LuaUtility.RawImgSetRenderTexture(c, 16, 24, 0, true, eye)",
+       [](Env& e, Component& c) {
+         const auto* eye = e.lua.GetGlobal<Transform*>("eye").value_or(nullptr)->sceneObject().GetComponent<Camera>();
+         const auto& texture = static_cast<RawImage&>(c).texture;
+         return texture && texture == eye->targetTexture && eye->targetTexture->rendered() == 1 &&
+                c.sceneObject().rectTransform()->rect().size() == Vector2{16, 16};
+       }},
       {"InitScrollViewLoop", Style::Silent, [](Env& e) { return e.ui.list; },
        "rows = 0; LuaUtility.InitScrollViewLoop(c, 2, function(i, item) rows = rows + 1 end); done = rows == 2",
        [](Env& e, Component&) { return e.Global("done"); }},
@@ -350,6 +456,17 @@ std::vector<Row> Rows() {
        },
        "LuaUtility.MarkLayoutForRebuild(c)",
        [](Env& e, Component&) { return e.ui.app.Module<LayoutRebuilder>().pending(); }},
+      {"PlayShiny", Style::LookUp,
+       [](Env& e) {
+         auto& shiny = Shiny(e, false);
+         shiny.location = 0.5f;
+         return &shiny.transform();
+       },
+       "LuaUtility.PlayShiny(c)",
+       [](Env&, Component& c) {
+         auto* shiny = c.sceneObject().GetComponent<ShinyEffect>();
+         return shiny->isPlaying() && shiny->location == 0;
+       }},
       {"SetAnchorPosY", Style::LookUp,
        [](Env& e) {
          SceneObject& object = e.Object("Rect");
@@ -366,6 +483,10 @@ std::vector<Row> Rows() {
 class MembersTableTest : public LoopListFixture {
  protected:
   MembersTableTest() {
+    Paths::SetCurrent(Paths::UnderRoot(dir.path()));
+    WriteSolidVideo("Video/clip.mkv", {Color{0, 1, 0, 1}, Color{1, 1, 0, 1}});
+    RegisterAnimTypes();
+    RegisterVideoTypes();
     Framework::UIExt::RegisterUIExtTypes();
     Framework::LoopList::RegisterLoopListTypes();
     scriptExt::BindScriptClasses();
@@ -374,6 +495,9 @@ class MembersTableTest : public LoopListFixture {
     lua->Run("LuaUtility = LuaBridge.LuaUtility");
     lua->SetGlobal("template", list->templete->sceneObject().GetComponent<scriptExt::LuaInjector>());
   }
+  ~MembersTableTest() override { Paths::SetCurrent(before); }
+  Testing::TempDir dir;
+  Paths before = Paths::Current();
   std::unique_ptr<Lua::State> lua;
 };
 
