@@ -113,8 +113,11 @@ bool FillParticleItem(const ParticleSystem& system, const Camera* camera, const 
 
 void ParticleModule::AppendDrawItems(DrawList& list) const {
   const Rect screen{0, 0, static_cast<float>(list.width), static_cast<float>(list.height)};
-  std::vector<Camera*> cameras;
-  bool camerasRead = false;
+  std::vector<Camera*>& cameras = cameras_;
+  render_.CamerasFor(list, cameras);
+  const auto drawsHere = [&cameras](const Camera* camera) {
+    return std::find(cameras.begin(), cameras.end(), camera) != cameras.end();
+  };
   for (const auto& ref : systems_) {
     const ParticleSystem* system = ref.get();
     if (!system || system->particleCount() == 0 || !system->isActiveAndEnabled()) continue;
@@ -122,13 +125,14 @@ void ParticleModule::AppendDrawItems(DrawList& list) const {
     Canvas* canvas = RootCanvasOf(*system);
     if (canvas && (canvas->isOverlay() || canvas->worldCamera)) {
       Camera* camera = canvas->isOverlay() ? nullptr : canvas->worldCamera.get();
+      // Overlays are on the screen only; a canvas's camera draws it where that camera draws.
+      if (camera ? !drawsHere(camera) : static_cast<bool>(list.camera)) continue;
       DrawItem item;
       if (!FillParticleItem(*system, camera, camera ? camera->pixelRect() : screen, item)) continue;
       item.sortingOrder = canvas->sortingOrder + system->sortingOrder;
       Place(list.items, std::move(item));
       continue;
     }
-    if (!camerasRead) cameras = render_.cameras(), camerasRead = true;
     for (Camera* camera : cameras) {
       if (!camera->Sees(system->sceneObject().layer())) continue;
       DrawItem item;

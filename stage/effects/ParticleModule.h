@@ -27,6 +27,8 @@ class ParticleModule final : public AppModule {
   // The quads of every emitter with particles, placed by sorting order: after the items of
   // its order and before the first of a higher one. An emitter under a canvas is drawn by
   // that canvas's camera (on screen for an overlay); others by every camera seeing its layer.
+  // A list drawn into a camera's texture holds what that camera sees; the screen's list what
+  // the cameras drawing on the screen see.
   void AppendDrawItems(DrawList& list) const;
 
  private:
@@ -35,6 +37,7 @@ class ParticleModule final : public AppModule {
   App::HookId hook_ = 0;
   RenderSystem::SourceId source_ = 0;
   std::vector<Ref<ParticleSystem>> systems_;  // in order of enabling
+  mutable std::vector<Camera*> cameras_;      // scratch for AppendDrawItems
 };
 
 // The draw item of one emitter's particles as `camera` sees them (null: a screen overlay,

@@ -122,11 +122,19 @@ std::vector<Camera*> RenderSystem::screenCameras() const {
 }
 
 std::vector<Camera*> RenderSystem::CamerasFor(const DrawList& list) const {
+  std::vector<Camera*> out;
+  CamerasFor(list, out);
+  return out;
+}
+
+void RenderSystem::CamerasFor(const DrawList& list, std::vector<Camera*>& out) const {
+  out.clear();
   if (list.camera) {
-    if (auto* camera = dynamic_cast<Camera*>(list.camera.get())) return {camera};
-    return {};
+    if (auto* camera = dynamic_cast<Camera*>(list.camera.get())) out.push_back(camera);
+    return;
   }
-  return screenCameras();
+  cameras(out);
+  std::erase_if(out, [](const Camera* c) { return c->targetTexture != nullptr; });
 }
 
 std::vector<Camera*> RenderSystem::cameras() const {

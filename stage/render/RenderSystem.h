@@ -68,6 +68,8 @@ class RenderSystem final : public AppModule {
   // The cameras a draw source draws for in this list: the list's own camera when it is drawn
   // into a texture, else the screen's cameras.
   [[nodiscard]] std::vector<Camera*> CamerasFor(const DrawList& list) const;
+  // The same into `out`, whose storage is kept.
+  void CamerasFor(const DrawList& list, std::vector<Camera*>& out) const;
 
   // Draws what `camera` sees into its target texture now (Camera::Render). Cameras with a
   // target texture draw there every frame before the screen is drawn.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "stage/assets/Texture2D.h"
@@ -48,6 +49,18 @@ struct RgbaImage {
     std::copy_n(image.pixels.data() + row * pitch, pitch,
                 data.rgba.data() + (static_cast<std::size_t>(image.height) - 1 - row) * pitch);
   return data;
+}
+
+// A texture's pixels as a picture (top row first), to write or compare.
+[[nodiscard]] inline RgbaImage ToRgbaImage(const Texture2D& texture) {
+  RgbaImage image(texture.width(), texture.height());
+  const std::span<const std::uint8_t> pixels = texture.pixels();
+  const auto pitch = static_cast<std::size_t>(image.width) * 4;
+  if (pixels.size() != image.pixels.size()) return image;
+  for (std::size_t row = 0; row < static_cast<std::size_t>(image.height); ++row)
+    std::copy_n(pixels.data() + row * pitch, pitch,
+                image.pixels.data() + (static_cast<std::size_t>(image.height) - 1 - row) * pitch);
+  return image;
 }
 
 }  // namespace Stage

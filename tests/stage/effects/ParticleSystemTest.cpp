@@ -18,6 +18,7 @@
 #include "stage/render/Camera.h"
 #include "stage/render/Png.h"
 #include "stage/render/RenderSystem.h"
+#include "stage/render/RenderTexture.h"
 #include "stage/scene/ObjectFile.h"
 #include "stage/time/App.h"
 #include "stage/ui/Canvas.h"
@@ -372,6 +373,78 @@ TEST_F(ParticleTest, AnEmitterUnderACanvasDrawsWithItsCameraBetweenTheCanvasesAr
   app.Step(kFrame);
   EXPECT_EQ(screen.lastFrame().IndexOf("Sparks"), -1);
   EXPECT_EQ(system.particleCount(), 0);
+}
+
+// A camera drawing into a texture draws the particles it sees there and nowhere else; the
+// screen's cameras and overlays draw theirs on the screen only.
+TEST_F(ParticleTest, ParticlesShowInTheTextureOfTheCameraThatSeesThemAndOnlyThere) {
+  enum class Place { World, TextureCanvas, Overlay };
+  struct Case {
+    const char* name;
+    Place place;
+    bool inTexture;
+  };
+  const Case cases[] = {
+      {"in the world before the texture's camera", Place::World, true},
+      {"under a canvas of the texture's camera", Place::TextureCanvas, true},
+      {"under an overlay canvas", Place::Overlay, false},
+  };
+  const Color magenta{1, 0, 1, 1};
+  const auto lit = [&](Color c) { return c == magenta; };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The screen's camera looks at the origin; the texture's, 100 units to the right, sees
+    // 10 units across on 50 pixels. A particle before it sits in the texture's middle.
+    Camera& onScreen = MakeCamera();
+    onScreen.backgroundColor = {0, 0, 0, 1};
+    Camera& eye = MakeCamera();
+    eye.transform().setPosition({100, 0, -10});
+    eye.backgroundColor = {0, 0, 0.5f, 1};
+    eye.targetTexture = std::make_shared<RenderTexture>(50, 50, 0);
+    ParticleSystem& system = MakeEmitter();
+    system.startColor = magenta;
+    std::vector<SceneObject*> made{&onScreen.sceneObject(), &eye.sceneObject(), &system.sceneObject()};
+    switch (c.place) {
+      case Place::World:
+        system.startSize = ParticleRange::Constant(2);
+        system.transform().setPosition({100, 0, 0});
+        break;
+      case Place::TextureCanvas:
+      case Place::Overlay: {
+        auto& object = SceneObject::Create("Canvas");
+        made.push_back(&object);
+        auto& canvas = object.AddComponent<Canvas>();
+        if (c.place == Place::TextureCanvas) {
+          canvas.renderMode = RenderMode::ScreenSpaceCamera;
+          canvas.worldCamera = Ref<Camera>(eye);
+          canvas.planeDistance = 5;
+        }
+        app.Step(kFrame);  // the canvas takes its place and size
+        system.startSize = ParticleRange::Constant(10);
+        system.transform().SetParent(&object.transform(), false);
+        // The canvas's middle; for the overlay that is (100, 100), so 75 pixels down and left
+        // brings it where the texture's middle would be if the overlay drew there.
+        system.transform().setLocalPosition(c.place == Place::Overlay ? Vector3{-75, -75, 0} : Vector3{});
+        break;
+      }
+    }
+    system.Play();
+    system.Emit(1);
+    app.Step(kFrame);
+    const RgbaImage shot = screen.Capture();
+    EXPECT_EQ(lit(eye.targetTexture->GetPixel(25, 25)), c.inTexture);
+    EXPECT_EQ(lit(shot.ColorAt(25, 25)), !c.inTexture) << "where the texture's camera would put it on the screen";
+    if (c.inTexture) {
+      EXPECT_FALSE(lit(eye.targetTexture->GetPixel(40, 40))) << "a quad of its size, not the whole texture";
+      const Testing::TempDir dir;
+      ASSERT_EQ(WritePng(ToRgbaImage(*eye.targetTexture), dir / "texture.png"), "");
+      if (const char* keep = std::getenv("KORROW_KEEP_SHOTS"))
+        (void)WritePng(ToRgbaImage(*eye.targetTexture),
+                       std::filesystem::path(keep) /
+                           ("particles-in-texture-" + std::to_string(static_cast<int>(c.place)) + ".png"));
+    }
+    for (SceneObject* object : made) DestroyImmediate(*object);
+  }
 }
 
 TEST_F(ParticleTest, AFrameOfAFiveHundredParticleBurstShowsOnTheNullBackEnd) {
