@@ -9,6 +9,7 @@
 #include "script/LuaInjector.h"
 #include "script/bridge/LuaUtility.h"
 #include "script/bridge/ScriptListeners.h"
+#include "sound/SoundPlayer.h"
 #include "stage/core/RectTransform.h"
 #include "stage/lua/Binding.h"
 #include "stage/render/Camera.h"
@@ -77,6 +78,51 @@ void BindViews(Stage::Lua::ClassBuilder<LuaUtility>& b) {
       .Function("SetMaskSlider", &L::SetMaskSlider);
 }
 
+void BindSound(Stage::Lua::ClassBuilder<LuaUtility>& b) {
+  b.Function("PlayBg", &L::PlayBg)
+      .Function("MuteBg", &L::MuteBg)
+      .Function("StopBg", &L::StopBg)
+      .Function("StopAllSoundEffect", &L::StopAllSoundEffect)
+      .Function("Play2d", &L::Play2d)
+      .Function("Play3d", &L::Play3d)
+      .Function("PlayUnScale", &L::PlayUnScale)
+      .Function("StopSound", &L::StopSound)
+      .Function("SoundPause", &L::SoundPause)
+      .Function("StopAllSound", &L::StopAllSound)
+      .Function("AttachListenerTo", &L::AttachListenerTo)
+      .Function("SetBgMusicVolume", &L::SetBgMusicVolume)
+      .Function("SetSoundVolume", &L::SetSoundVolume)
+      .Function("MuteSoundEffect", &L::MuteSoundEffect)
+      .Function("SetAllSoundVolume", &L::SetAllSoundVolume);
+}
+
+// GetAnchorPos(component) gives a rect's anchored position; GetAnchorPos(parent, worldTran,
+// layer) a point as a layer's camera sees it.
+int GetAnchorPos(lua_State* state) {
+  using Stage::Lua::Read;
+  auto* first = Read<Stage::Component*>(state, 1);
+  if (lua_gettop(state) < 2) {
+    Stage::Lua::Push(state, L::GetAnchorPos(first));
+    return 1;
+  }
+  auto* worldTran = Read<Stage::Component*>(state, 2);
+  const auto layer = Read<std::int32_t>(state, 3);
+  Stage::Lua::Push(state, L::GetAnchorPos(first, worldTran, layer));
+  return 1;
+}
+
+void BindEffects(Stage::Lua::ClassBuilder<LuaUtility>& b) {
+  b.Function("PlayParticleEffect", &L::PlayParticleEffect)
+      .Function("StopParticleEffect", &L::StopParticleEffect)
+      .Function("EmitStar", &L::EmitStar)
+      .Function("PlayGetItemEffect", &L::PlayGetItemEffect)
+      .Function("FlyCoinsCount", &L::FlyCoinsCount)
+      .Function("FlyCoinsTarget", &L::FlyCoinsTarget)
+      .Function("ResetCoins", &L::ResetCoins)
+      .Function("FlyCoinsAnim", &L::FlyCoinsAnim)
+      .RawFunction("GetAnchorPos", GetAnchorPos);
+}
+
 void BindWidgets(Stage::Lua::ClassBuilder<LuaUtility>& b) {
   b.Function("SetTextTxt", &L::SetTextTxt)
       .Function("SetTextColor", &L::SetTextColor)
@@ -113,7 +159,6 @@ void BindTransforms(Stage::Lua::ClassBuilder<LuaUtility>& b) {
   b.Function("SetTransformScale", &L::SetTransformScale)
       .Function("SetAnchorPosX", &L::SetAnchorPosX)
       .Function("SetAnchorPosY", &L::SetAnchorPosY)
-      .Function("GetAnchorPos", [](Stage::Component* component) { return L::GetAnchorPos(component); })
       .Function("GetAnchorPosition", &L::GetAnchorPosition)
       .Function("GetPositionVec2", &L::GetPositionVec2)
       .Function("SetComponentVisible", &L::SetComponentVisible)
@@ -147,6 +192,8 @@ void BindLuaUtility() {
     BindData(b);
     BindAssets(b);
     BindViews(b);
+    BindSound(b);
+    BindEffects(b);
     BindWidgets(b);
     BindPlatform(b);
     BindTransforms(b);

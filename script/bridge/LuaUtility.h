@@ -40,6 +40,9 @@ class LevelManager;
 namespace scriptExt {
 class LuaInjector;
 }
+namespace Framework::Sound {
+class SoundPlayer;
+}
 
 namespace LuaBridge {
 
@@ -137,6 +140,45 @@ class LuaUtility {
   static void HoleMaskHoleFor(Stage::Component* component, Stage::Camera* cam, Stage::Component* rect);
   static void HoleMaskEventFor(Stage::Component* component, Stage::Camera* cam, Stage::Component* rect);
   static void SetMaskSlider(Stage::Component* component, float val);
+
+  // Sound. Each forwards to the scene's sound manager; without one it logs and does nothing
+  // (a player is then none).
+  static void PlayBg(const std::string& path, bool loop, float volume);
+  static void MuteBg(bool mute);
+  static void StopBg();
+  static void StopAllSoundEffect();
+  static Framework::Sound::SoundPlayer* Play2d(const std::string& path, bool loop, float volume, bool manage);
+  static Framework::Sound::SoundPlayer* Play3d(const std::string& path, Stage::Transform* trans, bool loop,
+                                               float volume, bool manage);
+  static Framework::Sound::SoundPlayer* PlayUnScale(const std::string& path, bool loop, float volume, bool manage);
+  // Nothing without a player.
+  static void StopSound(Framework::Sound::SoundPlayer* soundPlayer);
+  static void SoundPause(bool pause);
+  static void StopAllSound();
+  static void AttachListenerTo(Stage::Transform* trans);
+  static void SetBgMusicVolume(float volume);
+  static void SetSoundVolume(float volume);
+  static void MuteSoundEffect(bool mute);
+  static void SetAllSoundVolume(float volume);
+
+  // Effects. The particle members do nothing without a component and raise an error for any
+  // other kind than a particle effect. Layers are UILayer values (0-4); another one, and an
+  // item outside the effect's points, is logged and does nothing (GetAnchorPos gives none).
+  static void PlayParticleEffect(Stage::Component* com);
+  static void StopParticleEffect(Stage::Component* com);
+  static void EmitStar(Stage::Component* component, Stage::Vector2 startPos, Stage::Vector2 endPos,
+                       std::function<void(int)> callBack);
+  static void PlayGetItemEffect(Stage::Component* component, std::int32_t index, Callback callBack);
+  static void FlyCoinsCount(Stage::Component* component, std::int32_t allCount, std::int32_t waveCount,
+                            std::int32_t waveDelay, std::function<void(float)> eventCount);
+  static void FlyCoinsTarget(Stage::Component* component, Stage::RectTransform* targetRect, std::int32_t uiLayer);
+  static void ResetCoins(Stage::Component* component);
+  static void FlyCoinsAnim(Stage::Component* component, float sx, float sy, float ss, float ts,
+                           std::function<void(int)> callBack);
+  // The point of `parent`'s rect under `worldTran`'s as layer `layer`'s camera sees it; each a
+  // rect transform or a component of an object with one.
+  [[nodiscard]] static std::optional<Stage::Vector2> GetAnchorPos(Stage::Component* parent, Stage::Component* worldTran,
+                                                                  std::int32_t layer);
 
   // UI widgets.
   static void SetTextTxt(Stage::Component* component, std::string_view txt);

@@ -6,6 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "effects/CoinsFlyAnimCtrl.h"
+#include "effects/EffectTypes.h"
+#include "effects/GetItemEffect.h"
+#include "effects/ParticleEffect.h"
+#include "effects/StarCtrl.h"
+#include "effects/StarFlyCtrl.h"
 #include "script/LuaInjector.h"
 #include "script/LuaInjectorPoolInfo.h"
 #include "script/ScriptBindings.h"
@@ -15,6 +21,7 @@
 #include "stage/anim/AnimationClip.h"
 #include "stage/anim/TweenAnimation.h"
 #include "stage/assets/Material.h"
+#include "stage/effects/ParticleSystem.h"
 #include "stage/lua/State.h"
 #include "stage/paths/Paths.h"
 #include "stage/render/Camera.h"
@@ -33,6 +40,7 @@
 #include "stage/video/VideoPlayer.h"
 #include "stage/video/VideoTypes.h"
 #include "tests/script/bridge/SolidVideo.h"
+#include "tests/support/DebuggerToLog.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/looplist/LoopListFixture.h"
@@ -44,6 +52,7 @@
 #include "ui/uiext/ScrollBarEx.h"
 #include "ui/uiext/ToggleBtnGroup.h"
 #include "ui/uiext/UIExtTypes.h"
+#include "ui/views/UIManager.h"
 
 namespace BridgeTest {
 namespace {
@@ -60,7 +69,8 @@ class Marker final : public Component {
   static constexpr const char* kTypeName = "BridgeTest.Marker";
 };
 
-enum class Style { Guarded, Silent, LookUp };
+// Raises: none does nothing, another kind is an error raised into the script.
+enum class Style { Guarded, Silent, LookUp, Raises };
 
 struct Env;
 // The right component of a row, made afresh for each call.
@@ -148,6 +158,69 @@ Component* Video(Env& env, bool open) {
     EXPECT_TRUE(player.Open("Video/clip.mkv"));
   }
   return &player;
+}
+
+// A particle effect over one system of a short burst.
+Game::Effects::ParticleEffect& Particles(Env& env) {
+  SceneObject& object = env.Object("Burst");
+  auto& system = SceneObject::Create("System", object.transform()).AddComponent<ParticleSystem>();
+  system.playOnAwake = false;
+  system.emission.bursts = {{.time = 0, .count = 10}};
+  system.Stop(ParticleStopBehavior::StopEmittingAndClear);
+  auto& effect = On<Game::Effects::ParticleEffect>(object);
+  effect.Execute();
+  return effect;
+}
+ParticleSystem& SystemOf(Component& c) { return *c.sceneObject().GetComponentInChildren<ParticleSystem>(true); }
+
+// Three stars' controller: a star template (a root that shows and moves, a body that turns).
+Game::Effects::StarFlyCtrl& Stars(Env& env) {
+  using namespace Game::Effects;
+  SceneObject& star = env.Object("Star");
+  auto& starCtrl = On<StarCtrl>(star);
+  starCtrl.baseObj = Ref<SceneObject>(star);
+  starCtrl.baseRect = Ref<RectTransform>(On<RectTransform>(star));
+  starCtrl.body = Ref<RectTransform>(On<RectTransform>(SceneObject::Create("Body", star.transform())));
+  star.SetActive(false);
+  SceneObject& host = env.Object("Stars");
+  auto& stars = On<StarFlyCtrl>(host);
+  stars.root = Ref<RectTransform>(On<RectTransform>(host));
+  stars.star = Ref<StarCtrl>(starCtrl);
+  return stars;
+}
+
+// An item fly with one point, which pulses when the item gets there.
+Game::SimpleEffect::GetItemEffect& ItemFly(Env& env) {
+  SceneObject& root = env.Object("Reward");
+  root.SetActive(false);
+  auto& fly = On<Game::SimpleEffect::GetItemEffect>(root);
+  fly.effect = Ref<Transform>(SceneObject::Create("Gem", root.transform()).transform());
+  auto& point = SceneObject::Create("Point", root.transform());
+  point.transform().setLocalPosition({100, 50, 0});
+  auto& pulse = On<TweenAnimation>(point);
+  pulse.autoPlay = false;
+  fly.points.emplace_back(point.transform());
+  fly.items.emplace_back(pulse);
+  root.SetActive(true);
+  return fly;
+}
+
+// A coin burst's controller with its hidden coin template.
+Game::SimpleEffect::CoinsEffect::CoinsFlyAnimCtrl& Coins(Env& env) {
+  SceneObject& coin = env.Object("Coin");
+  On<Image>(coin);
+  coin.SetActive(false);
+  auto& coins = On<Game::SimpleEffect::CoinsEffect::CoinsFlyAnimCtrl>(env.Object("Coins"));
+  coins.ItemTemplate = Ref<SceneObject>(coin);
+  return coins;
+}
+Game::SimpleEffect::CoinsEffect::CoinsFlyAnimCtrl& CoinsOf(Component& c) {
+  return static_cast<Game::SimpleEffect::CoinsEffect::CoinsFlyAnimCtrl&>(c);
+}
+int RunningCoins(Component& c) {
+  int running = 0;
+  for (const auto& item : CoinsOf(c).items()) running += item->IsRunning() ? 1 : 0;
+  return running;
 }
 
 std::vector<Row> Rows() {
@@ -271,6 +344,59 @@ std::vector<Row> Rows() {
       {"SetComponentEnable", Style::Guarded, [](Env& e) { return &On<Button>(e.Object("Enabled")); },
        "LuaUtility.SetComponentEnable(c, false)",
        [](Env&, Component& c) { return !static_cast<Behaviour&>(c).enabled(); }},
+      {"EmitStar", Style::Guarded, [](Env& e) { return &Stars(e); },
+       "LuaUtility.EmitStar(c, Vector2(0, 0), Vector2(300, 400), nil)",
+       [](Env&, Component& c) {
+         int shown = 0;
+         for (const auto& star : static_cast<Game::Effects::StarFlyCtrl&>(c).stars())
+           shown += star && star->baseObj->activeSelf() ? 1 : 0;
+         return shown == 3;
+       }},
+      {"PlayGetItemEffect", Style::Guarded, [](Env& e) { return &ItemFly(e); },
+       "LuaUtility.PlayGetItemEffect(c, 0, nil)",
+       [](Env&, Component& c) {
+         return static_cast<Game::SimpleEffect::GetItemEffect&>(c).effect->sceneObject().activeSelf();
+       }},
+      {"FlyCoinsCount", Style::Guarded, [](Env& e) { return &Coins(e); },
+       "LuaUtility.FlyCoinsCount(c, 20, 3, 150, function(t) done = math.abs(t - 2.85) < 1e-5 end)",
+       [](Env& e, Component& c) { return e.Global("done") && CoinsOf(c).quantity() == 20; }},
+      {"FlyCoinsTarget", Style::Guarded,
+       [](Env& e) {
+         e.lua.SetGlobal("counter", &On<RectTransform>(e.Object("Counter")));
+         return &Coins(e);
+       },
+       "LuaUtility.FlyCoinsTarget(c, counter, 4)",
+       [](Env& e, Component& c) {
+         return CoinsOf(c).TargetRect.get() == e.lua.GetGlobal<RectTransform*>("counter").value_or(nullptr);
+       }},
+      {"FlyCoinsAnim", Style::Guarded,
+       [](Env& e) {
+         auto& coins = Coins(e);
+         coins.SetCount(4, 3, 150, nullptr);
+         return &coins;
+       },
+       "LuaUtility.FlyCoinsAnim(c, 0, 0, 1, 0.5, nil)", [](Env&, Component& c) { return RunningCoins(c) == 4; }},
+      {"ResetCoins", Style::Guarded,
+       [](Env& e) {
+         auto& coins = Coins(e);
+         coins.SetCount(4, 3, 150, nullptr);
+         coins.CoinsFly(0, 0, 1, 1, nullptr);
+         return &coins;
+       },
+       "LuaUtility.ResetCoins(c)", [](Env&, Component& c) { return RunningCoins(c) == 0; }},
+
+      // Particle effects: the right kind or none.
+      {"PlayParticleEffect", Style::Raises, [](Env& e) { return &Particles(e); }, "LuaUtility.PlayParticleEffect(c)",
+       [](Env&, Component& c) { return SystemOf(c).isPlaying(); }},
+      {"StopParticleEffect", Style::Raises,
+       [](Env& e) {
+         auto& effect = Particles(e);
+         effect.Play();
+         e.ui.app.Step(kFrame);
+         return &effect;
+       },
+       "LuaUtility.StopParticleEffect(c)",
+       [](Env&, Component& c) { return SystemOf(c).isStopped() && SystemOf(c).particleCount() == 0; }},
 
       // Silent kind tests.
       {"BindButtonOnClick", Style::Silent, [](Env& e) { return &On<Button>(e.Object("Button")); },
@@ -489,6 +615,7 @@ class MembersTableTest : public LoopListFixture {
     RegisterVideoTypes();
     Framework::UIExt::RegisterUIExtTypes();
     Framework::LoopList::RegisterLoopListTypes();
+    Game::Effects::RegisterEffectTypes();
     scriptExt::BindScriptClasses();
     LuaBridge::BindLuaUtility();
     lua = std::make_unique<Lua::State>();
@@ -505,11 +632,11 @@ TEST_F(MembersTableTest, EachMemberWorksOnTheRightComponentAndChecksTheOthersInI
   Env env{*this, *lua};
   for (const Row& row : Rows()) {
     SCOPED_TRACE(row.member);
-    const auto call = [&](Component* c) {
+    const auto call = [&](Component* c, bool raises = false) {
       lua->SetGlobal("c", c);
       lua->Run("done = false");
       const Testing::LogCapture log(Testing::LogCapture::Echo::Quiet);
-      EXPECT_TRUE(lua->Run(row.call)) << lua->lastError();
+      EXPECT_EQ(lua->Run(row.call), !raises) << lua->lastError();
       return log.Errors();
     };
 
@@ -526,7 +653,10 @@ TEST_F(MembersTableTest, EachMemberWorksOnTheRightComponentAndChecksTheOthersInI
     wrongObject.setName("Wrong" + std::string(row.member));
     Component* wrong = row.style == Style::LookUp ? static_cast<Component*>(&wrongObject.transform())
                                                   : &wrongObject.AddComponent<Marker>();
-    const auto wrongErrors = call(wrong);
+    const auto wrongErrors = call(wrong, row.style == Style::Raises);
+    if (row.style == Style::Raises) {
+      EXPECT_NE(lua->lastError().find("expected, got " + wrongObject.name()), std::string::npos) << lua->lastError();
+    }
     if (row.applied) {
       EXPECT_FALSE(row.applied(env, *other)) << "through a component of another kind";
     }
@@ -538,7 +668,9 @@ TEST_F(MembersTableTest, EachMemberWorksOnTheRightComponentAndChecksTheOthersInI
       ASSERT_EQ(noneErrors.size(), 1u);
       EXPECT_EQ(noneErrors[0].text, kNull);
     } else {
-      EXPECT_TRUE(wrongErrors.empty()) << wrongErrors[0].text;
+      if (row.style != Style::Raises) {
+        EXPECT_TRUE(wrongErrors.empty()) << wrongErrors[0].text;
+      }
       EXPECT_TRUE(noneErrors.empty()) << noneErrors[0].text;
     }
   }
@@ -668,6 +800,76 @@ TEST_F(MembersTableTest, MailAndStoreLinksReachTheOpenerEscaped) {
   EXPECT_EQ(opened, (std::vector<std::string>{"mailto:help@example.com?subject=&body=a%20b",
                                               "mailto:help@example.com?subject=Level%203%2B&body=it%27s%20stuck",
                                               "market://details?id=com.example.tiles"}));
+}
+
+// Layers and item numbers from scripts index arrays: one outside them is logged and does
+// nothing, and a point asked for gives none. Inside, the point is the layer camera's view of
+// the counter in the layer's canvas: a hundred canvas units a world unit here.
+TEST_F(MembersTableTest, LayersAndItemsFromScriptsAreCheckedBeforeTheyIndexAnything) {
+  auto& cameraObject = SceneObject::Create("LayerCamera");
+  cameraObject.transform().setPosition({0, 0, -10});
+  auto& camera = cameraObject.AddComponent<Camera>();
+  camera.orthographic = true;
+  camera.orthographicSize = 6.4f;
+  auto& layer = SceneObject::Create("Layer").AddComponent<RectTransform>();
+  layer.setLocalScale({0.01f, 0.01f, 1});
+  auto& ui = SceneObject::Create("UIRoot").AddComponent<Framework::UI::UIManager>();
+  ui._roots.resize(Framework::UI::UIManager::LAYER_COUNT);
+  ui._roots[3] = {Ref<Camera>(camera), Ref<Transform>(layer)};
+  auto& counter = SceneObject::Create("Counter");
+  counter.AddComponent<RectTransform>();
+  counter.transform().setPosition({1, 2, 0});
+  Env env{*this, *lua};
+  auto& coins = Coins(env);
+  auto& fly = ItemFly(env);
+  lua->SetGlobal("layer", &layer);
+  lua->SetGlobal("counter", &counter.AddComponent<Image>());
+  lua->SetGlobal("counterRect", counter.rectTransform());
+  lua->SetGlobal("coins", &coins);
+  lua->SetGlobal("fly", &fly);
+
+  const Testing::DebuggerToLog toLog;
+  const Testing::LogCapture log(Testing::LogCapture::Echo::Quiet);
+  ASSERT_TRUE(lua->Run(R"(
+    local p = LuaUtility.GetAnchorPos(layer, counter, 3)
+    assert(math.abs(p.x - 100) < 0.05 and math.abs(p.y - 200) < 0.05, p.x .. "," .. p.y)
+    assert(LuaUtility.GetAnchorPos(layer, counter, 5) == nil)
+    assert(LuaUtility.GetAnchorPos(layer, counter, -1) == nil)
+    LuaUtility.FlyCoinsTarget(coins, counterRect, 3)
+    LuaUtility.FlyCoinsTarget(coins, layer, 5)
+    flown = false
+    LuaUtility.PlayGetItemEffect(fly, 1, function() flown = true end)
+    LuaUtility.PlayGetItemEffect(fly, -1, nil)
+  )")) << lua->lastError();
+  EXPECT_NEAR(coins.targetPos.x, 100, 0.05f);
+  EXPECT_NEAR(coins.targetPos.y, 200, 0.05f);
+  EXPECT_EQ(coins.TargetRect.get(), counter.rectTransform()) << "a refused layer keeps the target";
+  EXPECT_FALSE(fly.effect->sceneObject().activeSelf());
+  std::vector<std::string> errors;
+  for (const auto& line : log.Errors()) errors.push_back(line.text);
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        "LuaUtility.GetAnchorPos: layer 5 is not a view layer (0-4)",
+                        "LuaUtility.GetAnchorPos: layer -1 is not a view layer (0-4)",
+                        "LuaUtility.FlyCoinsTarget: layer 5 is not a view layer (0-4)",
+                        "LuaUtility.PlayGetItemEffect: item 1 is outside the effect's 1 points and 1 items",
+                        "LuaUtility.PlayGetItemEffect: item -1 is outside the effect's 1 points and 1 items",
+                    }));
+  for (int i = 0; i < 30; ++i) app.Step(kFrame);
+  EXPECT_FALSE(lua->GetGlobal<bool>("flown").value_or(true));
+}
+
+// A scene without a sound manager: the sound members say so and hand out no player.
+TEST_F(MembersTableTest, WithoutASoundManagerSoundMembersSaySoAndGiveNoPlayer) {
+  const Testing::LogCapture log(Testing::LogCapture::Echo::Quiet);
+  ASSERT_TRUE(lua->Run(R"(
+    assert(LuaUtility.Play2d("sound/click", false, 1, false) == nil)
+    LuaUtility.PlayBg("sound/music/theme", true, 1)
+    LuaUtility.StopSound(nil)
+  )")) << lua->lastError();
+  std::vector<std::string> errors;
+  for (const auto& line : log.Errors()) errors.push_back(line.text);
+  EXPECT_EQ(errors,
+            (std::vector<std::string>{"LuaUtility.Play2d: no sound manager", "LuaUtility.PlayBg: no sound manager"}));
 }
 
 // Moving an object beside another: under the target's parent at unit scale, at the origin or
