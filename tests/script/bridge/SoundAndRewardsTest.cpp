@@ -5,11 +5,14 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "effects/CoinsFlyAnimCtrl.h"
 #include "effects/EffectTypes.h"
+#include "effects/StarCtrl.h"
+#include "effects/StarFlyCtrl.h"
 #include "script/ScriptBindings.h"
 #include "script/bridge/BridgeBindings.h"
 #include "stage/core/RectTransform.h"
@@ -160,8 +163,9 @@ TEST_F(SoundAndRewardsTest, EachSoundMemberReachesItsOwnOperationOfTheManager) {
   }
 }
 
-// A reward script, as a victory view runs it: a fanfare, five coins flying to the counter in
-// waves, a clink as the last one lands. All of it on the frame clock.
+// A reward script, as a victory view runs it: a fanfare, three stars lit one after another,
+// five coins flying to the counter in waves, a clink as the last one lands. All of it on the
+// frame clock.
 TEST_F(SoundAndRewardsTest, ARewardScriptPlaysItsSoundsAndFliesItsCoinsOnTheFrameClock) {
   auto& coin = Stage::SceneObject::Create("Coin");
   coin.AddComponent<Stage::RectTransform>();
@@ -173,13 +177,28 @@ TEST_F(SoundAndRewardsTest, ARewardScriptPlaysItsSoundsAndFliesItsCoinsOnTheFram
   coins.ItemTemplate = Stage::Ref<Stage::SceneObject>(coin);
   coins.targetPos = {300, 500};
   lua->SetGlobal("coins", &coins);
+  // The stars: a template of a root that shows and moves and a body that turns and grows.
+  auto& star = Stage::SceneObject::Create("Star");
+  auto& starCtrl = star.AddComponent<Game::Effects::StarCtrl>();
+  starCtrl.baseObj = Stage::Ref<Stage::SceneObject>(star);
+  starCtrl.baseRect = Stage::Ref<Stage::RectTransform>(star.AddComponent<Stage::RectTransform>());
+  auto& body = Stage::SceneObject::Create("Body", star.transform());
+  starCtrl.body = Stage::Ref<Stage::RectTransform>(body.AddComponent<Stage::RectTransform>());
+  starCtrl.appearTime = 0.3f;
+  star.SetActive(false);
+  auto& starHost = Stage::SceneObject::Create("Stars");
+  auto& stars = starHost.AddComponent<Game::Effects::StarFlyCtrl>();
+  stars.root = Stage::Ref<Stage::RectTransform>(starHost.AddComponent<Stage::RectTransform>());
+  stars.star = Stage::Ref<Game::Effects::StarCtrl>(starCtrl);
+  lua->SetGlobal("stars", &stars);
   // The clips are in memory already, so each play starts on the frame after it is asked for.
   const std::vector<hoard::AssetRequestPtr> held = {Hold("sound/coin"), Hold("sound/click")};
   const std::int64_t asked = frameCount();
 
   ASSERT_TRUE(Run(R"(
-    landed, stagger = 0, nil
+    landed, stagger, lit = 0, nil, {}
     fanfare = LuaUtility.Play2d("sound/coin", false, 0.8, false)
+    LuaUtility.EmitStar(stars, Vector2(0, 0), Vector2(200, 300), function(i) lit[#lit + 1] = i; litCount = #lit end)
     LuaUtility.FlyCoinsCount(coins, 5, 3, 150, function(t) stagger = t end)
     LuaUtility.FlyCoinsAnim(coins, 0, 0, 1, 0.5, function(n)
       landed = landed + n
@@ -191,14 +210,20 @@ TEST_F(SoundAndRewardsTest, ARewardScriptPlaysItsSoundsAndFliesItsCoinsOnTheFram
 
   const double start = app->time().time;
   std::vector<double> landings;
+  std::optional<double> firstStar;
   std::int64_t lastLanding = 0;
   int seen = 0;
   for (int frame = 0; frame < 120; ++frame) {
     Frame();
+    if (!firstStar && lua->GetGlobal<int>("litCount").value_or(0) > 0) firstStar = app->time().time - start;
     const int landed = lua->GetGlobal<int>("landed").value_or(-1);
     for (; seen < landed; ++seen) landings.push_back(app->time().time - start);
     if (seen == 5 && lastLanding == 0) lastLanding = frameCount();
   }
+  ASSERT_TRUE(Run("assert(#lit == 3 and lit[1] == 0 and lit[2] == 1 and lit[3] == 2, #lit)"));
+  ASSERT_TRUE(firstStar);
+  EXPECT_GE(*firstStar, 0.2 - 1e-6) << "no star lands before its flight's delay";
+  for (const auto& lamp : stars.stars()) EXPECT_FALSE(lamp->baseObj->activeSelf()) << "each given back";
   ASSERT_EQ(landings.size(), 5u);
   // None before the second of scatter and its wave's delay were over.
   for (const double t : landings) EXPECT_GE(t, 1.15 - 1e-6);
