@@ -176,6 +176,20 @@ void DemoGameFixture::Tap(const Stage::RectTransform& rect, Stage::Vector2 where
   Frame();
 }
 
+void DemoGameFixture::Drag(const Stage::RectTransform& rect, Stage::Vector2 from, Stage::Vector2 to, int steps) {
+  auto& input = app->Module<Stage::Input>();
+  const Stage::Vector2 start = ScreenPoint(rect, from), end = ScreenPoint(rect, to);
+  input.Press(start.x, start.y);
+  Frame();
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    input.Move(start.x + (end.x - start.x) * t, start.y + (end.y - start.y) * t);
+    Frame();
+  }
+  input.Release(end.x, end.y);
+  Frame();
+}
+
 void DemoGameFixture::Tap(int layer, std::string_view view, std::string_view path, Stage::Vector2 where) {
   const Stage::RectTransform* rect = Widget(layer, view, path);
   ASSERT_TRUE(rect) << "no " << path << " in an open " << view;

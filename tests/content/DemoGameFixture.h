@@ -64,6 +64,8 @@ class DemoGameFixture : public ::testing::Test {
   void Tap(const Stage::RectTransform& rect, Stage::Vector2 where = {0.5f, 0.5f});
   // Taps the widget, failing the test when it is not on the screen.
   void Tap(int layer, std::string_view view, std::string_view path, Stage::Vector2 where = {0.5f, 0.5f});
+  // Presses at `from` on the rect, moves to `to` over `steps` frames and lifts there.
+  void Drag(const Stage::RectTransform& rect, Stage::Vector2 from, Stage::Vector2 to, int steps = 10);
   [[nodiscard]] Stage::Vector2 ScreenPoint(const Stage::RectTransform& rect, Stage::Vector2 where) const;
 
   static inline std::unique_ptr<Testing::TempDir> shared;

@@ -113,6 +113,25 @@ TEST_F(DemoMenusTest, TheTitleLeadsToTheLevelsWhereOnlyAnOpenLevelStartsPlay) {
   EXPECT_EQ(LuaValue("table.concat(started, ',')"), "1,2");
 }
 
+TEST_F(DemoMenusTest, TheListScrollsToItsLastLevels) {
+  Start();
+  Lua(kRecordingPlay);
+  Lua("for n = 1, 19 do require('app.progress').recordWin(n, 1, 0) end");
+  ToLevels();
+  const Stage::RectTransform* list = Widget(kNormalLayer, kLevels, "List");
+  const Stage::RectTransform* last = Level(20);
+  ASSERT_TRUE(list && last);
+  const float bottom = ScreenPoint(*list, {0.5f, 0}).y;
+  EXPECT_LT(ScreenPoint(*last, {0.5f, 0.5f}).y, bottom) << "level 20 starts below the list's foot";
+
+  // A finger pushing the list up most of its height.
+  Drag(*list, {0.5f, 0.2f}, {0.5f, 0.9f});
+  Frames(30);
+  EXPECT_GT(ScreenPoint(*last, {0.5f, 0}).y, bottom) << "level 20 is in view";
+  TapLevel(20);
+  EXPECT_EQ(LuaValue("table.concat(started, ',')"), "20");
+}
+
 TEST_F(DemoMenusTest, BackFromTheLevelsShowsTheTitleAgain) {
   Start();
   ToLevels();
@@ -135,6 +154,11 @@ TEST_F(DemoMenusTest, SettingsAreHeardAtOnceAndStillSetAfterARestart) {
   Frame();
   const float music = sound->musicVolume();
   EXPECT_NEAR(music, 0.25f, 0.08f);
+  // The menus' music plays at that volume.
+  ASSERT_TRUE(sound->bgPlayer && sound->bgPlayer->source);
+  EXPECT_TRUE(RunUntil([&] { return sound->bgPlayer->source->isPlaying(); }));
+  Frames(60);
+  EXPECT_FLOAT_EQ(sound->bgPlayer->Volume(), music);
   Tap(kPopupLayer, kSettings, "Panel/Sound/Mute");
   EXPECT_TRUE(sound->isSoundMute());
   EXPECT_FALSE(sound->isBgMute());
@@ -148,6 +172,10 @@ TEST_F(DemoMenusTest, SettingsAreHeardAtOnceAndStillSetAfterARestart) {
   EXPECT_FLOAT_EQ(sound->musicVolume(), music);
   EXPECT_TRUE(sound->isSoundMute());
   EXPECT_FALSE(sound->isBgMute());
+  ASSERT_TRUE(sound->bgPlayer && sound->bgPlayer->source);
+  EXPECT_TRUE(RunUntil([&] { return sound->bgPlayer->source->isPlaying(); }));
+  Frames(60);
+  EXPECT_FLOAT_EQ(sound->bgPlayer->Volume(), music) << "the music starts at the volume saved";
   // The panel shows them as they were left.
   Tap(kNormalLayer, kTitle, "Settings");
   ASSERT_TRUE(RunUntil([this] { return Open("settings_panel"); }));
