@@ -288,9 +288,12 @@ TEST_F(LuaHostTest, TheGamesOwnScriptsRunThroughTheHost) {
   EXPECT_EQ(Global("require('app.console').run('1 + 2', {})"), "3");
   EXPECT_EQ(Global("require('app.console').run('game.started', { game = { started = true } })"), "true");
   EXPECT_EQ(Global("require('app.console').run('{ 1, 2 }', {})"), "[1,2]");
-  // Without the splash scene's view layers the title has nowhere to open; nothing else fails.
+  // Without the splash scene's view layers and sound manager the title has nowhere to open and
+  // the settings nothing to sound through; nothing else fails.
   for (const auto& line : lines.Errors())
-    EXPECT_NE(line.text.find("no view manager for 2_ui/8_title/view_title"), std::string::npos) << line.text;
+    EXPECT_TRUE(line.text.find("no view manager for 2_ui/8_title/view_title") != std::string::npos ||
+                line.text.ends_with(": no sound manager"))
+        << line.text;
 }
 
 }  // namespace
