@@ -9,6 +9,7 @@
 #include "apps/player/StopSignals.h"
 #include "effects/EffectTypes.h"
 #include "framework/bootstrap/BootstrapTypes.h"
+#include "game/core/manager/GameTypes.h"
 #include "script/ScriptBindings.h"
 #include "script/bridge/BridgeBindings.h"
 #include "sound/SoundManager.h"
@@ -42,6 +43,7 @@ void RegisterTypes() {
   Game::RegisterBootstrapTypes();
   Game::RegisterUpdaterTypes();
   Game::Effects::RegisterEffectTypes();
+  Game::Korrow::RegisterGameTypes();
   scriptExt::BindScriptClasses();
   LuaBridge::BindLuaUtility();
 }

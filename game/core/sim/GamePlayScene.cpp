@@ -3,31 +3,18 @@
 #include <optional>
 
 #include "assets/service/Assets.h"
-#include "game/core/bar/ClearBar.h"
-#include "game/core/board/Block.h"
-#include "game/core/board/BlockPool.h"
+#include "game/core/manager/GameTypes.h"
 #include "game/core/manager/LevelManager.h"
 #include "game/core/sim/PlayClock.h"
 #include "stage/input/Input.h"
 #include "stage/render/RenderSystem.h"
 #include "stage/ui/EventSystem.h"
 #include "stage/ui/UiTypes.h"
-#include "ui/atlas/AtlasData.h"
-#include "ui/atlas/UIMatReplacer.h"
 
 namespace Game::Korrow::Sim {
 namespace {
 
 constexpr const char* kGameScene = "Assets/Scenes/Game.scene.json";
-
-void RegisterGameTypes() {
-  Stage::RegisterUiTypes();
-  (void)Stage::TypeOf<LevelManager>();
-  (void)Stage::TypeOf<ClearBar>();
-  (void)Stage::TypeOf<Block>();
-  (void)Stage::TypeOf<BlockPool>();
-  (void)Stage::TypeOf<Framework::UIExt::UIMatReplacer>();
-}
 
 template <class F>
 bool StepUntil(Stage::App& app, F done, int limit = 200000) {
@@ -41,6 +28,7 @@ std::string OpenGamePlayScene(Stage::App& app) {
   app.Module<Stage::RenderSystem>().UseNullBackend({.width = 1080, .height = 1920});
   (void)app.Module<Stage::Input>();
   (void)app.Module<Stage::EventSystem>();
+  Stage::RegisterUiTypes();
   RegisterGameTypes();
 
   std::optional<std::string> started;

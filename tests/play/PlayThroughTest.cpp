@@ -1,0 +1,203 @@
+// The demo game played through its Lua scripts as a player plays it: only pointer events at
+// the places of buttons and tiles on the screen, on the manual clock. A level won and its
+// stars and coins kept; a level lost, played on after a video, and won; the aids.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "DemoGame.h"
+#include "stage/core/SceneObject.h"
+#include "stage/services/AdService.h"
+#include "stage/ui/Text.h"
+#include "tests/support/Files.h"
+#include "tests/support/LogCapture.h"
+
+namespace PlayTest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kHud = "view_play_hud";
+constexpr const char* kVictory = "view_play_victory";
+constexpr const char* kFailure = "view_play_failure";
+
+class PlayThroughTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(game.Start(), ""); }
+
+  // Opens level n as the level select does, and waits until its tiles have flown in.
+  void Play(int level) {
+    ASSERT_EQ(
+        game.Lua("left = 0; require('app.play').start(" + std::to_string(level) + ", function() left = left + 1 end)"),
+        "");
+    WaitForTheBoard();
+  }
+  void WaitForTheBoard() {
+    ASSERT_TRUE(game.RunUntil([] { return DemoGame::Showing(kHud) && !DemoGame::FreeTiles().empty(); }));
+    game.RunFor(2.5);  // the fly-in of up to seven layers
+  }
+  // Taps the tiles in an order that clears the board from where it stands.
+  void Win(int level) {
+    const auto taps = game.WinningTaps(level);
+    ASSERT_FALSE(taps.empty()) << "no winning order from this board";
+    for (const std::int32_t id : taps) {
+      Game::Korrow::Block* tile = DemoGame::Tile(id);
+      ASSERT_NE(tile, nullptr) << "tile " << id;
+      game.TapTile(*tile);
+    }
+    ASSERT_TRUE(game.RunUntil([] { return DemoGame::Showing(kVictory); }, 200)) << "no victory view";
+    game.RunFor(2);  // the view's entrance, the stars and the coins
+  }
+  std::string Lua(std::string_view expression) { return game.LuaValue(expression); }
+  // What a label of the play screen reads.
+  static std::string Label(std::string_view path) {
+    const Stage::SceneObject* hud = Stage::SceneObject::Find(kHud);
+    const Stage::Transform* label = hud ? hud->transform().Find(path) : nullptr;
+    const auto* text = label ? label->sceneObject().GetComponent<Stage::Text>() : nullptr;
+    return text ? text->text : "(none)";
+  }
+  // Taps a free tile and waits for it to land.
+  void TapSomeTile() {
+    const auto free = DemoGame::FreeTiles();
+    ASSERT_FALSE(free.empty());
+    game.TapTile(*free.front());
+  }
+  void Aid(std::string_view button) {
+    ASSERT_TRUE(game.TapButton(kHud, std::string("Aids/") + std::string(button)));
+    game.Settle();
+    game.RunFor(1.5);  // a rearranged board flies in again
+  }
+  [[nodiscard]] static int OnBoard() { return static_cast<int>(DemoGame::manager()->DeckBlocks().size()); }
+  std::string Saved(int level) {
+    EXPECT_EQ(game.Lua("local p = require('app.progress'); p.load()"), "");
+    return Lua("require('app.progress').stars(" + std::to_string(level) + ")") + " stars, " +
+           Lua("require('app.progress').coins()") + " coins";
+  }
+
+  Testing::LogCapture log;
+  DemoGame game;
+};
+
+TEST_F(PlayThroughTest, LevelOneWonByTapsKeepsItsStarsAndCoinsAndLeadsBackToTheLevels) {
+  Play(1);
+  if (const char* shots = std::getenv("PLAY_SHOTS")) {
+    EXPECT_EQ(game.Screenshot(std::string(shots) + "/play.png"), "");
+  }
+  Win(1);
+  if (const char* shots = std::getenv("PLAY_SHOTS")) {
+    EXPECT_EQ(game.Screenshot(std::string(shots) + "/victory.png"), "");
+  }
+  EXPECT_EQ(Saved(1), "3 stars, 30 coins") << "a clean win earns three stars";
+  EXPECT_EQ(Lua("require('app.progress').isUnlocked(2)"), "true");
+  EXPECT_EQ(DemoGame::ScreenPointOf(kVictory, "Panel/Slot3/Lit").x > 0, true) << "the third star is lit";
+
+  ASSERT_TRUE(game.TapButton(kVictory, "Panel/Levels"));
+  game.RunFor(1);
+  EXPECT_EQ(Lua("left"), "1");
+  EXPECT_FALSE(DemoGame::Showing(kVictory));
+  EXPECT_FALSE(DemoGame::Showing(kHud));
+  EXPECT_FALSE(DemoGame::Showing("Board")) << "the board goes with the play screen";
+}
+
+TEST_F(PlayThroughTest, ALevelLostIsPlayedOnAfterAVideoAndThenWon) {
+  auto& ads = game.app().Module<Stage::Services::AdService>();
+  Play(1);
+  Win(1);
+  ASSERT_TRUE(game.TapButton(kVictory, "Panel/Next"));
+  WaitForTheBoard();
+  EXPECT_EQ(Lua("left"), "0") << "the next level follows without leaving";
+
+  ASSERT_TRUE(game.FillTheBar()) << "the bar never filled up";
+  game.RunFor(1);
+  const int barTiles = DemoGame::manager()->GetUsedCount();
+  ASSERT_EQ(barTiles, 7);
+
+  // No video to be had: the view says so and stays.
+  ads.SetRewardedVideoAvailable(false);
+  ASSERT_TRUE(game.TapButton(kFailure, "Panel/Continue"));
+  game.RunFor(0.5);
+  EXPECT_TRUE(DemoGame::Showing(kFailure));
+  EXPECT_EQ(DemoGame::manager()->GetUsedCount(), 7);
+
+  // A video watched to its end: the bar gives three tiles back and play goes on.
+  ads.SetRewardedVideoAvailable(true);
+  game.RunFor(0.2);
+  ASSERT_TRUE(game.TapButton(kFailure, "Panel/Continue"));
+  ASSERT_TRUE(game.RunUntil([] { return !DemoGame::Showing(kFailure); }, 200));
+  game.RunFor(2.5);  // the take-backs, the pause and the new fly-in
+  EXPECT_EQ(DemoGame::manager()->GetUsedCount(), 4);
+  EXPECT_EQ(ads.rewardedShows(), 1) << "no video was asked for while none was there";
+
+  Win(2);
+  EXPECT_EQ(Saved(2), "2 stars, 50 coins") << "a continue costs a star";
+}
+
+TEST_F(PlayThroughTest, EachLevelIsDealtWithTheTypesItsFileWasMadeFor) {
+  ASSERT_EQ(Lua("require('app.play.levels').count()"), "20");
+  for (int n = 1; n <= 20; ++n) {
+    const auto file = fs::path(KORROW_SOURCE_DIR) / "content/Assets/Res/3_level" / (std::to_string(n) + ".txt");
+    const auto level = nlohmann::json::parse(Testing::ReadFile(file));
+    const std::string found = "require('app.play.levels').find(" + std::to_string(n) + ")";
+    EXPECT_EQ(Lua(found + ".difficulty"), std::to_string(level["difficulty"].get<int>())) << "level " << n;
+    EXPECT_EQ(Lua(found + ".secDifficulty"), std::to_string(level["secDifficulty"].get<int>())) << "level " << n;
+  }
+  EXPECT_EQ(Lua("require('app.play.levels').find(21)"), "nil");
+}
+
+TEST_F(PlayThroughTest, TheAidsReachTheBoardAndTheBarAndCostAStar) {
+  Play(1);
+  EXPECT_EQ(Label("Title"), "Level 1");
+  TapSomeTile();
+  ASSERT_EQ(DemoGame::manager()->GetUsedCount(), 1);
+
+  Aid("Undo");
+  EXPECT_EQ(DemoGame::manager()->GetUsedCount(), 0) << "the tile went back";
+  EXPECT_EQ(OnBoard(), 12);
+  EXPECT_EQ(Label("Aids/Undo/Count"), "1");
+
+  Aid("Remove");
+  EXPECT_EQ(OnBoard(), 9) << "three tiles of one type came to the bar and went";
+  EXPECT_EQ(DemoGame::manager()->GetUsedCount(), 0);
+  EXPECT_EQ(Label("Aids/Remove/Count"), "-30") << "no free use left: the price shows";
+
+  std::multiset<int> before, after;
+  std::vector<int> order;
+  for (const auto& tile : DemoGame::manager()->DeckBlocks()) before.insert(tile->type), order.push_back(tile->type);
+  Aid("Shuffle");
+  std::vector<int> reordered;
+  for (const auto& tile : DemoGame::manager()->DeckBlocks()) after.insert(tile->type), reordered.push_back(tile->type);
+  EXPECT_EQ(after, before) << "the same tiles, dealt again";
+  EXPECT_NE(reordered, order);
+  EXPECT_EQ(Label("Aids/Shuffle/Count"), "-20");
+
+  Win(1);
+  EXPECT_EQ(Saved(1), "2 stars, 20 coins");
+}
+
+TEST_F(PlayThroughTest, AidsPastTheirFreeUsesArePaidInCoinsAndRefusedWithoutThem) {
+  ASSERT_EQ(game.Lua("assert(require('app.progress').recordWin(1, 1, 15))"), "");
+  Play(1);
+  EXPECT_EQ(Label("Wallet/Count"), "15");
+  for (int use = 0; use < 4; ++use) {
+    TapSomeTile();
+    Aid("Undo");
+  }
+  // Two free, one for 10 coins, and then 5 coins are not enough.
+  EXPECT_EQ(Lua("require('app.progress').coins()"), "5");
+  EXPECT_EQ(Label("Wallet/Count"), "5");
+  EXPECT_EQ(DemoGame::manager()->GetUsedCount(), 1) << "the fourth take-back was refused";
+  EXPECT_EQ(Label("Aids/Undo/Count"), "-10");
+
+  // The way back leaves the level.
+  ASSERT_TRUE(game.TapButton(kHud, "Back"));
+  game.RunFor(1);
+  EXPECT_EQ(Lua("left"), "1");
+  EXPECT_FALSE(DemoGame::Showing(kHud));
+  EXPECT_EQ(DemoGame::manager()->GetUsedCount(), 0) << "the level's tiles are put away";
+}
+
+}  // namespace
+}  // namespace PlayTest
