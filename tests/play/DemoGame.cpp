@@ -1,7 +1,5 @@
 #include "DemoGame.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <map>
 #include <thread>
@@ -74,10 +72,11 @@ DemoGame::DemoGame() : paths_(Stage::Paths::UnderRoot(dir_.path())) {
   Stage::Paths::SetCurrent(paths_);
   paths_.CreateWritableFolders();
   Stage::Prefs::CloseShared();
-  const auto built = Content::BuildContent({kContent, paths_.contentDir, {}});
-  EXPECT_EQ(built.error, "");
-  const auto packed = Content::PackScripts({.source = kContent / "scripts", .out = paths_.contentDir, .progress = {}});
-  EXPECT_EQ(packed.error, "");
+  if (auto built = Content::BuildContent({kContent, paths_.contentDir, {}}); !built.error.empty())
+    error_ = "the content did not build: " + built.error;
+  else if (auto packed = Content::PackScripts({.source = kContent / "scripts", .out = paths_.contentDir, .progress = {}});
+           !packed.error.empty())
+    error_ = "the scripts did not pack: " + packed.error;
   RegisterPlayerTypes();
   // The deals of a run, the same every time.
   Stage::Random::Seed(1);
@@ -94,6 +93,7 @@ DemoGame::~DemoGame() {
 }
 
 std::string DemoGame::Start() {
+  if (!error_.empty()) return error_;
   const fs::path boot = paths_.contentDir / "Boot.scene.json";
   auto opened = app_->scenes().LoadScene("Boot", boot.string(), Stage::SceneFileSource(boot.string()));
   app_->Step(0);
@@ -237,10 +237,7 @@ std::vector<std::int32_t> DemoGame::WinningTaps(int level) {
   }
   std::string error;
   auto model = Game::Korrow::Sim::PlayModel::Build(*data, types, m->clearBar->ClearCount(), error);
-  if (!model) {
-    ADD_FAILURE() << error;
-    return {};
-  }
+  if (!model) return {};
   std::vector<int> barTiles;
   for (const std::int32_t id : barIds) barTiles.push_back(model->TileOfId(id));
   model->SetState(onBoard, barTiles);

@@ -26,7 +26,7 @@ inline constexpr double kFrame = 1.0 / 32;
 
 class DemoGame {
  public:
-  // Builds the content and opens the first scene; Start() runs it up to the scripts.
+  // Builds the content; Start() opens the first scene and runs it up to the scripts.
   DemoGame();
   ~DemoGame();
   DemoGame(const DemoGame&) = delete;
@@ -84,6 +84,7 @@ class DemoGame {
  private:
   Testing::TempDir dir_;
   Stage::Paths paths_;
+  std::string error_;
   std::unique_ptr<Stage::App> app_;
 };
 

@@ -112,6 +112,9 @@ TEST_F(PlayThroughTest, ALevelLostIsPlayedOnAfterAVideoAndThenWon) {
 
   ASSERT_TRUE(game.FillTheBar()) << "the bar never filled up";
   game.RunFor(1);
+  if (const char* shots = std::getenv("PLAY_SHOTS")) {
+    EXPECT_EQ(game.Screenshot(std::string(shots) + "/failure.png"), "");
+  }
   const int barTiles = DemoGame::manager()->GetUsedCount();
   ASSERT_EQ(barTiles, 7);
 
@@ -133,6 +136,19 @@ TEST_F(PlayThroughTest, ALevelLostIsPlayedOnAfterAVideoAndThenWon) {
 
   Win(2);
   EXPECT_EQ(Saved(2), "2 stars, 50 coins") << "a continue costs a star";
+}
+
+TEST_F(PlayThroughTest, GivingUpOnAFullBarLeavesTheLevelUnwon) {
+  Play(1);
+  ASSERT_TRUE(game.FillTheBar());
+  game.RunFor(1);
+  ASSERT_TRUE(game.TapButton(kFailure, "Panel/GiveUp"));
+  game.RunFor(1);
+  EXPECT_EQ(Lua("left"), "1");
+  EXPECT_FALSE(DemoGame::Showing(kFailure));
+  EXPECT_FALSE(DemoGame::Showing(kHud));
+  EXPECT_EQ(Saved(1), "0 stars, 0 coins");
+  EXPECT_EQ(Lua("require('app.progress').isUnlocked(2)"), "false");
 }
 
 TEST_F(PlayThroughTest, EachLevelIsDealtWithTheTypesItsFileWasMadeFor) {
