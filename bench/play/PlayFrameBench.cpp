@@ -56,8 +56,9 @@ void BM_Korrow_PlayFrameOfTheLastLevel(benchmark::State& state) {
   }
   const auto* manager = PlayTest::DemoGame::manager();
   const auto drawn = game.app().Module<Stage::RenderSystem>().lastFrame().items.size();
-  BenchSupport::WorkDone(state, manager && manager->GetTotalEliminateCount() == 114 && manager->EliminateCount() == 114 && drawn > 300,
-                         "the board is not whole in play: " + std::to_string(drawn) + " items drawn");
+  BenchSupport::WorkDone(
+      state, manager && manager->GetTotalEliminateCount() == 114 && manager->EliminateCount() == 114 && drawn > 300,
+      "the board is not whole in play: " + std::to_string(drawn) + " items drawn");
   state.counters["items"] = static_cast<double>(drawn);
 }
 

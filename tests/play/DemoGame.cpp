@@ -74,7 +74,8 @@ DemoGame::DemoGame() : paths_(Stage::Paths::UnderRoot(dir_.path())) {
   Stage::Prefs::CloseShared();
   if (auto built = Content::BuildContent({kContent, paths_.contentDir, {}}); !built.error.empty())
     error_ = "the content did not build: " + built.error;
-  else if (auto packed = Content::PackScripts({.source = kContent / "scripts", .out = paths_.contentDir, .progress = {}});
+  else if (auto packed =
+               Content::PackScripts({.source = kContent / "scripts", .out = paths_.contentDir, .progress = {}});
            !packed.error.empty())
     error_ = "the scripts did not pack: " + packed.error;
   RegisterPlayerTypes();

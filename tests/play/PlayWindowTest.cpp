@@ -27,8 +27,8 @@ TEST_F(PlayWindowTest, ALevelInPlayAndItsWinAsTheWindowShowsThem) {
   DemoGame game;
   auto window = OpenWindow();
   ASSERT_TRUE(window);
-  auto& backend = static_cast<Stage::SdlRenderBackend&>(
-      game.app().Module<Stage::RenderSystem>().SetBackend(std::make_unique<Stage::SdlRenderBackend>(std::move(window))));
+  auto& backend = static_cast<Stage::SdlRenderBackend&>(game.app().Module<Stage::RenderSystem>().SetBackend(
+      std::make_unique<Stage::SdlRenderBackend>(std::move(window))));
   ASSERT_EQ(game.Start(), "");
   ASSERT_EQ(game.Lua("require('app.play').start(1, function() end)"), "");
   ASSERT_TRUE(game.RunUntil([] { return !DemoGame::FreeTiles().empty(); }));
