@@ -270,6 +270,7 @@ void SdlRenderBackend::DrawQuad(const DrawItem& item, int screenHeight) {
   SDL_Renderer* renderer = window_->renderer();
   SDL_Texture* texture = TextureFor(item.texture);
   const SDL_Color colour = Bytes(item.color);
+  if (item.sliced && texture) return DrawSliced(item, screenHeight);
   const Rect& r = item.uv;
   const auto h = static_cast<float>(screenHeight);
   if (Upright(item.screen) && r.width > 0 && r.height > 0) {
@@ -302,6 +303,36 @@ void SdlRenderBackend::DrawQuad(const DrawItem& item, int screenHeight) {
     SDL_SetTextureAlphaMod(texture, 255);
   }
   SDL_RenderGeometry(renderer, texture, vertices, 4, kIndices, 6);
+}
+
+// The corners keep their texels one to one, the edges stretch along and the middle both ways,
+// as the rasteriser's slicing maps each pixel: each piece is drawn as a picture of its own.
+void SdlRenderBackend::DrawSliced(const DrawItem& item, int screenHeight) {
+  const Vector4& b = item.sliceBorder;
+  const Vector4& bu = item.sliceUvBorder;
+  // Cuts across the quad (0 to 1) and the same cuts across the uv rect.
+  const float across[4] = {0, b.x, 1 - b.z, 1}, up[4] = {0, b.y, 1 - b.w, 1};
+  const float uvAcross[4] = {0, bu.x, 1 - bu.z, 1}, uvUp[4] = {0, bu.y, 1 - bu.w, 1};
+  const Rect& r = item.uv;
+  const auto& p = item.screen;
+  // Upright pieces meet on whole pixels: a cut between two pixels would leave a seam.
+  const bool upright = Upright(p);
+  const auto place = [&](float s, float t) {
+    const Vector2 at = p[0] + (p[3] - p[0]) * s + (p[1] - p[0]) * t;
+    return upright ? Vector2{std::round(at.x), std::round(at.y)} : at;
+  };
+  DrawItem piece = item;
+  piece.sliced = false;
+  for (std::size_t row = 0; row < 3; ++row)
+    for (std::size_t column = 0; column < 3; ++column) {
+      if (row == 1 && column == 1 && !item.fillCenter) continue;
+      const float s0 = across[column], s1 = across[column + 1], t0 = up[row], t1 = up[row + 1];
+      if (s1 <= s0 || t1 <= t0) continue;
+      piece.screen = {place(s0, t0), place(s0, t1), place(s1, t1), place(s1, t0)};
+      piece.uv = {r.x + uvAcross[column] * r.width, r.y + uvUp[row] * r.height,
+                  (uvAcross[column + 1] - uvAcross[column]) * r.width, (uvUp[row + 1] - uvUp[row]) * r.height};
+      DrawQuad(piece, screenHeight);
+    }
 }
 
 // Every quad as two triangles of one geometry call; the vertices carry the colours.

@@ -55,6 +55,8 @@ class SdlRenderBackend final : public RenderBackend {
   void Draw(const DrawList& frame);
   void DrawText(const DrawItem& item, int screenHeight);
   void DrawQuad(const DrawItem& item, int screenHeight);
+  // A nine-sliced picture as up to nine pictures, one for each piece.
+  void DrawSliced(const DrawItem& item, int screenHeight);
   // The item's shine band, added over it as shaded triangles.
   void DrawShine(const DrawItem& item, int screenHeight);
   // The texture's shape: white where it is opaque, for lighting it up.

@@ -53,7 +53,7 @@ TEST_F(PlayWindowTest, ALevelInPlayAndItsWinAsTheWindowShowsThem) {
   // Beside the tile's centre, clear of the pips it shows.
   EXPECT_GT(Distance(at(play, firstInBar + Stage::Vector2{0, -22}), barGround), 0.3f) << "a tile in the bar";
   EXPECT_LT(Distance(at(play, {firstInBar.x + 6 * 67, firstInBar.y}), barGround), 0.05f) << "an empty slot";
-  const Color ground = play.ColorAt(360, 900);
+  const Color ground = play.ColorAt(360, 1100);
   EXPECT_GT(ground.b, ground.r + 0.1f) << "the play screen's ground above the board";
   const Color undo = at(play, DemoGame::ScreenPointOf("view_play_hud", "Aids/Undo"));
   EXPECT_GT(undo.g, undo.r + 0.2f) << "the take-back button";
@@ -72,7 +72,7 @@ TEST_F(PlayWindowTest, ALevelInPlayAndItsWinAsTheWindowShowsThem) {
   EXPECT_GT(next.g, next.r + 0.2f) << "the next-level button";
   const Color panel = won.ColorAt(120, 640);
   EXPECT_GT(panel.r + panel.g + panel.b, 2.6f) << "the light panel";
-  const Color dimmed = won.ColorAt(360, 900);
+  const Color dimmed = won.ColorAt(360, 1100);
   EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, ground.r + ground.g + ground.b - 0.2f) << "the play screen darkened";
   if (std::getenv("KORROW_KEEP_TEST_FILES")) std::printf("pictures in %s\n", dir.path().c_str());
 }

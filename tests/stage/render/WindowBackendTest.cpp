@@ -76,6 +76,23 @@ std::shared_ptr<DrawList> AllKinds(int w, int h, const std::shared_ptr<Texture2D
   clippedLabel.clip = {0, 300, 120, 100};
   clippedLabel.alignment = TextAnchor::MiddleLeft;
   list->items.push_back(clippedLabel);
+  // Nine-sliced: one-texel corners kept at 20 pixels, the edges and the middle stretched; one
+  // with its middle left out.
+  for (const bool fillCenter : {true, false}) {
+    DrawItem sliced = Quad(fillCenter ? 150 : 220, 130, 60, 100, {1, 1, 1, 1});
+    sliced.texture = texture;
+    sliced.sliced = true;
+    sliced.fillCenter = fillCenter;
+    sliced.sliceBorder = {20.0f / 60, 20.0f / 100, 20.0f / 60, 20.0f / 100};
+    sliced.sliceUvBorder = {0.25f, 0.25f, 0.25f, 0.25f};
+    list->items.push_back(sliced);
+  }
+  DrawItem turnedSliced = rotated;  // a sliced button turning as it pops up
+  turnedSliced.screen = {Vector2{60, 330}, Vector2{100, 370}, Vector2{140, 330}, Vector2{100, 290}};
+  turnedSliced.sliced = true;
+  turnedSliced.sliceBorder = {0.25f, 0.25f, 0.25f, 0.25f};
+  turnedSliced.sliceUvBorder = {0.25f, 0.25f, 0.25f, 0.25f};
+  list->items.push_back(turnedSliced);
   return list;
 }
 
@@ -101,8 +118,8 @@ TEST_F(WindowBackendTest, DrawsTheListAsTheRasteriserDoes) {
   if (diff.map) {
     EXPECT_EQ(WritePng(*diff.map, dir / "diff-all-kinds.png"), "");
   }
-  // Only pixels on the turned quad's outline (about 280) may fall to the other side.
-  EXPECT_LT(diff.pixels, 300) << "of " << diff.total << ", largest channel difference " << diff.largest;
+  // Only pixels on the outlines of the two turned quads (about 310) may fall to the other side.
+  EXPECT_LT(diff.pixels, 360) << "of " << diff.total << ", largest channel difference " << diff.largest;
   // Spot checks that both drew something at all.
   EXPECT_EQ(drawn.ColorAt(5, 5), expected.ColorAt(5, 5));
   EXPECT_GT(drawn.ColorAt(12, 12).r, 0.9f);
@@ -150,7 +167,7 @@ TEST_F(WindowBackendTest, DrawsParticleQuadsOverOneAnotherAsTheRasteriserDoes) {
   const auto diff = WindowTest::Compare(drawn, expected, 6);
   ASSERT_GE(diff.pixels, 0) << "sizes differ";
   // Only pixels along the squares' edges may fall to the other side.
-  EXPECT_LT(diff.pixels, 400) << "of " << diff.total << ", largest channel difference " << diff.largest;
+  EXPECT_LT(diff.pixels, 300) << "of " << diff.total << ", largest channel difference " << diff.largest;
   EXPECT_GT(drawn.ColorAt(55, 30).r, 0.3f);  // where several squares overlap
   EXPECT_EQ(drawn.ColorAt(115, 5), expected.ColorAt(115, 5));
 }
