@@ -62,7 +62,7 @@ void BM_Korrow_PlayFrameOfTheLastLevel(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(drawn);
 }
 
-BENCHMARK(BM_Korrow_PlayFrameOfTheLastLevel)->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(BM_Korrow_PlayFrameOfTheLastLevel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
