@@ -6,7 +6,6 @@
 
 #include "apps/content/ContentBuild.h"
 #include "apps/content/ScriptPack.h"
-#include "assets/service/Assets.h"
 #include "effects/EffectTypes.h"
 #include "framework/bootstrap/BootstrapTypes.h"
 #include "game/core/manager/GameTypes.h"
@@ -25,16 +24,15 @@
 #include "stage/render/RenderSystem.h"
 #include "stage/render/RenderTypes.h"
 #include "stage/scene/ObjectFile.h"
-#include "stage/scene/Template.h"
 #include "stage/ui/Canvas.h"
 #include "stage/ui/EventSystem.h"
 #include "stage/ui/RectTransformUtility.h"
+#include "stage/ui/Text.h"
 #include "stage/ui/UiTypes.h"
 #include "stage/video/VideoTypes.h"
 #include "tests/support/Files.h"
 #include "ui/looplist/LoopListTypes.h"
 #include "ui/uiext/UIExtTypes.h"
-#include "ui/views/UIManager.h"
 #include "update/updater/Updater.h"
 
 namespace fs = std::filesystem;
@@ -101,14 +99,6 @@ std::string DemoGame::Start() {
   if (!opened->error.empty()) return "the first scene did not open: " + opened->error;
   if (!RunUntil([] { return Stage::SceneObject::Find("GameManager") && GameLua(); }))
     return "the scripts did not start";
-  // The view layers, until the game's start sets them up itself.
-  if (!Framework::UI::UIManager::Instance()) {
-    auto request = hoard::Assets::LoadAsset("Assets/Res/2_ui/0_root/ui_root.template.json",
-                                            Stage::AssetType::Of<Stage::Template>());
-    const auto* root = dynamic_cast<const Stage::Template*>(request->asset.get());
-    if (!root) return "no view root: " + request->error();
-    (void)Stage::Instantiate(*root);
-  }
   Step(2);
   return {};
 }
@@ -214,6 +204,35 @@ std::vector<Block*> DemoGame::FreeTiles() {
     for (const auto& ref : m->DeckBlocks())
       if (Block* tile = ref.get(); tile && tile->IsTopObj() && tile->IsInteractable()) free.push_back(tile);
   return free;
+}
+
+std::string DemoGame::LevelItem(int n) {
+  const Stage::SceneObject* list = Stage::SceneObject::Find("view_level_select");
+  const Stage::Transform* content = list ? list->transform().Find("List/Content") : nullptr;
+  for (int i = 0; content && i < content->childCount(); ++i) {
+    const Stage::Transform& item = content->GetChild(i);
+    const Stage::Transform* number = item.Find("Number");
+    const auto* label = number ? number->sceneObject().GetComponent<Stage::Text>() : nullptr;
+    if (item.sceneObject().activeSelf() && label && label->text == std::to_string(n)) return item.sceneObject().name();
+  }
+  return {};
+}
+
+bool DemoGame::WaitForTheBoard() {
+  if (!RunUntil([] { return Showing("view_play_hud") && !FreeTiles().empty(); })) return false;
+  RunFor(2.5);  // the fly-in of up to seven layers
+  return true;
+}
+
+std::string DemoGame::PlayTheFirstLevel() {
+  if (!RunUntil([] { return Showing("view_title"); })) return "no title";
+  if (!TapButton("view_title", "Play")) return "no play button on the title";
+  if (!RunUntil([] { return Showing("view_level_select") && !LevelItem(1).empty(); })) return "no level select";
+  RunFor(0.5);
+  if (!TapButton("view_level_select", "List/Content/" + LevelItem(1))) return "level 1 is not on the screen";
+  if (!WaitForTheBoard()) return "no board";
+  if (Showing("view_level_select") || Showing("view_title")) return "the menus stayed open over the play screen";
+  return {};
 }
 
 std::vector<std::int32_t> DemoGame::WinningTaps(int level) {

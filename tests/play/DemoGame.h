@@ -74,6 +74,14 @@ class DemoGame {
   [[nodiscard]] static Game::Korrow::Block* Tile(std::int32_t id);
   [[nodiscard]] static std::vector<Game::Korrow::Block*> FreeTiles();
 
+  // From the title through the level select into level 1, as a player taps there, until the
+  // level's tiles have flown in; an error text, or empty.
+  [[nodiscard]] std::string PlayTheFirstLevel();
+  // Waits until the play screen shows a board with free tiles, and the fly-in has ended.
+  [[nodiscard]] bool WaitForTheBoard();
+  // The name of the level select's list item that shows level n; empty when none does.
+  [[nodiscard]] static std::string LevelItem(int n);
+
   // The tile ids in an order that clears the board from where it is now (the level's file
   // read from the content, the types dealt read off the tiles); empty when there is none.
   [[nodiscard]] std::vector<std::int32_t> WinningTaps(int level);

@@ -23,21 +23,16 @@ namespace fs = std::filesystem;
 constexpr const char* kHud = "view_play_hud";
 constexpr const char* kVictory = "view_play_victory";
 constexpr const char* kFailure = "view_play_failure";
+constexpr const char* kLevels = "view_level_select";
 
 class PlayThroughTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(game.Start(), ""); }
 
-  // Opens level n as the level select does, and waits until its tiles have flown in.
-  void Play(int level) {
-    ASSERT_EQ(
-        game.Lua("left = 0; require('app.play').start(" + std::to_string(level) + ", function() left = left + 1 end)"),
-        "");
-    WaitForTheBoard();
-  }
-  void WaitForTheBoard() {
-    ASSERT_TRUE(game.RunUntil([] { return DemoGame::Showing(kHud) && !DemoGame::FreeTiles().empty(); }));
-    game.RunFor(2.5);  // the fly-in of up to seven layers
+  void PlayTheFirstLevel() { ASSERT_EQ(game.PlayTheFirstLevel(), ""); }
+  void WaitForTheBoard() { ASSERT_TRUE(game.WaitForTheBoard()); }
+  [[nodiscard]] bool BackAtTheLevels() {
+    return game.RunUntil([this] { return Lua("require('app.menu.level_select').isOpen()") == "true"; }, 100);
   }
   // Taps the tiles in an order that clears the board from where it stands.
   void Win(int level) {
@@ -82,7 +77,7 @@ class PlayThroughTest : public ::testing::Test {
 };
 
 TEST_F(PlayThroughTest, LevelOneWonByTapsKeepsItsStarsAndCoinsAndLeadsBackToTheLevels) {
-  Play(1);
+  PlayTheFirstLevel();
   if (const char* shots = std::getenv("PLAY_SHOTS")) {
     EXPECT_EQ(game.Screenshot(std::string(shots) + "/play.png"), "");
   }
@@ -96,7 +91,7 @@ TEST_F(PlayThroughTest, LevelOneWonByTapsKeepsItsStarsAndCoinsAndLeadsBackToTheL
 
   ASSERT_TRUE(game.TapButton(kVictory, "Panel/Levels"));
   game.RunFor(1);
-  EXPECT_EQ(Lua("left"), "1");
+  EXPECT_TRUE(BackAtTheLevels());
   EXPECT_FALSE(DemoGame::Showing(kVictory));
   EXPECT_FALSE(DemoGame::Showing(kHud));
   EXPECT_FALSE(DemoGame::Showing("Board")) << "the board goes with the play screen";
@@ -104,11 +99,11 @@ TEST_F(PlayThroughTest, LevelOneWonByTapsKeepsItsStarsAndCoinsAndLeadsBackToTheL
 
 TEST_F(PlayThroughTest, ALevelLostIsPlayedOnAfterAVideoAndThenWon) {
   auto& ads = game.app().Module<Stage::Services::AdService>();
-  Play(1);
+  PlayTheFirstLevel();
   Win(1);
   ASSERT_TRUE(game.TapButton(kVictory, "Panel/Next"));
   WaitForTheBoard();
-  EXPECT_EQ(Lua("left"), "0") << "the next level follows without leaving";
+  EXPECT_FALSE(DemoGame::Showing(kLevels)) << "the next level follows without leaving";
 
   ASSERT_TRUE(game.FillTheBar()) << "the bar never filled up";
   game.RunFor(1);
@@ -139,12 +134,12 @@ TEST_F(PlayThroughTest, ALevelLostIsPlayedOnAfterAVideoAndThenWon) {
 }
 
 TEST_F(PlayThroughTest, GivingUpOnAFullBarLeavesTheLevelUnwon) {
-  Play(1);
+  PlayTheFirstLevel();
   ASSERT_TRUE(game.FillTheBar());
   game.RunFor(1);
   ASSERT_TRUE(game.TapButton(kFailure, "Panel/GiveUp"));
   game.RunFor(1);
-  EXPECT_EQ(Lua("left"), "1");
+  EXPECT_TRUE(BackAtTheLevels());
   EXPECT_FALSE(DemoGame::Showing(kFailure));
   EXPECT_FALSE(DemoGame::Showing(kHud));
   EXPECT_EQ(Saved(1), "0 stars, 0 coins");
@@ -164,7 +159,7 @@ TEST_F(PlayThroughTest, EachLevelIsDealtWithTheTypesItsFileWasMadeFor) {
 }
 
 TEST_F(PlayThroughTest, TheAidsReachTheBoardAndTheBarAndCostAStar) {
-  Play(1);
+  PlayTheFirstLevel();
   EXPECT_EQ(Label("Title"), "Level 1");
   TapSomeTile();
   ASSERT_EQ(DemoGame::manager()->GetUsedCount(), 1);
@@ -195,7 +190,7 @@ TEST_F(PlayThroughTest, TheAidsReachTheBoardAndTheBarAndCostAStar) {
 
 TEST_F(PlayThroughTest, AidsPastTheirFreeUsesArePaidInCoinsAndRefusedWithoutThem) {
   ASSERT_EQ(game.Lua("assert(require('app.progress').recordWin(1, 1, 15))"), "");
-  Play(1);
+  PlayTheFirstLevel();
   EXPECT_EQ(Label("Wallet/Count"), "15");
   for (int use = 0; use < 4; ++use) {
     TapSomeTile();
@@ -210,7 +205,7 @@ TEST_F(PlayThroughTest, AidsPastTheirFreeUsesArePaidInCoinsAndRefusedWithoutThem
   // The way back leaves the level.
   ASSERT_TRUE(game.TapButton(kHud, "Back"));
   game.RunFor(1);
-  EXPECT_EQ(Lua("left"), "1");
+  EXPECT_TRUE(BackAtTheLevels());
   EXPECT_FALSE(DemoGame::Showing(kHud));
   EXPECT_EQ(DemoGame::manager()->GetUsedCount(), 0) << "the level's tiles are put away";
 }

@@ -30,9 +30,7 @@ TEST_F(PlayWindowTest, ALevelInPlayAndItsWinAsTheWindowShowsThem) {
   auto& backend = static_cast<Stage::SdlRenderBackend&>(game.app().Module<Stage::RenderSystem>().SetBackend(
       std::make_unique<Stage::SdlRenderBackend>(std::move(window))));
   ASSERT_EQ(game.Start(), "");
-  ASSERT_EQ(game.Lua("require('app.play').start(1, function() end)"), "");
-  ASSERT_TRUE(game.RunUntil([] { return !DemoGame::FreeTiles().empty(); }));
-  game.RunFor(2);
+  ASSERT_EQ(game.PlayTheFirstLevel(), "");
 
   // Two tiles of a winning order in the bar.
   const auto taps = game.WinningTaps(1);

@@ -67,6 +67,10 @@ local function refreshHud(s)
   hud.show(s.hud, s.number, progress().coins(), aidState(s))
 end
 
+local function describe(s)
+  return s.number, progress().coins(), aidState(s)
+end
+
 local function unbind(s)
   local m, t = s.manager, s.tokens
   if not m then return end
@@ -221,7 +225,7 @@ function play.start(levelNumber, onLeave)
     undo = function() useAid(s, "undo", function(m) return m:Back() end) end,
     remove = function() useAid(s, "remove", function(m) return m:Eliminate() end) end,
     shuffle = function() useAid(s, "shuffle", function(m) m:Rearrange() end) end,
-  }, function() refreshHud(s) end)
+  }, function() return describe(s) end)
 
   local manager = LevelManager.Instance()
   if manager then return begin(s, manager) end

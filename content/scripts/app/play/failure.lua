@@ -5,7 +5,7 @@ local view = require("app.play.view")
 local failure = {}
 
 local PATH = "2_ui/21_failure/view_play_failure"
-local LAYER = 4 -- the pop-up layer
+local LAYER = view.POPUP
 
 local NOTES = {
   offer = "Watch a video to clear the bar and play on.",
@@ -16,17 +16,17 @@ local NOTES = {
 
 -- `actions` holds continue() and giveUp().
 function failure.open(actions)
-  return view.open(PATH, LAYER, function(w, handle)
+  return view.open(PATH, LAYER, function(w, onClick)
     LuaUtility.SetTextTxt(w.note, NOTES.offer)
     LuaUtility.SetButtonInteractable(w.continue, true)
-    view.onClick(handle, w.continue, actions.continue)
-    view.onClick(handle, w.giveUp, actions.giveUp)
+    onClick(w.continue, actions.continue)
+    onClick(w.giveUp, actions.giveUp)
   end)
 end
 
 -- One of the notes above; the continue button takes taps again except while waiting.
 function failure.note(handle, which)
-  local w = handle and handle.widgets
+  local w = view.widgets(handle)
   if not w then return end
   LuaUtility.SetTextTxt(w.note, NOTES[which])
   LuaUtility.SetButtonInteractable(w.continue, which ~= "waiting")

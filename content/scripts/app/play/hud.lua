@@ -6,23 +6,10 @@ local view = require("app.play.view")
 local hud = {}
 
 local PATH = "2_ui/20_play/view_play_hud"
-local LAYER = 1 -- under everything: the board is drawn over it
-
--- `actions` holds back(), undo(), remove() and shuffle(); `show(w)` fills the widgets in.
-function hud.open(actions, show)
-  return view.open(PATH, LAYER, function(w, handle)
-    view.onClick(handle, w.back, actions.back)
-    view.onClick(handle, w.undo, actions.undo)
-    view.onClick(handle, w.remove, actions.remove)
-    view.onClick(handle, w.shuffle, actions.shuffle)
-    show(w)
-  end)
-end
+local LAYER = view.BACKGROUND -- under everything: the board is drawn over it
 
 -- `aids` maps each aid to { left = free uses left, price = coins for one more, usable = bool }.
-function hud.show(handle, levelNumber, coins, aids)
-  local w = handle and handle.widgets
-  if not w then return end
+local function fill(w, levelNumber, coins, aids)
   LuaUtility.SetTextTxt(w.title, "Level " .. levelNumber)
   LuaUtility.SetTextTxt(w.coins, tostring(coins))
   for name, aid in pairs(aids) do
@@ -30,6 +17,23 @@ function hud.show(handle, levelNumber, coins, aids)
     LuaUtility.SetTextTxt(w[name .. "Count"], label)
     LuaUtility.SetButtonInteractable(w[name], aid.usable)
   end
+end
+
+-- `actions` holds back(), undo(), remove() and shuffle(); `describe()` answers what to show
+-- (the level's number, the coins, the aids) when the view arrives.
+function hud.open(actions, describe)
+  return view.open(PATH, LAYER, function(w, onClick)
+    onClick(w.back, actions.back)
+    onClick(w.undo, actions.undo)
+    onClick(w.remove, actions.remove)
+    onClick(w.shuffle, actions.shuffle)
+    fill(w, describe())
+  end)
+end
+
+function hud.show(handle, levelNumber, coins, aids)
+  local w = view.widgets(handle)
+  if w then fill(w, levelNumber, coins, aids) end
 end
 
 return hud

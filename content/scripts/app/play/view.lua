@@ -1,37 +1,41 @@
--- Views of the play screens: opened on a layer, their widgets handed over by name once they
--- have arrived, their buttons bound for as long as they are open.
+-- The play screens' views, opened through the game's views: the buttons a screen binds while
+-- its view is open are let go when it closes, since the view goes back to its pool.
 local LuaUtility = LuaBridge.LuaUtility
+local views = require("app.views")
 
 local view = {}
 
--- Opens the template `path` on `layer` (1 = background … 5 = on top of everything);
--- `ready(widgets, handle)` runs once it is there. The handle closes it again.
+view.BACKGROUND, view.POPUP = views.BACKGROUND, views.POPUP
+
+-- Opens the template `path` on `layer`; `ready(widgets, onClick)` runs once it is there, and
+-- onClick(button, handler) binds a button for as long as the view is open. Nil when the view
+-- manager refuses the open.
 function view.open(path, layer, ready)
-  local handle = { buttons = {}, closed = false }
-  handle.view = LuaUtility.OpenView(path, layer, function(opened)
-    if handle.closed then return end
-    local widgets = {}
-    opened.Injector:Inject(widgets)
-    handle.widgets = widgets
-    ready(widgets, handle)
-  end)
-  if not handle.view then print("[play] cannot open " .. path) end
+  local buttons = {}
+  local function onClick(button, handler)
+    LuaUtility.UnBindButtonOnClick(button, nil) -- what another opening left on it
+    LuaUtility.BindButtonOnClick(button, handler)
+    buttons[#buttons + 1] = button
+  end
+  local handle = views.open(path, layer, function(widgets) ready(widgets, onClick) end)
+  if not handle then
+    print("[play] cannot open " .. path)
+    return nil
+  end
+  handle.buttons = buttons
   return handle
 end
 
--- Views come back from their pool with the handlers of their last opening still on their
--- buttons: each opening drops those before it binds its own.
-function view.onClick(handle, button, handler)
-  LuaUtility.UnBindButtonOnClick(button, nil)
-  LuaUtility.BindButtonOnClick(button, handler)
-  handle.buttons[#handle.buttons + 1] = button
+-- The widgets of an open view that has arrived, or nil.
+function view.widgets(handle)
+  if views.ready(handle) then return handle.widgets end
+  return nil
 end
 
 function view.close(handle)
-  if not handle or handle.closed then return end
-  handle.closed = true
-  for _, button in ipairs(handle.buttons) do LuaUtility.UnBindButtonOnClick(button, nil) end
-  if handle.view then LuaUtility.CloseView(handle.view) end
+  views.close(handle, function()
+    for _, button in ipairs(handle.buttons) do LuaUtility.UnBindButtonOnClick(button, nil) end
+  end)
 end
 
 return view
