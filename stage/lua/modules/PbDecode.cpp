@@ -374,6 +374,7 @@ bool Codec::FillDefaults(const Type& type, const Plan& plan, int table, int name
 }
 
 bool Codec::Decode(const Type& type, std::string_view bytes, int into) {
+  const Schema::InUse use(schema_);
   const int top = lua_gettop(L_);
   if (into)
     lua_pushvalue(L_, into);

@@ -357,9 +357,10 @@ bool Codec::EncodeScalar(const Slot& slot, int index, int depth) {
 }
 
 bool Codec::EncodeMap(const Slot& slot, int index, int depth) {
-  const Plan& entry = *PlanOf(schema_, *slot.sub);
-  const Slot* key = entry.Numbered(1);
-  const Slot* value = entry.Numbered(2);
+  // Held: a hook under a value may load types, which makes new plans.
+  const std::shared_ptr<const Plan> entry = PlanOf(schema_, *slot.sub);
+  const Slot* key = entry->Numbered(1);
+  const Slot* value = entry->Numbered(2);
   if (!key || !value) return Fail("map entry '" + slot.sub->fullName + "' lacks its key or value");
   lua_pushnil(L_);
   while (lua_next(L_, index)) {
@@ -467,6 +468,7 @@ bool Codec::EncodeMessage(const Type& type, int index, int depth) {
 
 bool Codec::Encode(const Type& type, int index, std::string& out) {
   if (lua_type(L_, index) != LUA_TTABLE) return Fail(std::string("table expected, got ") + luaL_typename(L_, index));
+  const Schema::InUse use(schema_);
   const std::size_t before = out.size();
   out_ = &out;
   used_ = before;

@@ -206,39 +206,42 @@ int Unpack(lua_State* L) {
   const int top = lua_gettop(L);
   Context c = PushContext(L);
   const Type& type = CheckMessage(L, c, 2);
+  for (int i = 3; i <= top; ++i)
+    if (lua_type(L, i) != LUA_TNUMBER) CheckName(L, i);
+  const int n = top <= 2 ? static_cast<int>(type.fields.size()) : top - 2;
+  luaL_checkstack(L, n + 4, "unpacking");
+  int table = 0;
   {
+    // A hook may clear the type while it decodes: the keys are taken while it is held, and
+    // read (perhaps through a metatable's code) once it is not.
+    const Schema::InUse use(c.state->schema);
     Codec codec(L, c.state->schema, *c.options, c.side);
     if (!codec.Decode(type, bytes, 0)) {
       lua_pushlstring(L, codec.error().data(), codec.error().size());
       goto raise;
     }
-  }
-  {
-    const int table = lua_gettop(L);
-    int n = 0;
-    if (top <= 2) {
-      luaL_checkstack(L, static_cast<int>(type.fields.size()), "unpacking");
-      for (const auto& f : type.fields) {
+    table = lua_gettop(L);
+    const auto pushName = [&](const Field* f) {
+      if (f)
         lua_pushlstring(L, f->name.data(), f->name.size());
-        lua_gettable(L, table);  // defaults from a metatable too
-        ++n;
-      }
-      return n;
-    }
-    luaL_checkstack(L, top, "unpacking");
-    for (int i = 3; i <= top; ++i) {
-      const Field* f = lua_type(L, i) == LUA_TNUMBER
-                           ? type.FieldNumbered(static_cast<std::int32_t>(lua_tointeger(L, i)))
-                           : type.FieldNamed(CheckName(L, i));
-      if (f) {
-        lua_pushlstring(L, f->name.data(), f->name.size());
-        lua_gettable(L, table);
-      } else
+      else
         lua_pushnil(L);
-      ++n;
+    };
+    if (top <= 2) {
+      for (const auto& f : type.fields) pushName(f.get());
+    } else {
+      for (int i = 3; i <= top; ++i)
+        pushName(lua_type(L, i) == LUA_TNUMBER ? type.FieldNumbered(static_cast<std::int32_t>(lua_tointeger(L, i)))
+                                               : type.FieldNamed(CheckName(L, i)));
     }
-    return n;
   }
+  for (int at = table + 1; at <= table + n; ++at) {
+    if (lua_isnil(L, at)) continue;
+    lua_pushvalue(L, at);
+    lua_gettable(L, table);  // defaults from a metatable too
+    lua_replace(L, at);
+  }
+  return n;
 raise:
   return RaiseText(L);
 }

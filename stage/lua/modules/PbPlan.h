@@ -74,8 +74,8 @@ struct Plan {
 // A proto3 field with no presence of its own: it holds its default when absent.
 [[nodiscard]] bool ImplicitPresence(const Field& field, FieldType type);
 
-// The type's plan, made anew when the schema changed since the last. Callers hold it while
-// they use it: a hook may load types, which makes new plans.
+// The type's plan, made anew when the schema changed since the last (during a call: since
+// the call began). Callers hold it while they use it.
 std::shared_ptr<const Plan> PlanOf(const Schema& schema, const Type& type);
 
 }  // namespace Stage::Lua::Pb

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 #include "stage/lua/modules/PbWire.h"
 
@@ -47,19 +48,32 @@ const Field* Type::FieldNumbered(std::int32_t n) const {
   return it == fieldsByNumber.end() ? nullptr : it->second;
 }
 
-Field& Type::AddField(std::unique_ptr<Field> field) {
+namespace {
+
+// Moves the fields `which` picks from `fields` to `gone`.
+template <class Which>
+void TakeFields(std::vector<std::unique_ptr<Field>>& fields, std::vector<std::unique_ptr<Field>>& gone, Which which) {
+  const auto kept =
+      std::stable_partition(fields.begin(), fields.end(), [&](const std::unique_ptr<Field>& f) { return !which(*f); });
+  std::move(kept, fields.end(), std::back_inserter(gone));
+  fields.erase(kept, fields.end());
+}
+
+}  // namespace
+
+Field& Type::AddField(std::unique_ptr<Field> field, std::vector<std::unique_ptr<Field>>& replaced) {
   field->owner = this;
   Field& f = *field;
   // A field declared again (a set loaded twice) replaces the old one.
   if (const auto old = fieldsByNumber.find(f.number); old != fieldsByNumber.end()) {
     Field* previous = old->second;
     fieldsByName.erase(previous->name);
-    std::erase_if(fields, [&](const std::unique_ptr<Field>& x) { return x.get() == previous; });
+    TakeFields(fields, replaced, [&](const Field& x) { return &x == previous; });
   }
   if (const auto old = fieldsByName.find(f.name); old != fieldsByName.end()) {
     Field* previous = old->second;
     fieldsByNumber.erase(previous->number);
-    std::erase_if(fields, [&](const std::unique_ptr<Field>& x) { return x.get() == previous; });
+    TakeFields(fields, replaced, [&](const Field& x) { return &x == previous; });
   }
   fieldsByName[f.name] = &f;
   fieldsByNumber[f.number] = &f;
@@ -186,10 +200,10 @@ class DescriptorReader {
     t.proto3 = proto3;
     t.oneofs = oneofs;
     // Loading the type again starts its own fields afresh; extensions stay.
-    std::erase_if(t.fields, [&](const std::unique_ptr<Field>& f) {
-      if (f->extension) return false;
-      t.fieldsByName.erase(f->name);
-      t.fieldsByNumber.erase(f->number);
+    TakeFields(t.fields, schema_.goneFields_, [&](const Field& f) {
+      if (f.extension) return false;
+      t.fieldsByName.erase(f.name);
+      t.fieldsByNumber.erase(f.number);
       return true;
     });
     for (Reader& piece : fieldPieces) {
@@ -198,7 +212,7 @@ class DescriptorReader {
       if (field->oneofIndex >= 0 && static_cast<std::size_t>(field->oneofIndex) < oneofs.size() &&
           !field->proto3Optional)
         field->oneofName = oneofs[static_cast<std::size_t>(field->oneofIndex)];
-      t.AddField(std::move(field));
+      t.AddField(std::move(field), schema_.goneFields_);
     }
     for (Reader& piece : nested)
       if (!ReadMessage(piece, fullName, proto3)) return false;
@@ -343,7 +357,7 @@ class DescriptorReader {
     probe.scope = scope;
     Type* target = schema_.Resolve(probe);
     Type& extended = target ? *target : schema_.Declare(extendee_[0] == '.' ? extendee_ : "." + extendee_);
-    extended.AddField(std::move(field));
+    extended.AddField(std::move(field), schema_.goneFields_);
     return true;
   }
 
@@ -368,8 +382,11 @@ Type& Schema::Declare(const std::string& fullName) {
 bool Schema::Load(std::string_view bytes, std::size_t& failedAt) {
   Reader r(bytes);
   DescriptorReader reader(*this);
+  KeepPlans();
   ++generation_;  // fields and the types they name may change, even by a load that fails
-  if (reader.ReadSet(r)) return true;
+  const bool ok = reader.ReadSet(r);
+  if (users_ == 0) Collect();
+  if (ok) return true;
   failedAt = std::max(reader.failedAt(), r.Offset());
   return false;
 }
@@ -427,12 +444,36 @@ FieldType Schema::TypeOf(const Field& field) const {
   return t->isEnum ? FieldType::Enum : FieldType::Message;
 }
 
+void Schema::Clear() {
+  KeepPlans();
+  for (auto& [name, type] : types_) goneTypes_.push_back(std::move(type));
+  types_.clear();
+  order_.clear();
+  ++generation_;
+  if (users_ == 0) Collect();
+}
+
 void Schema::Remove(std::string_view name) {
   Type* t = Find(name);
   if (!t) return;
+  KeepPlans();
   std::erase(order_, t);
-  types_.erase(t->fullName);
+  const auto it = types_.find(t->fullName);
+  goneTypes_.push_back(std::move(it->second));
+  types_.erase(it);
   ++generation_;
+  if (users_ == 0) Collect();
+}
+
+void Schema::KeepPlans() const {
+  if (users_ == 0) return;
+  for (const Type* t : order_)
+    if (!t->isEnum) PlanOf(*this, *t);
+}
+
+void Schema::Collect() const {
+  goneTypes_.clear();
+  goneFields_.clear();
 }
 
 }  // namespace Stage::Lua::Pb

@@ -93,7 +93,8 @@ struct Type {
   [[nodiscard]] const Field* FieldNumbered(std::int32_t n) const;
   // The kind pb.type reports: "message", "enum" or "map".
   [[nodiscard]] const char* kind() const { return isEnum ? "enum" : isMap ? "map" : "message"; }
-  Field& AddField(std::unique_ptr<Field> field);
+  // A field declared again replaces the old one, which goes to `replaced`.
+  Field& AddField(std::unique_ptr<Field> field, std::vector<std::unique_ptr<Field>>& replaced);
 
   // Its place in the state's keys table, which holds its field names as Lua strings.
   int id = 0;
@@ -117,18 +118,38 @@ class Schema {
   // The field's type with a missing descriptor type filled in from the named type.
   [[nodiscard]] FieldType TypeOf(const Field& field) const;
 
-  void Clear() {
-    types_.clear();
-    order_.clear();
-    ++generation_;
-  }
+  void Clear();
   void Remove(std::string_view name);
   [[nodiscard]] const std::vector<Type*>& types() const { return order_; }
   // Changes whenever types come, change or go, so cached look-ups and plans start again.
   [[nodiscard]] std::uint64_t generation() const { return generation_; }
+  // Plans made for an older generation are made again.
+  [[nodiscard]] std::uint64_t planGeneration() const { return users_ ? callGeneration_ : generation_; }
+
+  // Held by each codec call: a hook may clear or load types while the call still reads
+  // them. The call goes on with the types as it found them: their plans are kept, and types
+  // and fields that go stay until the outermost call is over.
+  class InUse {
+   public:
+    explicit InUse(const Schema& schema) : schema_(schema) {
+      if (schema_.users_++ == 0) schema_.callGeneration_ = schema_.generation_;
+    }
+    ~InUse() {
+      if (--schema_.users_ == 0) schema_.Collect();
+    }
+    InUse(const InUse&) = delete;
+    InUse& operator=(const InUse&) = delete;
+
+   private:
+    const Schema& schema_;
+  };
 
  private:
   Type& Declare(const std::string& fullName);
+  // Before types change under a call: every type gets the plan the call would have made.
+  void KeepPlans() const;
+  // Frees what went while no call was using it.
+  void Collect() const;
 
   std::unordered_map<std::string, std::unique_ptr<Type>> types_;
   std::vector<Type*> order_;
@@ -138,6 +159,10 @@ class Schema {
   mutable std::string lastName_;
   mutable Type* last_ = nullptr;
   mutable std::uint64_t lastGeneration_ = 0;
+  mutable int users_ = 0;
+  mutable std::uint64_t callGeneration_ = 0;
+  mutable std::vector<std::unique_ptr<Type>> goneTypes_;
+  mutable std::vector<std::unique_ptr<Field>> goneFields_;
   friend class DescriptorReader;
 };
 

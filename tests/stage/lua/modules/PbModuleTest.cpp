@@ -373,6 +373,53 @@ TEST_F(PbModuleTest, HooksOnDecodeAndEncode) {
   )lua"));
 }
 
+// A hook that clears or loads types while a call still reads them: the call finishes with
+// the types it began with (the sanitizer tree sees any use of freed ones), and the change
+// holds once it is over.
+TEST_F(PbModuleTest, HooksThatClearOrLoadTypesMidCall) {
+  ASSERT_TRUE(Run(R"lua(
+    local bag = { coins = 3, owner = "o", items = { { id = "a", count = 1 }, { id = "b" }, { id = "c" } },
+                  named = { k = { id = "n", count = 2 } }, main = { id = "m" }, gift = { id = "g" } }
+    local bytes = pb.encode("korrow.modern.Bag", bag)
+    local actions = {
+      -- what it does, whether the outer and the nested types are there after the call
+      { "clear all", function() pb.clear() end, false, false },
+      { "clear the nested type", function() pb.clear("korrow.modern.Item") end, true, false },
+      { "clear the outer type", function() pb.clear("korrow.modern.Bag") end, false, true },
+      { "load the types again", function() assert(pb.load(descriptors)) end, true, true },
+    }
+    local calls = {
+      decode = function() local b = pb.decode("korrow.modern.Bag", bytes); return b.items, b.named, b.main, b.gift end,
+      unpack = function()
+        local items, named, main, gift = pb.unpack(bytes, "korrow.modern.Bag", "items", 6, "main", "gift")
+        return items, named, main, gift
+      end,
+      encode = function()
+        local again = pb.encode("korrow.modern.Bag", bag)
+        assert(again == bytes, "the encoding changed")
+        return bag.items, bag.named, bag.main, bag.gift
+      end,
+    }
+    for _, action in ipairs(actions) do
+      for call, run in pairs(calls) do
+        local what = action[1] .. " in a hook under " .. call
+        local fired = 0
+        local hook = function() fired = fired + 1; if fired == 1 then action[2]() end end
+        pb.option("enable_hooks"); pb.option("enable_enchooks")
+        if call == "encode" then pb.encode_hook("korrow.modern.Item", hook) else pb.hook("korrow.modern.Item", hook) end
+        local ok, items, named, main, gift = pcall(run)
+        assert(ok, what .. ": " .. tostring(items))
+        assert(fired >= 1, what .. ": the hook did not run")
+        assert(#items == 3 and items[3].id == "c" and named.k.count == 2 and main.id == "m" and gift.id == "g", what)
+        assert((pb.type("korrow.modern.Bag") ~= nil) == action[3] and (pb.type("korrow.modern.Item") ~= nil) == action[4],
+               what .. ": the change did not hold")
+        pb.option("disable_hooks"); pb.option("disable_enchooks")
+        pb.clear(); assert(pb.load(descriptors))
+      end
+    end
+  )lua"));
+}
+
 TEST_F(PbModuleTest, StatesHoldTheirOwnTypes) {
   ASSERT_TRUE(Run(R"lua(
     local loaded = pb.state(nil)          -- a fresh state takes over
