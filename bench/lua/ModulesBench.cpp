@@ -36,6 +36,8 @@ constexpr const char* kRoundTrips = R"(
   function RapidRoundTrip(text) return rapidjson.encode(rapidjson.decode(text)) end
   function CjsonRoundTrip(text) return cjson.encode(cjson.decode(text)) end
   function PbRoundTrip(message) return pb.decode("korrow.bench.Profile", pb.encode("korrow.bench.Profile", message)) end
+  function PbEncode(message) return pb.encode("korrow.bench.Profile", message) end
+  function PbDecode(bytes) return pb.decode("korrow.bench.Profile", bytes) end
 )";
 
 constexpr const char* kMakeProfile = R"(
@@ -63,7 +65,8 @@ struct Fixture {
     std::ostringstream bytes;
     bytes << set.rdbuf();
     lua.SetGlobal("descriptors", bytes.str());
-    ok = ok && lua.Run("assert(pb.load(descriptors))", "bench");
+    ok = ok &&
+         lua.Run("assert(pb.load(descriptors)); profileBytes = pb.encode('korrow.bench.Profile', profile)", "bench");
     saveText = lua.GetGlobal<std::string>("saveText").value_or("");
   }
   Stage::Lua::State lua;
@@ -99,12 +102,17 @@ void JsonRoundTrip(benchmark::State& state, const char* function) {
 void BM_Korrow_Json_SaveDecodeEncode(benchmark::State& state) { JsonRoundTrip(state, "RapidRoundTrip"); }
 void BM_Reference_Cjson_SaveDecodeEncode(benchmark::State& state) { JsonRoundTrip(state, "CjsonRoundTrip"); }
 
-void BM_Korrow_Pb_ProfileEncodeDecode(benchmark::State& state) {
+// Calls the global Lua function with the global `argument`, once per iteration.
+void PbCall(benchmark::State& state, const char* function, const char* argument) {
   Fixture& f = Shared();
   lua_State* L = f.lua.L();
+  if (!f.ok) {
+    state.SkipWithError("the benchmark profile could not be made");
+    return;
+  }
   for (auto _ : state) {
-    lua_getglobal(L, "PbRoundTrip");
-    lua_getglobal(L, "profile");
+    lua_getglobal(L, function);
+    lua_getglobal(L, argument);
     if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
       state.SkipWithError(lua_tostring(L, -1));
       lua_pop(L, 1);
@@ -114,58 +122,93 @@ void BM_Korrow_Pb_ProfileEncodeDecode(benchmark::State& state) {
   }
 }
 
-// The same profile through the generated C++ classes: built, serialised, parsed back.
+void BM_Korrow_Pb_ProfileEncodeDecode(benchmark::State& state) { PbCall(state, "PbRoundTrip", "profile"); }
+void BM_Korrow_Pb_ProfileEncode(benchmark::State& state) { PbCall(state, "PbEncode", "profile"); }
+void BM_Korrow_Pb_ProfileDecode(benchmark::State& state) { PbCall(state, "PbDecode", "profileBytes"); }
+
+// The same profile through the generated C++ classes: built and serialised, parsed back.
+void FillProfile(korrow::bench::Profile& p) {
+  p.set_id(90071992547409);
+  p.set_name("Ada Lovelace");
+  p.set_nickname("ada");
+  p.set_country("GB");
+  p.set_language("en");
+  p.set_level(412);
+  p.set_stars(1100);
+  p.set_coins(5000000000);
+  p.set_gems(1200);
+  p.set_lives(5);
+  p.set_hammers(3);
+  p.set_shuffles(7);
+  p.set_undos(2);
+  p.set_hints(11);
+  p.set_vip(true);
+  p.set_muted(false);
+  p.set_notifications(true);
+  p.set_tier(korrow::bench::GOLD);
+  p.set_playtime(5123.75);
+  p.set_volume(0.5f);
+  p.set_streak(12);
+  p.set_best_streak(40);
+  p.set_balance(-250);
+  p.set_created_at(1690000000);
+  p.set_last_seen(1703400000);
+  p.set_avatar("avatars/owl.png");
+  p.set_frame("frames/gold.png");
+  p.set_device("Pixel 7");
+  p.set_platform("android");
+  p.set_version("2.14.0");
+  for (int i = 1; i <= 12; ++i) p.add_unlocked_levels(i);
+  for (const char* b : {"first_win", "streak_10", "collector"}) p.add_badges(b);
+  p.mutable_stats()->set_wins(380);
+  p.mutable_stats()->set_losses(32);
+  p.mutable_stats()->set_rating(1820.5);
+  auto* s1 = p.add_seasons();
+  s1->set_wins(90), s1->set_losses(9), s1->set_rating(1500);
+  auto* s2 = p.add_seasons();
+  s2->set_wins(120), s2->set_losses(11), s2->set_rating(1650.25);
+  (*p.mutable_inventory())["hammer"] = 3;
+  (*p.mutable_inventory())["shuffle"] = 7;
+  (*p.mutable_inventory())["undo"] = 2;
+  p.set_token(std::string("\1\2\3\4\5\6\7\x08", 8));
+  p.set_checksum(3735928559u);
+  p.set_friends(28);
+  p.set_invites(4);
+  p.set_referrer("campaign-winter");
+}
+
+std::string ProfileBytes() {
+  korrow::bench::Profile p;
+  FillProfile(p);
+  return p.SerializeAsString();
+}
+
 void BM_Reference_Protobuf_ProfileEncodeDecode(benchmark::State& state) {
   for (auto _ : state) {
     korrow::bench::Profile p;
-    p.set_id(90071992547409);
-    p.set_name("Ada Lovelace");
-    p.set_nickname("ada");
-    p.set_country("GB");
-    p.set_language("en");
-    p.set_level(412);
-    p.set_stars(1100);
-    p.set_coins(5000000000);
-    p.set_gems(1200);
-    p.set_lives(5);
-    p.set_hammers(3);
-    p.set_shuffles(7);
-    p.set_undos(2);
-    p.set_hints(11);
-    p.set_vip(true);
-    p.set_muted(false);
-    p.set_notifications(true);
-    p.set_tier(korrow::bench::GOLD);
-    p.set_playtime(5123.75);
-    p.set_volume(0.5f);
-    p.set_streak(12);
-    p.set_best_streak(40);
-    p.set_balance(-250);
-    p.set_created_at(1690000000);
-    p.set_last_seen(1703400000);
-    p.set_avatar("avatars/owl.png");
-    p.set_frame("frames/gold.png");
-    p.set_device("Pixel 7");
-    p.set_platform("android");
-    p.set_version("2.14.0");
-    for (int i = 1; i <= 12; ++i) p.add_unlocked_levels(i);
-    for (const char* b : {"first_win", "streak_10", "collector"}) p.add_badges(b);
-    p.mutable_stats()->set_wins(380);
-    p.mutable_stats()->set_losses(32);
-    p.mutable_stats()->set_rating(1820.5);
-    auto* s1 = p.add_seasons();
-    s1->set_wins(90), s1->set_losses(9), s1->set_rating(1500);
-    auto* s2 = p.add_seasons();
-    s2->set_wins(120), s2->set_losses(11), s2->set_rating(1650.25);
-    (*p.mutable_inventory())["hammer"] = 3;
-    (*p.mutable_inventory())["shuffle"] = 7;
-    (*p.mutable_inventory())["undo"] = 2;
-    p.set_token(std::string("\1\2\3\4\5\6\7\x08", 8));
-    p.set_checksum(3735928559u);
-    p.set_friends(28);
-    p.set_invites(4);
-    p.set_referrer("campaign-winter");
+    FillProfile(p);
     const std::string bytes = p.SerializeAsString();
+    korrow::bench::Profile back;
+    if (!back.ParseFromString(bytes)) {
+      state.SkipWithError("the profile did not parse");
+      return;
+    }
+    benchmark::DoNotOptimize(back);
+  }
+}
+
+void BM_Reference_Protobuf_ProfileEncode(benchmark::State& state) {
+  for (auto _ : state) {
+    korrow::bench::Profile p;
+    FillProfile(p);
+    std::string bytes = p.SerializeAsString();
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+
+void BM_Reference_Protobuf_ProfileDecode(benchmark::State& state) {
+  const std::string bytes = ProfileBytes();
+  for (auto _ : state) {
     korrow::bench::Profile back;
     if (!back.ParseFromString(bytes)) {
       state.SkipWithError("the profile did not parse");
@@ -185,6 +228,10 @@ BENCHMARK(BM_Reference_Cjson_SaveDecodeEncode)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Korrow_Pb_ProfileEncodeDecode)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Reference_Protobuf_ProfileEncodeDecode)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Korrow_Pb_ProfileEncode)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Reference_Protobuf_ProfileEncode)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Korrow_Pb_ProfileDecode)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Reference_Protobuf_ProfileDecode)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -197,5 +244,9 @@ int main(int argc, char** argv) {
                       "BM_Reference_Cjson_SaveDecodeEncode", 1, 1.0);
   reporter.PrintRatio("40-field message encode+decode vs libprotobuf", "BM_Korrow_Pb_ProfileEncodeDecode",
                       "BM_Reference_Protobuf_ProfileEncodeDecode", 1, 2.0);
+  reporter.PrintRatio("  of it the encoding", "BM_Korrow_Pb_ProfileEncode", "BM_Reference_Protobuf_ProfileEncode", 1,
+                      2.0);
+  reporter.PrintRatio("  of it the decoding", "BM_Korrow_Pb_ProfileDecode", "BM_Reference_Protobuf_ProfileDecode", 1,
+                      2.0);
   return 0;
 }

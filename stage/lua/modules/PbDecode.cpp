@@ -1,6 +1,7 @@
 // Wire bytes to Lua tables: fields found by number in the type's plan, keys taken from its
 // names table, the values of a list appended while the list stays on the stack.
 #include <algorithm>
+#include <bit>
 #include <string>
 
 #include "stage/lua/modules/PbCodec.h"
@@ -343,7 +344,17 @@ bool Codec::FillDefaults(const Type& type, const Plan& plan, int table, int name
     return empty;
   };
   // All of them on the wire (as in most messages written with every field set): none to fill.
-  if (mode == Options::Defaults::Use && !(plan.scalarsTracked && seen.Covers(plan.scalarSet))) {
+  if (mode == Options::Defaults::Use && fresh && plan.scalarsTracked) {
+    // A new table lacks just the fields that did not come: those of the set not seen.
+    for (int w = 0; w < Seen::kTracked / 64; ++w) {
+      for (std::uint64_t missing = plan.scalarSet.bits[w] & ~seen.bits[w]; missing; missing &= missing - 1) {
+        const Slot& s = plan.slots[static_cast<std::size_t>(w * 64 + std::countr_zero(missing))];
+        lua_rawgeti(L_, names, s.index);
+        PushFieldDefault(*s.field);
+        lua_rawset(L_, table);
+      }
+    }
+  } else if (mode == Options::Defaults::Use && !(plan.scalarsTracked && seen.Covers(plan.scalarSet))) {
     for (const Slot* s : plan.scalars) {
       if (!absent(*s)) continue;
       lua_rawgeti(L_, names, s->index);

@@ -391,14 +391,25 @@ bool Codec::EncodeList(const Slot& slot, int index, int depth) {
     PutTag(slot);
     piece = OpenPiece();
   }
-  const int value = lua_gettop(L_) + 1;
+  // Values stay on the stack a batch at a time: one call to drop each batch.
+  constexpr int kBatch = 32;
+  if (!lua_checkstack(L_, kBatch + 8)) return Fail("message nested too deeply");
+  const int base = lua_gettop(L_);
+  int value = base;
   for (lua_Integer i = 1; i <= n; ++i) {
+    if (value - base == kBatch) {
+      lua_settop(L_, base);
+      value = base;
+    }
     const int luaType = lua_rawgeti(L_, index, i);
+    ++value;
     if (!slot.packed) PutTag(slot);
-    const bool ok = EncodeOne(slot, value, luaType, depth, nullptr);
-    lua_settop(L_, value - 1);
-    if (!ok) return false;
+    if (!EncodeOne(slot, value, luaType, depth, nullptr)) {
+      lua_settop(L_, base);
+      return false;
+    }
   }
+  lua_settop(L_, base);
   if (slot.packed) ClosePiece(piece);
   return true;
 }

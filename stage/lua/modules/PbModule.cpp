@@ -2,6 +2,7 @@
 // directly, by types read from descriptor sets; introspection, switches, hooks, states.
 #include <new>
 #include <string>
+#include <type_traits>
 
 #include "stage/lua/Modules.h"
 #include "stage/lua/modules/ModuleFiles.h"
@@ -14,8 +15,10 @@ namespace {
 using namespace Pb;
 
 constexpr const char* kStateType = "pb.State";
-char currentStateKey;
-char optionsKey;
+char moduleKey;
+// The module's userdata, the first upvalue of each of its functions: the switches, with the
+// current state as its user value. Reached without a registry look-up, call after call.
+constexpr int kModule = lua_upvalueindex(1);
 
 // ---- states
 
@@ -32,12 +35,7 @@ Pb::State& NewState(lua_State* L) {
   return state;
 }
 
-Options& OptionsOf(lua_State* L) {
-  lua_rawgetp(L, LUA_REGISTRYINDEX, &optionsKey);
-  auto* options = static_cast<Options*>(lua_touserdata(L, -1));
-  lua_pop(L, 1);
-  return *options;
-}
+Options& OptionsOf(lua_State* L) { return *static_cast<Options*>(lua_touserdata(L, kModule)); }
 
 // The type named by argument `arg`, or a raised error.
 const Type& CheckType(lua_State* L, const Context& c, int arg) {
@@ -266,17 +264,18 @@ int TypeInfo(lua_State* L) {
 int TypesNext(lua_State* L) {
   Context c = PushContext(L);
   const auto& types = c.state->schema.types();
-  auto i = static_cast<std::size_t>(lua_tointeger(L, lua_upvalueindex(1)));
+  auto i = static_cast<std::size_t>(lua_tointeger(L, lua_upvalueindex(2)));
   if (i >= types.size()) return 0;
   lua_pushinteger(L, static_cast<lua_Integer>(i + 1));
-  lua_replace(L, lua_upvalueindex(1));
+  lua_replace(L, lua_upvalueindex(2));
   PushTypeInfo(L, *types[i]);
   return 3;
 }
 
 int Types(lua_State* L) {
+  lua_pushvalue(L, kModule);
   lua_pushinteger(L, 0);
-  lua_pushcclosure(L, TypesNext, 1);
+  lua_pushcclosure(L, TypesNext, 2);
   return 1;
 }
 
@@ -330,12 +329,12 @@ int FieldInfo(lua_State* L) {
 int FieldsNext(lua_State* L) {
   Context c = PushContext(L);
   std::size_t size = 0;
-  const char* name = lua_tolstring(L, lua_upvalueindex(1), &size);
+  const char* name = lua_tolstring(L, lua_upvalueindex(2), &size);
   const Type* type = c.state->schema.Find(std::string_view(name, size));
-  auto i = static_cast<std::size_t>(lua_tointeger(L, lua_upvalueindex(2)));
+  auto i = static_cast<std::size_t>(lua_tointeger(L, lua_upvalueindex(3)));
   if (!type || i >= type->fields.size()) return 0;
   lua_pushinteger(L, static_cast<lua_Integer>(i + 1));
-  lua_replace(L, lua_upvalueindex(2));
+  lua_replace(L, lua_upvalueindex(3));
   return PushFieldInfo(L, c, *type->fields[i]);
 }
 
@@ -343,9 +342,10 @@ int Fields(lua_State* L) {
   lua_settop(L, 1);
   Context c = PushContext(L);
   const Type& type = CheckType(L, c, 1);
+  lua_pushvalue(L, kModule);
   lua_pushlstring(L, type.fullName.data(), type.fullName.size());
   lua_pushinteger(L, 0);
-  lua_pushcclosure(L, FieldsNext, 2);
+  lua_pushcclosure(L, FieldsNext, 3);
   return 1;
 }
 
@@ -465,7 +465,7 @@ int EncodeHook(lua_State* L) { return SetHook(L, 2); }
 // old one is returned either way.
 int StateFunction(lua_State* L) {
   const int top = lua_gettop(L);
-  lua_rawgetp(L, LUA_REGISTRYINDEX, &currentStateKey);
+  lua_getiuservalue(L, kModule, 1);
   if (top == 0) return 1;
   if (lua_isnil(L, 1))
     NewState(L);
@@ -473,7 +473,7 @@ int StateFunction(lua_State* L) {
     luaL_checkudata(L, 1, kStateType);
     lua_pushvalue(L, 1);
   }
-  lua_rawsetp(L, LUA_REGISTRYINDEX, &currentStateKey);
+  lua_setiuservalue(L, kModule, 1);
   return 1;
 }
 
@@ -482,7 +482,7 @@ int StateFunction(lua_State* L) {
 namespace Pb {
 
 Context PushContext(lua_State* L) {
-  lua_rawgetp(L, LUA_REGISTRYINDEX, &currentStateKey);
+  lua_getiuservalue(L, kModule, 1);
   auto* state = static_cast<Pb::State*>(lua_touserdata(L, -1));
   const int at = lua_gettop(L);
   for (int i = 1; i <= kUserValues; ++i) lua_getiuservalue(L, at, i);
@@ -493,16 +493,18 @@ Context PushContext(lua_State* L) {
 
 int OpenPb(lua_State* L) {
   // One state and one set of switches per Lua state, made by the first require.
-  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &optionsKey) == LUA_TNIL) {
-    auto* options = static_cast<Options*>(lua_newuserdatauv(L, sizeof(Options), 0));
-    new (options) Options();
-    lua_rawsetp(L, LUA_REGISTRYINDEX, &optionsKey);
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &moduleKey) == LUA_TNIL) {
+    lua_pop(L, 1);
+    static_assert(std::is_trivially_destructible_v<Options>);
+    new (lua_newuserdatauv(L, sizeof(Options), 1)) Options();
     const luaL_Reg noMethods[] = {{nullptr, nullptr}};
     DefineBoxType<Pb::State>(L, kStateType, noMethods);
     NewState(L);
-    lua_rawsetp(L, LUA_REGISTRYINDEX, &currentStateKey);
+    lua_setiuservalue(L, -2, 1);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &moduleKey);
   }
-  lua_pop(L, 1);
+  const int module = lua_gettop(L);
   const luaL_Reg functions[] = {
       {"load", Load},           {"loadfile", LoadFile}, {"clear", Clear},
       {"encode", Encode},       {"decode", Decode},     {"pack", Pack},
@@ -512,7 +514,9 @@ int OpenPb(lua_State* L) {
       {"option", Option},       {"hook", Hook},         {"encode_hook", EncodeHook},
       {"state", StateFunction}, {nullptr, nullptr},
   };
-  luaL_newlib(L, functions);
+  luaL_newlibtable(L, functions);
+  lua_pushvalue(L, module);
+  luaL_setfuncs(L, functions, 1);
   return 1;
 }
 

@@ -19,7 +19,8 @@ struct State {
 };
 
 // The current state and its Lua side, pushed as five stack slots (state, hooks, encode
-// hooks, defaults, keys) that stay until the caller pops them.
+// hooks, defaults, keys) that stay until the caller pops them. For the module's functions
+// only: it reads their first upvalue.
 struct Context {
   State* state;
   Options* options;
