@@ -137,13 +137,13 @@ Stage::Routine Assets::CopyBuiltInManifest(Completed completed) {
       std::error_code ignored;
       fs::remove(s.updatePath + bundle->name, ignored);
     }
+    // An update installed before belongs to older content than the app now ships.
+    std::error_code ignored;
+    fs::remove(GetInstalledVersionsPath(), ignored);
     Stage::Prefs::Shared().SetString(KVersions, builtIn->ver);
   } else {
-    const std::string downloaded = GetDownloadURL(Versions);
-    if (FileExists(downloaded))
-      onVersions(std::make_shared<::hoard::Versions>(LoadVersions(downloaded, false)));
-    else
-      onVersions(builtIn);
+    auto installed = LoadInstalledVersions();
+    onVersions(installed ? std::move(installed) : builtIn);
   }
   request->Dispose();
 }
@@ -223,6 +223,33 @@ std::string Assets::GetLocalURL(std::string_view filename) {
 
 std::string Assets::GetDownloadURL(std::string_view filename) {
   return Service().downloadURL + Service().platform + "/" + std::string(filename);
+}
+
+std::string Assets::GetDownloadedVersionsPath() { return (Stage::Paths::Current().cacheDir / Versions).string(); }
+
+std::string Assets::GetInstalledVersionsPath() { return Service().updatePath + std::string(Versions); }
+
+std::shared_ptr<::hoard::Versions> Assets::LoadInstalledVersions() {
+  const std::string path = GetInstalledVersionsPath();
+  if (!FileExists(path)) return nullptr;
+  auto versions = std::make_shared<::hoard::Versions>(LoadVersions(path, false));
+  const auto& builtIn = Service().buildinVersions;
+  if (builtIn && DottedVersion::Parse(versions->ver) < DottedVersion::Parse(builtIn->ver)) {
+    Stage::Log::Warning(std::string(TAG) + path + " holds version " + versions->ver + ", older than the shipped " +
+                        builtIn->ver + "; the shipped manifest is used");
+    return nullptr;
+  }
+  return versions;
+}
+
+bool Assets::UseInstalledVersions() {
+  auto installed = LoadInstalledVersions();
+  if (!installed) return false;
+  AssetService& s = Service();
+  s.currentVersions = std::move(installed);
+  ReloadVersions(*s.currentVersions);
+  RemoveUnusedAssets();
+  return true;
 }
 
 // ---- look-ups ----

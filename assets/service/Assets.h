@@ -73,6 +73,16 @@ class Assets final : public Stage::Behaviour {
   [[nodiscard]] static std::unique_ptr<Stage::WebRequest> Download(const std::string& url, const std::string& filename);
   [[nodiscard]] static std::string GetLocalURL(std::string_view filename);
   [[nodiscard]] static std::string GetDownloadURL(std::string_view filename);
+  // The server manifest as DownloadVersions fetched it, in the temporary cache folder.
+  [[nodiscard]] static std::string GetDownloadedVersionsPath();
+  // The server manifest of the last installed update, beside its bundles in the update folder.
+  [[nodiscard]] static std::string GetInstalledVersionsPath();
+  // The manifest that the last installed update put in the update folder, when there is one
+  // that reads and is not older than the shipped one; none otherwise.
+  [[nodiscard]] static std::shared_ptr<::hoard::Versions> LoadInstalledVersions();
+  // Makes the installed manifest current (after an interrupted installation was finished);
+  // false, changing nothing, when there is none.
+  static bool UseInstalledVersions();
 
   // Look-ups.
   [[nodiscard]] static std::string GetSearchPath(const std::string& path, std::string& contentBundleName);

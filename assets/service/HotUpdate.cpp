@@ -46,10 +46,9 @@ void Assets::DownloadVersions(Completed completed) {
 Stage::Routine Assets::FetchVersions(Completed completed) {
   const std::string url = GetDownloadURL(Versions);
   LogFormat("DownloadVersions:{0}", url);
-  const fs::path cache = Stage::Paths::Current().cacheDir;
   std::error_code ignored;
-  fs::create_directories(cache, ignored);
-  const std::string file = cache.string() + "/" + std::string(Versions);
+  fs::create_directories(Stage::Paths::Current().cacheDir, ignored);
+  const std::string file = GetDownloadedVersionsPath();
   auto request = Download(url, file);
   co_await request->Send();
   std::string error = request->error();

@@ -21,8 +21,17 @@ bool IsFile(const fs::path& path) {
   return fs::is_regular_file(path, ignored);
 }
 
-// Copies beside the target and renames over it: the target is old or new, never half.
-bool Place(const fs::path& temp, const fs::path& target) {
+// Journal entries name downloads in the temporary cache folder and targets below the writable
+// data folder; anything else is not ours to move or remove.
+bool Inside(const fs::path& path, const fs::path& folder) {
+  const auto p = path.lexically_normal(), f = folder.lexically_normal();
+  auto [end, rest] = std::mismatch(f.begin(), f.end(), p.begin(), p.end());
+  return end == f.end() && rest != p.end() && p.string().find("..") == std::string::npos;
+}
+
+}  // namespace
+
+bool InstallJournal::Place(const fs::path& temp, const fs::path& target) {
   std::error_code failed;
   if (target.has_parent_path()) fs::create_directories(target.parent_path(), failed);
   const fs::path sibling = target.string() + ".installing";
@@ -34,16 +43,6 @@ bool Place(const fs::path& temp, const fs::path& target) {
   fs::remove(sibling, failed);
   return false;
 }
-
-// Journal entries name downloads in the temporary cache folder and targets below the writable
-// data folder; anything else is not ours to move or remove.
-bool Inside(const fs::path& path, const fs::path& folder) {
-  const auto p = path.lexically_normal(), f = folder.lexically_normal();
-  auto [end, rest] = std::mismatch(f.begin(), f.end(), p.begin(), p.end());
-  return end == f.end() && rest != p.end() && p.string().find("..") == std::string::npos;
-}
-
-}  // namespace
 
 fs::path InstallJournal::Path() { return Stage::Paths::Current().dataDir / FILE_NAME; }
 

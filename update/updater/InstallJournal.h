@@ -28,6 +28,9 @@ class InstallJournal {
   // Finishes the moves of a journal left by a run that ended between Begin and End; true
   // when there was one. Moves whose download is gone are checked against their CRC.
   static bool Recover();
+  // Copies `temp` beside `target` and renames it over it, so the target is whole, old or new;
+  // false, logged, when that fails.
+  static bool Place(const std::filesystem::path& temp, const std::filesystem::path& target);
 };
 
 }  // namespace Game

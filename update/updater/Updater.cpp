@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "assets/download/NetworkMonitor.h"
 #include "assets/download/Utility.h"
 #include "assets/service/Assets.h"
 #include "framework/loading/StaticLoading.h"
@@ -63,10 +64,15 @@ void Updater::Begin() {
   _updateStatus = UpdateStatus::None;
   _lastRecordTime = Now();
   _begun = true;
-  // Before anything reads the content: a run killed while installing left its moves here.
-  (void)InstallJournal::Recover();
+  // A run killed while installing left its moves here. The service read its manifest before
+  // they were finished: it takes the one they installed, so bundles and manifest agree.
+  if (InstallJournal::Recover()) (void)Assets::UseInstalledVersions();
 
   Stage::Ref<Updater> self(*this);
+  _reachabilityToken =
+      hoard::NetworkMonitor::Instance().onReachabilityChanged.Add([self](Stage::NetworkReachability reachability) {
+        if (Updater* updater = self.get(); updater && !updater->_finished) updater->OnReachablityChanged(reachability);
+      });
   // The view arrives frames later: it shows the progress reached by then.
   if (Framework::UI::UIManager::Instance())
     StaticLoading::Show([self] {
@@ -213,9 +219,22 @@ void Updater::DownloadRes() {
   });
 }
 
+void Updater::OnReachablityChanged(Stage::NetworkReachability reachability) {
+  _fileDownLoader->Pause();
+  // Either kind of connection restarts the running downloads from their temporary files.
+  if (reachability != Stage::NetworkReachability::NotReachable) _fileDownLoader->UnPause();
+}
+
+void Updater::StopWatchingNetwork() {
+  if (auto* monitor = hoard::NetworkMonitor::Existing(); monitor && _reachabilityToken)
+    monitor->onReachabilityChanged.Remove(_reachabilityToken);
+  _reachabilityToken = 0;
+}
+
 void Updater::OnComplete() {
   if (_finished) return;
   _finished = true;
+  StopWatchingNetwork();
   UDebug("更新完成");
   Install();
   SetProgress(1);
@@ -230,12 +249,28 @@ void Updater::Install() {
   };
   add(*_fileDownLoader);
   if (_downloader) add(*_downloader);
+  // The server manifest goes last, beside the bundles it lists, so that a start without the
+  // network finds the content this update installed.
+  std::optional<InstallMove> manifest;
+  if (_versionsReplaced) {
+    const std::string downloaded = Assets::GetDownloadedVersionsPath();
+    if (IsFile(downloaded))
+      manifest =
+          InstallMove{downloaded, Assets::GetInstalledVersionsPath(), hoard::Utility::GetFileCRC32Hash(downloaded)};
+    else
+      Stage::Log::Error("[Updater] the downloaded manifest " + downloaded + " is gone; it is not installed");
+  }
+  if (manifest) moves.push_back(*manifest);
   if (moves.empty()) return;
   if (auto error = InstallJournal::Begin(moves); !error.empty())
     Stage::Log::Error("[Updater] cannot write the install journal: " + error);
   // The bundles too, now rather than after this callback: one journal covers both.
   _fileDownLoader->MarkFinish();
   if (_downloader) _downloader->MarkFinish();
+  if (manifest && InstallJournal::Place(manifest->temp, manifest->target)) {
+    std::error_code ignored;
+    fs::remove(manifest->temp, ignored);
+  }
   InstallJournal::End();
 }
 
@@ -244,6 +279,7 @@ void Updater::OnCancelUpdate(const std::string& msg) {
   if (_finished) return;
   _finished = true;
   _cancelled = true;
+  StopWatchingNetwork();
   DropBundleBatch();
   _fileDownLoader->Clear();
   RestoreVersions();
@@ -279,6 +315,7 @@ void Updater::LoadNextScene() {
 }
 
 void Updater::OnDestroy() {
+  StopWatchingNetwork();
   if (!_begun || _finished) return;
   // Gone mid-way (another scene was loaded): a half update is not installed.
   _finished = true;

@@ -11,6 +11,8 @@
 #include "assets/download/Downloader.h"
 #include "assets/manifest/Versions.h"
 #include "stage/core/Behaviour.h"
+#include "stage/core/Event.h"
+#include "stage/net/NetworkReachability.h"
 #include "stage/routine/Routine.h"
 #include "update/updater/UpdateStatus.h"
 
@@ -43,6 +45,8 @@ class Updater final : public Stage::Behaviour {
   void DownloadRes();
   void OnComplete();
   void OnCancelUpdate(const std::string& msg);
+  // The content-file batch pauses and resumes with the network as the bundle batches do.
+  void OnReachablityChanged(Stage::NetworkReachability reachability);
   static void UDebug(std::string_view text);
 
   [[nodiscard]] UpdateStatus status() const { return _updateStatus; }
@@ -63,6 +67,7 @@ class Updater final : public Stage::Behaviour {
   void DropBundleBatch();
   void RestoreVersions();
   void LoadNextScene();
+  void StopWatchingNetwork();
   [[nodiscard]] static double Now();
 
   UpdateStatus _updateStatus = UpdateStatus::None;
@@ -82,6 +87,7 @@ class Updater final : public Stage::Behaviour {
   std::shared_ptr<hoard::Versions> _previousVersions;
   std::string _previousVersion;
   bool _versionsReplaced = false;
+  Stage::Event<Stage::NetworkReachability>::Token _reachabilityToken = 0;
 };
 
 // Makes the updater known by name to scene files.

@@ -97,17 +97,45 @@ TEST_F(AssetsTest, ManifestCutShortIsLoggedAndReplacedByAnEmptyOne) {
   EXPECT_TRUE(log.Has("buildInVersions.bundle: cut short"));
 }
 
-TEST_F(AssetsTest, InstalledNewerContentStaysWhenTheShippedOneIsNotNewer) {
-  BuildDefault();
-  Stage::Prefs::Shared().SetString("version", "1.10.0");
-  hoard::Versions downloaded;
-  downloaded.ver = "1.10.0";
-  Assets::downloadURL() = paths.dataDir.string() + "/server/";
-  fs::create_directories(paths.dataDir / "server/Linux");
-  ASSERT_EQ(downloaded.Save(paths.dataDir / "server/Linux/versions.bundle"), "");
-  ASSERT_EQ(Initialize(), "");
-  EXPECT_EQ(Assets::currentVersions()->ver, "1.10.0");
-  EXPECT_EQ(Stage::Prefs::Shared().GetString("version"), "1.10.0");
+// The manifest an update installed beside its bundles is the one in force at the next start,
+// unless the app now ships newer content.
+TEST_F(AssetsTest, TheInstalledManifestIsInForceUnlessTheShippedOneIsNewer) {
+  BuildDefault();  // ships 1.2.0
+  struct Case {
+    const char* stored;     // the preference "version"
+    const char* installed;  // the manifest in the update folder; none when empty
+    const char* current;
+    bool installedStays;
+  };
+  for (const Case c : {Case{"1.10.0", "1.10.0", "1.10.0", true}, Case{"1.10.0", "", "1.2.0", false},
+                       Case{"1.10.0", "1.1.0", "1.2.0", true}, Case{"1.1.0", "1.1.0", "1.2.0", false},
+                       Case{"", "1.10.0", "1.2.0", false}}) {
+    SCOPED_TRACE(std::string(c.stored) + " / " + c.installed);
+    app.reset();
+    Stage::Prefs::CloseShared();
+    fs::remove_all(paths.dataDir);
+    paths.CreateWritableFolders();
+    app = std::make_unique<Stage::App>();
+    Stage::Prefs::Shared().SetString("version", c.stored);
+    const fs::path installed = paths.dataDir / "Bundles/versions.bundle";
+    fs::create_directories(installed.parent_path());
+    fs::create_directories(paths.dataDir / "server/Linux");
+    if (*c.installed) {
+      hoard::Versions update;
+      update.ver = c.installed;
+      ASSERT_EQ(update.Save(installed), "");
+    }
+    // Where the content server keeps it: never read at start.
+    hoard::Versions server;
+    server.ver = "1.9.0";
+    Assets::downloadURL() = paths.dataDir.string() + "/server/";
+    ASSERT_EQ(server.Save(paths.dataDir / "server/Linux/versions.bundle"), "");
+
+    ASSERT_EQ(Initialize(), "");
+    ASSERT_TRUE(Assets::currentVersions());
+    EXPECT_EQ(Assets::currentVersions()->ver, c.current);
+    EXPECT_EQ(fs::exists(installed), c.installedStays);
+  }
 }
 
 TEST_F(AssetsTest, OverlayInstallationTakesOnlyAStrictlyHigherVersion) {

@@ -1,7 +1,8 @@
 // The player brings the demo game up to date from a content server at start, as a player
 // would see it: shipped content at 1.0.0, the next version on a real nginx over TLS (new
 // scripts, a new "config" and "data/cfg", a changed bundle and a new one holding the splash
-// scene). Then the same update killed in the middle of the bundle batch and started again.
+// scene), and the player started again without the server. Then the same update killed in the
+// middle of the bundle batch and started again.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -128,7 +129,8 @@ class PlayerUpdateTest : public ::testing::Test {
                {"data/cfg", version / "data/cfg"},
                {"Bundles/news", version / "Linux/news"},
                {"Bundles/levels", version / "Linux/levels"},
-               {"Bundles/scenes", version / "Linux/scenes"}};
+               {"Bundles/scenes", version / "Linux/scenes"},
+               {"Bundles/versions.bundle", version / "Linux/versions.bundle"}};
     for (const auto& [local, file] : updated) ASSERT_TRUE(fs::exists(file)) << file;
   }
 
@@ -160,7 +162,7 @@ class PlayerUpdateTest : public ::testing::Test {
   }
 };
 
-TEST_F(PlayerUpdateTest, ThePlayerRunsTheNewScriptsOnTheNewBundles) {
+TEST_F(PlayerUpdateTest, ThePlayerRunsTheNewScriptsOnTheNewBundlesAndAgainWithoutTheServer) {
   Prepare();
   const fs::path output = dir / "run.out";
   auto player = Start(output);
@@ -172,6 +174,20 @@ TEST_F(PlayerUpdateTest, ThePlayerRunsTheNewScriptsOnTheNewBundles) {
   ASSERT_EQ(kill(player.pid(), SIGTERM), 0);
   EXPECT_EQ(player.Wait(), 0) << ReadFile(output);
   EXPECT_TRUE(Says(output, "active scene \"Splash\""));
+  ExpectEverythingRight();
+
+  // Started again with the content server gone: the update cannot be checked, and the game
+  // runs on what the last one installed.
+  server.reset();
+  const fs::path offline = dir / "offline.out";
+  player = Start(offline);
+  ASSERT_TRUE(WaitFor([&] { return Says(offline, "[main] banner") || !player.running(); })) << ReadFile(offline);
+  EXPECT_TRUE(Says(offline, "没有读取到 update.json 配置，取消更新")) << ReadFile(offline);
+  EXPECT_TRUE(Says(offline, "[main] scripts two started")) << ReadFile(offline);
+  EXPECT_TRUE(Says(offline, "[main] banner true")) << "the splash scene came from the installed bundle";
+  ASSERT_EQ(kill(player.pid(), SIGTERM), 0);
+  EXPECT_EQ(player.Wait(), 0) << ReadFile(offline);
+  EXPECT_TRUE(Says(offline, "active scene \"Splash\""));
   ExpectEverythingRight();
 }
 

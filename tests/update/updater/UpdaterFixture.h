@@ -131,6 +131,18 @@ class UpdaterFixture : public Testing::ContentAppFixture {
   }
   [[nodiscard]] std::string ServerUrl() const { return server->Url("/game/", "localhost"); }
 
+  // The app started again on the same folders, as after the process ended.
+  void Restart() {
+    RemoveUpdater();
+    app.reset();
+    Stage::Prefs::CloseShared();
+    app = std::make_unique<Stage::App>();
+    Game::Config::RemoteConfigManager::Instance().Release();
+    Game::Config::UpdateConfigManager::Instance().Release();
+    app->Module<Stage::Network>().SetExtraCaFile(certificates->caCertificate.string());
+    StartService();
+  }
+
   void StartService() {
     hoard::Assets::loggable() = true;  // the scene loads are counted in the log
     std::optional<std::string> result;
@@ -179,6 +191,12 @@ class UpdaterFixture : public Testing::ContentAppFixture {
   [[nodiscard]] fs::path Bundle(std::string_view name) const { return paths.dataDir / "Bundles" / name; }
   [[nodiscard]] fs::path Temp(const fs::path& file) const {
     return paths.cacheDir / hoard::Utility::GetCRC32Hash(ReadFile(file));
+  }
+  // Bytes now in `file`; 0 when it is not there.
+  [[nodiscard]] static std::int64_t Held(const fs::path& file) {
+    std::error_code missing;
+    const auto size = fs::file_size(file, missing);
+    return missing ? 0 : static_cast<std::int64_t>(size);
   }
   // Lines of the server's access log naming `uri`.
   [[nodiscard]] std::vector<std::string> Answers(std::string_view uri) const {

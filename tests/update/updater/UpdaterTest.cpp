@@ -5,9 +5,10 @@
 
 #include <sstream>
 
-#include "storage/files/FileUtility.h"
-
+#include "assets/download/NetworkMonitor.h"
 #include "stage/prefs/Prefs.h"
+#include "stage/time/Time.h"
+#include "storage/files/FileUtility.h"
 #include "tests/update/updater/UpdaterFixture.h"
 #include "update/updater/InstallJournal.h"
 
@@ -247,6 +248,43 @@ TEST_F(UpdaterTest, ACancelledBundleBatchInstallsNothingAndTheNextRunResumesIt) 
   for (const char* bundle : {"levels", "news"})
     EXPECT_EQ(ReadFile(Bundle(bundle)), ReadFile(version / "Linux" / bundle));
   EXPECT_EQ(AssetText(kLevel), "level one, better");
+}
+
+// The content files pause with the network as the bundles do, and resume by byte range.
+TEST_F(UpdaterTest, LosingTheNetworkPausesTheContentFilesAndRegainingItResumesThem) {
+  PutVersion2OnServer();
+  WriteFile(version / "main", Testing::SomeBytes(200000, 5));
+  WriteUpdateJson(true);
+  Serve({.slowPrefix = "/game/1.0.0/main", .rate = "100k"});
+  AddUpdater();
+  const fs::path partial = Temp(version / "main");
+  // No time passes on the frame clock while the first part arrives.
+  ASSERT_TRUE(Pump([&] { return updater->status() == UpdateStatus::DownloadUpdate && Held(partial) > 20000; }));
+  auto& network = app->Module<Stage::Network>();
+  auto& monitor = hoard::NetworkMonitor::Instance();
+  // Frames up to the monitor's next look at the network; the network goes in the frame it looks.
+  while (Stage::Time::timeSinceLevelLoad() + 0.25 - monitor._time < static_cast<double>(monitor.sampleTime))
+    Frames(1, 0.25);
+  network.SetReachability(Stage::NetworkReachability::NotReachable);
+  Frames(1, 0.25);
+  EXPECT_TRUE(updater->fileDownLoader().paused());
+  const std::int64_t kept = Held(partial);
+  Frames(10, 0.1);
+  EXPECT_EQ(Held(partial), kept) << "nothing arrives while the network is gone";
+  EXPECT_LT(kept, 200000);
+  EXPECT_FALSE(updater->finished());
+
+  network.SetReachability(Stage::NetworkReachability::ReachableViaCarrierDataNetwork);
+  Frames(6, 0.1);
+  EXPECT_FALSE(updater->fileDownLoader().paused());
+  ASSERT_TRUE(Pump([&] { return updater->finished(); }));
+  EXPECT_FALSE(updater->cancelled());
+  const std::string resumed = "/game/1.0.0/main \"bytes=" + std::to_string(kept) + "-\" 206";
+  const auto answers = Answers("/game/1.0.0/main");
+  EXPECT_EQ(std::count_if(answers.begin(), answers.end(), [&](const std::string& a) { return a.starts_with(resumed); }),
+            1)
+      << server->accessLog();
+  EXPECT_EQ(ReadFile(Data("main")), ReadFile(version / "main"));
 }
 
 // Which content files are fetched: each local file is found in the data folder first, then in
