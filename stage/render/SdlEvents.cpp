@@ -107,7 +107,6 @@ void SdlEvents::Handle(const SDL_Event& event) {
     case SDL_FINGERUP: {
       if (!pointerEvents) break;
       const bool down = event.type == SDL_FINGERDOWN;
-      if (down && !multiTouchEnabled && !fingers_.empty()) break;
       const int id = FingerId(static_cast<long long>(event.tfinger.fingerId), down);
       if (id < 0) break;
       int ww = 0, wh = 0;

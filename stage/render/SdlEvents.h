@@ -1,8 +1,8 @@
 #pragma once
-// The window's events, turned into the engine's: mouse and touches as pointer events (several
-// fingers at once when multi-touch is on), the wheel as scroll, keys and typed text, Escape
-// as the back key; focus changes as pause notices, closing the window as a quit. The events
-// of a frame are read at the start of its input phase.
+// The window's events, turned into the engine's: mouse and touches as pointer events (every
+// finger goes to Input, whose multiTouchEnabled decides which are read), the wheel as scroll, keys and typed text,
+// Escape as the back key; focus changes as pause notices, closing the window as a quit. The events of a frame are read
+// at the start of its input phase.
 #include <map>
 
 #include "stage/input/Input.h"
@@ -20,7 +20,6 @@ class SdlEvents {
   SdlEvents(const SdlEvents&) = delete;
   SdlEvents& operator=(const SdlEvents&) = delete;
 
-  bool multiTouchEnabled = true;
   // Off: the mouse and touches are not read (a replay feeds the pointer instead).
   bool pointerEvents = true;
 
