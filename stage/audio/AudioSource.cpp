@@ -25,6 +25,7 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
       .Field("ignoreListenerPause", &AudioSource::ignoreListenerPause)
       .Field("ignoreListenerVolume", &AudioSource::ignoreListenerVolume)
       .Property("time", &AudioSource::time, &AudioSource::setTime)
+      .ScriptProperty("isPlaying", &AudioSource::isPlaying)
       .Method("Play", &AudioSource::Play)
       .Method("Stop", &AudioSource::Stop)
       .Method("Pause", &AudioSource::Pause)

@@ -52,6 +52,7 @@ TEST(PlayerLuaApiTest, WritesEveryExposedClassAsStubsThatParse) {
       {"VideoPlayer : Behaviour", "---@param p1 string\n---@return boolean\nfunction VideoPlayer:Open(p1) end\n"},
       {"Camera : Behaviour", "---@field targetTexture Object|nil\n"},
       {"Camera : Behaviour", "function Camera:Render() end\n"},
+      {"AudioSource : Behaviour", "---@field isPlaying boolean read-only\n"},
       {"Vector3", "---@field z number\n"},
   };
   for (const Entry& e : entries) {
