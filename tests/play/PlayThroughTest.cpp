@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DemoGame.h"
+#include "sound/SoundManager.h"
 #include "stage/core/SceneObject.h"
 #include "stage/services/AdService.h"
 #include "stage/ui/Text.h"
@@ -34,8 +35,9 @@ class PlayThroughTest : public ::testing::Test {
   [[nodiscard]] bool BackAtTheLevels() {
     return game.RunUntil([this] { return Lua("require('app.menu.level_select').isOpen()") == "true"; }, 100);
   }
-  // Taps the tiles in an order that clears the board from where it stands.
-  void Win(int level) {
+  // Taps the tiles in an order that clears the board from where it stands; until the view of
+  // the win is there (`andWait`: and its stars and coins have flown).
+  void Win(int level, bool andWait = true) {
     const auto taps = game.WinningTaps(level);
     ASSERT_FALSE(taps.empty()) << "no winning order from this board";
     for (const std::int32_t id : taps) {
@@ -44,12 +46,12 @@ class PlayThroughTest : public ::testing::Test {
       game.TapTile(*tile);
     }
     ASSERT_TRUE(game.RunUntil([] { return DemoGame::Showing(kVictory); }, 200)) << "no victory view";
-    game.RunFor(2);  // the view's entrance, the stars and the coins
+    if (andWait) game.RunFor(3);
   }
   std::string Lua(std::string_view expression) { return game.LuaValue(expression); }
-  // What a label of the play screen reads.
-  static std::string Label(std::string_view path) {
-    const Stage::SceneObject* hud = Stage::SceneObject::Find(kHud);
+  // What a label of the play screen (or another view) reads.
+  static std::string Label(std::string_view path, const char* view = kHud) {
+    const Stage::SceneObject* hud = Stage::SceneObject::Find(view);
     const Stage::Transform* label = hud ? hud->transform().Find(path) : nullptr;
     const auto* text = label ? label->sceneObject().GetComponent<Stage::Text>() : nullptr;
     return text ? text->text : "(none)";
@@ -65,6 +67,20 @@ class PlayThroughTest : public ::testing::Test {
     game.Settle();
     game.RunFor(1.5);  // a rearranged board flies in again
   }
+  [[nodiscard]] static int StarsLit() {
+    int lit = 0;
+    for (const char* star : {"Panel/Slot1/Lit", "Panel/Slot2/Lit", "Panel/Slot3/Lit"})
+      lit += DemoGame::ScreenPointOf(kVictory, star).x > 0 ? 1 : 0;
+    return lit;
+  }
+  // Whether the sound manager was asked for the effect of this name.
+  [[nodiscard]] static bool Heard(std::string_view name) {
+    const auto* sound = Framework::Sound::SoundManager::Instance();
+    if (!sound) return false;
+    for (const auto& [path, request] : sound->clipDic)
+      if (path.ends_with("1_sound/" + std::string(name))) return true;
+    return false;
+  }
   [[nodiscard]] static int OnBoard() { return static_cast<int>(DemoGame::manager()->DeckBlocks().size()); }
   std::string Saved(int level) {
     EXPECT_EQ(game.Lua("local p = require('app.progress'); p.load()"), "");
@@ -78,16 +94,16 @@ class PlayThroughTest : public ::testing::Test {
 
 TEST_F(PlayThroughTest, LevelOneWonByTapsKeepsItsStarsAndCoinsAndLeadsBackToTheLevels) {
   PlayTheFirstLevel();
-  if (const char* shots = std::getenv("PLAY_SHOTS")) {
-    EXPECT_EQ(game.Screenshot(std::string(shots) + "/play.png"), "");
-  }
-  Win(1);
-  if (const char* shots = std::getenv("PLAY_SHOTS")) {
-    EXPECT_EQ(game.Screenshot(std::string(shots) + "/victory.png"), "");
-  }
+  Win(1, false);
   EXPECT_EQ(Saved(1), "3 stars, 30 coins") << "a clean win earns three stars";
   EXPECT_EQ(Lua("require('app.progress').isUnlocked(2)"), "true");
-  EXPECT_EQ(DemoGame::ScreenPointOf(kVictory, "Panel/Slot3/Lit").x > 0, true) << "the third star is lit";
+  // The stars fly in and light up one by one; the coins fly to the wallet and count up there.
+  EXPECT_EQ(StarsLit(), 0);
+  EXPECT_EQ(Label("Wallet/Count", kVictory), "0");
+  ASSERT_TRUE(game.RunUntil([] { return StarsLit() == 1; }, 200));
+  EXPECT_TRUE(game.RunUntil([] { return StarsLit() == 3; }, 200));
+  EXPECT_TRUE(game.RunUntil([] { return Label("Wallet/Count", kVictory) == "30"; }, 200));
+  for (const char* sound : {"win", "match", "coin"}) EXPECT_TRUE(Heard(sound)) << sound;
 
   ASSERT_TRUE(game.TapButton(kVictory, "Panel/Levels"));
   game.RunFor(1);
@@ -131,6 +147,8 @@ TEST_F(PlayThroughTest, ALevelLostIsPlayedOnAfterAVideoAndThenWon) {
 
   Win(2);
   EXPECT_EQ(Saved(2), "2 stars, 50 coins") << "a continue costs a star";
+  EXPECT_EQ(StarsLit(), 2);
+  EXPECT_EQ(Label("Wallet/Count", kVictory), "50");
 }
 
 TEST_F(PlayThroughTest, GivingUpOnAFullBarLeavesTheLevelUnwon) {

@@ -58,7 +58,7 @@ TEST_F(PlayWindowTest, ALevelInPlayAndItsWinAsTheWindowShowsThem) {
 
   for (std::size_t i = 2; i < taps.size(); ++i) game.TapTile(*DemoGame::Tile(taps[i]));
   ASSERT_TRUE(game.RunUntil([] { return DemoGame::Showing("view_play_victory"); }, 200));
-  game.RunFor(3);
+  game.RunFor(1.2);  // the stars are in, the coins on their way to the wallet
   const Stage::RgbaImage won = backend.Capture();
   ASSERT_EQ(Stage::WritePng(won, dir / "victory.png"), "");
   for (const char* star : {"Panel/Slot1/Lit", "Panel/Slot2/Lit", "Panel/Slot3/Lit"}) {

@@ -126,6 +126,7 @@ local function onVictory(s)
   local before = progress().coins()
   progress().recordWin(s.number, stars, coins)
   refreshHud(s)
+  hud.hideWallet(s.hud)
   log(string.format("level %d won: %d stars, %d coins", s.number, stars, coins))
   local hasNext = levels.find(s.number + 1) ~= nil and progress().isUnlocked(s.number + 1)
   s.popup = victory.open({ level = s.number, stars = stars, coins = coins, coinsBefore = before, hasNext = hasNext }, {

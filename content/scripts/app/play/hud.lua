@@ -12,6 +12,7 @@ local LAYER = view.BACKGROUND -- under everything: the board is drawn over it
 local function fill(w, levelNumber, coins, aids)
   LuaUtility.SetTextTxt(w.title, "Level " .. levelNumber)
   LuaUtility.SetTextTxt(w.coins, tostring(coins))
+  LuaUtility.SetComponentVisible(w.wallet, true)
   for name, aid in pairs(aids) do
     local label = aid.left > 0 and tostring(aid.left) or ("-" .. aid.price)
     LuaUtility.SetTextTxt(w[name .. "Count"], label)
@@ -34,6 +35,12 @@ end
 function hud.show(handle, levelNumber, coins, aids)
   local w = view.widgets(handle)
   if w then fill(w, levelNumber, coins, aids) end
+end
+
+-- The view of a win shows the wallet in the same place, counting up.
+function hud.hideWallet(handle)
+  local w = view.widgets(handle)
+  if w then LuaUtility.SetComponentVisible(w.wallet, false) end
 end
 
 return hud
