@@ -129,12 +129,30 @@ TEST_F(PlayThroughTest, ALevelLostIsPlayedOnAfterAVideoAndThenWon) {
   const int barTiles = DemoGame::manager()->GetUsedCount();
   ASSERT_EQ(barTiles, 7);
 
-  // No video to be had: the view says so and stays.
-  ads.SetRewardedVideoAvailable(false);
-  ASSERT_TRUE(game.TapButton(kFailure, "Panel/Continue"));
-  game.RunFor(0.5);
-  EXPECT_TRUE(DemoGame::Showing(kFailure));
-  EXPECT_EQ(DemoGame::manager()->GetUsedCount(), 7);
+  // Videos that earn nothing: the view says why and stays, the bar as it was.
+  using Stage::Services::RewardedShow;
+  const struct {
+    const char* what;
+    bool available;
+    RewardedShow::End end;
+    const char* note;
+  } unearned[] = {
+      {"no video to be had", false, RewardedShow::End::Rewarded, "No video to watch right now. Try again in a moment."},
+      {"a video that fails to show", true, RewardedShow::End::ShowFailed,
+       "No video to watch right now. Try again in a moment."},
+      {"a video closed before its end", true, RewardedShow::End::ClosedEarly, "The video did not play to its end."},
+  };
+  for (const auto& video : unearned) {
+    SCOPED_TRACE(video.what);
+    ads.SetRewardedVideoAvailable(video.available);
+    if (video.available) ads.QueueRewardedShow({.end = video.end});
+    game.RunFor(0.2);
+    ASSERT_TRUE(game.TapButton(kFailure, "Panel/Continue"));
+    game.RunFor(0.5);
+    EXPECT_TRUE(DemoGame::Showing(kFailure));
+    EXPECT_EQ(Label("Panel/Note", kFailure), video.note);
+    EXPECT_EQ(DemoGame::manager()->GetUsedCount(), 7);
+  }
 
   // A video watched to its end: the bar gives three tiles back and play goes on.
   ads.SetRewardedVideoAvailable(true);
@@ -143,7 +161,7 @@ TEST_F(PlayThroughTest, ALevelLostIsPlayedOnAfterAVideoAndThenWon) {
   ASSERT_TRUE(game.RunUntil([] { return !DemoGame::Showing(kFailure); }, 200));
   game.RunFor(2.5);  // the take-backs, the pause and the new fly-in
   EXPECT_EQ(DemoGame::manager()->GetUsedCount(), 4);
-  EXPECT_EQ(ads.rewardedShows(), 1) << "no video was asked for while none was there";
+  EXPECT_EQ(ads.rewardedShows(), 3) << "no video was asked for while none was there";
 
   Win(2);
   EXPECT_EQ(Saved(2), "2 stars, 50 coins") << "a continue costs a star";
