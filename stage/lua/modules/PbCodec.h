@@ -63,13 +63,19 @@ class Codec {
   // Pushes the type's names table: field names by Slot::index, pushed without hashing.
   void PushNames(const Type& type, const Plan& plan);
 
-  // Encoding writes through a pointer into out_ from used_ on, making room before each value.
+  // Encoding writes at cursor_ within out_'s bytes [begin_, limit_), making room before each
+  // value.
   char* Room(std::size_t bytes) {
-    if (out_->size() - used_ < bytes) Grow(bytes);
-    return out_->data() + used_;
+    if (static_cast<std::size_t>(limit_ - cursor_) < bytes) Grow(bytes);
+    return cursor_;
   }
-  void Wrote(char* end) { used_ = static_cast<std::size_t>(end - out_->data()); }
+  void Wrote(char* end) { cursor_ = end; }
+  [[nodiscard]] std::size_t Used() const { return static_cast<std::size_t>(cursor_ - begin_); }
+  void SetUsed(std::size_t used) { cursor_ = begin_ + used; }
   void Grow(std::size_t bytes);
+  // Takes out_ as it is now, the first `used` bytes ours: after a hook, which may have
+  // encoded into the same buffer.
+  void Rebase(std::size_t used);
   void PutTag(const Slot& slot);
   // A length-delimited piece whose length is known after its content: one byte is kept for
   // the length, and the content moves when it needs more.
@@ -83,13 +89,15 @@ class Codec {
   // One value: the usual kinds directly, the rest by EncodeScalar. With `isDefault`, a value
   // holding the field's default is found (and may be left unwritten).
   bool EncodeOne(const Slot& slot, int index, int luaType, int depth, bool* isDefault);
-  bool EncodeScalar(const Slot& slot, int index, int depth);
+  [[gnu::noinline]] bool EncodeNested(const Slot& slot, int index, int depth);
+  [[gnu::noinline]] bool EncodeScalar(const Slot& slot, int index, int depth);
   bool IsDefault(const Slot& slot, int index);
   bool ReadInteger(const Field& field, int index, std::uint64_t& out, bool& negative);
 
   // `fresh`: the table on top is new, so fields not on the wire are not in it either.
   bool DecodeMessage(const Type& type, Reader& r, int depth, bool fresh = true);
   bool DecodeValue(const Slot& slot, Reader& r, WireType wire, int depth);
+  [[gnu::noinline]] bool DecodeNested(const Slot& slot, Reader& r, int depth);
   [[gnu::cold]] bool Mismatch(const Slot& slot, Reader& r);
   [[gnu::cold]] bool Malformed(const Slot& slot, Reader& r, const char* start);
   bool DecodeMapEntry(const Slot& slot, const Plan& entry, int map, Reader& r, int depth);
@@ -104,7 +112,9 @@ class Codec {
   LuaSide side_;
   std::string error_;
   std::string* out_ = nullptr;
-  std::size_t used_ = 0;
+  char* begin_ = nullptr;
+  char* limit_ = nullptr;
+  char* cursor_ = nullptr;
 };
 
 }  // namespace Stage::Lua::Pb

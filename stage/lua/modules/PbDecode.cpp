@@ -115,18 +115,23 @@ bool Codec::DecodeValue(const Slot& slot, Reader& r, WireType wire, int depth) {
       lua_pushlstring(L_, bytes.data(), bytes.size());
       return true;
     case FieldType::Message:
-    case FieldType::Group: {
-      const Field& field = *slot.field;
-      if (!slot.sub) return Fail("type '" + field.typeName + "' of field '" + field.name + "' is not loaded");
-      if (slot.type == FieldType::Message ? !r.Bytes(bytes) : !r.Group(static_cast<std::uint32_t>(field.number), bytes))
-        break;
-      Reader sub = r.Sub(bytes);
-      lua_createtable(L_, 0, static_cast<int>(slot.sub->fields.size()));
-      return DecodeMessage(*slot.sub, sub, depth + 1);
-    }
+    case FieldType::Group: return DecodeNested(slot, r, depth);
     default: return Mismatch(slot, r);
   }
   return Malformed(slot, r, start);
+}
+
+// Apart from the scalars, which then keep few registers to save.
+bool Codec::DecodeNested(const Slot& slot, Reader& r, int depth) {
+  const char* start = r.position();
+  const Field& field = *slot.field;
+  if (!slot.sub) return Fail("type '" + field.typeName + "' of field '" + field.name + "' is not loaded");
+  std::string_view bytes;
+  if (slot.type == FieldType::Message ? !r.Bytes(bytes) : !r.Group(static_cast<std::uint32_t>(field.number), bytes))
+    return Malformed(slot, r, start);
+  Reader sub = r.Sub(bytes);
+  lua_createtable(L_, 0, static_cast<int>(slot.sub->fields.size()));
+  return DecodeMessage(*slot.sub, sub, depth + 1);
 }
 
 // One entry into the map table at `map`.
@@ -223,13 +228,12 @@ bool Codec::DecodeMessage(const Type& type, Reader& r, int depth, bool fresh) {
   if (depth > kMaxDecodeDepth) return Fail("message nested too deeply at offset " + std::to_string(r.Offset()));
   if (!lua_checkstack(L_, 8)) return Fail("message nested too deeply");
   const int table = lua_gettop(L_);
-  // A hook may load types, which makes new plans: this one stays while it is in use.
-  const std::shared_ptr<const Plan> plan = PlanOf(schema_, type);
+  const Plan* plan = &PlanOf(schema_, type);
   PushNames(type, *plan);
   const int names = table + 1;
   const int list = names + 1;  // the open list, while its values come one after another
   const Slot* open = nullptr;
-  std::shared_ptr<const Plan> entry;  // of the open map
+  const Plan* entry = nullptr;  // of the open map
   lua_Integer length = 0;
   Seen seen;
   const auto fail = [&](std::string text) {
@@ -266,7 +270,7 @@ bool Codec::DecodeMessage(const Type& type, Reader& r, int depth, bool fresh) {
         }
         open = s;
         length = s->map || made ? 0 : static_cast<lua_Integer>(lua_rawlen(L_, list));
-        if (s->map) entry = PlanOf(schema_, *s->sub);
+        if (s->map) entry = &PlanOf(schema_, *s->sub);
       }
       bool ok = true;
       if (s->map) {

@@ -49,8 +49,17 @@ const std::int32_t* EnumNumber(const Type& e, std::string_view name) {
 }  // namespace
 
 void Codec::Grow(std::size_t bytes) {
-  out_->resize(std::max(out_->size() * 2, used_ + bytes + 64));
+  const std::size_t used = Used();
+  out_->resize(std::max(out_->size() * 2, used + bytes + 64));
   out_->resize(out_->capacity());
+  Rebase(used);
+}
+
+void Codec::Rebase(std::size_t used) {
+  if (out_->size() < used) out_->resize(used);
+  begin_ = out_->data();
+  limit_ = begin_ + out_->size();
+  cursor_ = begin_ + used;
 }
 
 void Codec::PutTag(const Slot& slot) {
@@ -62,19 +71,18 @@ void Codec::PutTag(const Slot& slot) {
 std::size_t Codec::OpenPiece() {
   char* p = Room(1);
   Wrote(p + 1);
-  return used_ - 1;
+  return Used() - 1;
 }
 
 void Codec::ClosePiece(std::size_t at) {
-  const std::size_t length = used_ - at - 1;
+  const std::size_t length = Used() - at - 1;
   const std::size_t width = VarintSize(length);
   if (width > 1) {
     Room(width - 1);
-    char* data = out_->data();
-    std::memmove(data + at + width, data + at + 1, length);
-    used_ += width - 1;
+    std::memmove(begin_ + at + width, begin_ + at + 1, length);
+    cursor_ += width - 1;
   }
-  Varint(out_->data() + at, length);
+  Varint(begin_ + at, length);
 }
 
 bool Codec::ReadInteger(const Field& field, int index, std::uint64_t& out, bool& negative) {
@@ -241,18 +249,22 @@ bool Codec::EncodeOne(const Slot& slot, int index, int luaType, int depth, bool*
       if (isDefault) *isDefault = size == 0;
       return true;
     }
-    case FieldType::Message: {
+    case FieldType::Message:
       if (luaType != LUA_TTABLE || !slot.sub) break;
-      const std::size_t piece = OpenPiece();
-      if (!EncodeMessage(*slot.sub, index, depth + 1)) return false;
-      ClosePiece(piece);
-      return true;
-    }
+      return EncodeNested(slot, index, depth);
     default: break;
   }
   // A default is left out before its value is read, whatever its kind.
   if (isDefault && (*isDefault = IsDefault(slot, index))) return true;
   return EncodeScalar(slot, index, depth);
+}
+
+// Apart from the scalars, which then keep few registers to save.
+bool Codec::EncodeNested(const Slot& slot, int index, int depth) {
+  const std::size_t piece = OpenPiece();
+  if (!EncodeMessage(*slot.sub, index, depth + 1)) return false;
+  ClosePiece(piece);
+  return true;
 }
 
 bool Codec::EncodeScalar(const Slot& slot, int index, int depth) {
@@ -357,8 +369,7 @@ bool Codec::EncodeScalar(const Slot& slot, int index, int depth) {
 }
 
 bool Codec::EncodeMap(const Slot& slot, int index, int depth) {
-  // Held: a hook under a value may load types, which makes new plans.
-  const std::shared_ptr<const Plan> entry = PlanOf(schema_, *slot.sub);
+  const Plan* entry = &PlanOf(schema_, *slot.sub);
   const Slot* key = entry->Numbered(1);
   const Slot* value = entry->Numbered(2);
   if (!key || !value) return Fail("map entry '" + slot.sub->fullName + "' lacks its key or value");
@@ -427,7 +438,10 @@ bool Codec::EncodeMessage(const Type& type, int index, int depth) {
     lua_pushlstring(L_, type.fullName.data(), type.fullName.size());
     if (lua_rawget(L_, side_.encodeHooks) == LUA_TFUNCTION) {
       lua_pushvalue(L_, index);
-      if (lua_pcall(L_, 1, 1, 0) != LUA_OK) {
+      const std::size_t used = Used();
+      const int status = lua_pcall(L_, 1, 1, 0);
+      Rebase(used);
+      if (status != LUA_OK) {
         std::string message = lua_tostring(L_, -1) ? lua_tostring(L_, -1) : "(error in an encode hook)";
         lua_settop(L_, base);
         return Fail(message);
@@ -442,8 +456,7 @@ bool Codec::EncodeMessage(const Type& type, int index, int depth) {
     }
     if (index != base + 1) lua_settop(L_, base);
   }
-  // A hook may load types, which makes new plans: this one stays while it is in use.
-  const std::shared_ptr<const Plan> plan = PlanOf(schema_, type);
+  const Plan* plan = &PlanOf(schema_, type);
   // Each field's value stays on the stack until the message is written: one slot a field.
   if (!lua_checkstack(L_, static_cast<int>(plan->slots.size()) + 8)) return Fail("message nested too deeply");
   PushNames(type, *plan);
@@ -456,13 +469,13 @@ bool Codec::EncodeMessage(const Type& type, int index, int depth) {
     ++top;
     if (luaType == LUA_TNIL) return true;
     if (s.repeated) return EncodeRepeated(s, top, luaType, depth);
-    const std::size_t before = used_;
+    const std::size_t before = Used();
     PutTag(s);
     if (!s.implicit || !skipDefaults) return EncodeOne(s, top, luaType, depth, nullptr);
     // Without presence a field holding its default is left out: its tag is taken back.
     bool isDefault = false;
     if (!EncodeOne(s, top, luaType, depth, &isDefault)) return false;
-    if (isDefault) used_ = before;
+    if (isDefault) SetUsed(before);
     return true;
   };
   bool ok = true;
@@ -482,12 +495,13 @@ bool Codec::Encode(const Type& type, int index, std::string& out) {
   const Schema::InUse use(schema_);
   const std::size_t before = out.size();
   out_ = &out;
-  used_ = before;
   out.resize(std::max(out.capacity(), before + 256));
   out.resize(out.capacity());
+  Rebase(before);
   const bool ok = EncodeMessage(type, lua_absindex(L_, index), 0);
-  out.resize(ok ? used_ : before);
+  out.resize(ok ? Used() : before);
   out_ = nullptr;
+  begin_ = limit_ = cursor_ = nullptr;
   return ok;
 }
 

@@ -98,9 +98,9 @@ std::shared_ptr<Plan> MakePlan(const Schema& schema, const Type& type) {
 
 }  // namespace
 
-std::shared_ptr<const Plan> PlanOf(const Schema& schema, const Type& type) {
+const Plan& PlanOf(const Schema& schema, const Type& type) {
   if (!type.plan || type.plan->generation < schema.planGeneration()) type.plan = MakePlan(schema, type);
-  return type.plan;
+  return *type.plan;
 }
 
 }  // namespace Stage::Lua::Pb

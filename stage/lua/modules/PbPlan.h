@@ -75,7 +75,8 @@ struct Plan {
 [[nodiscard]] bool ImplicitPresence(const Field& field, FieldType type);
 
 // The type's plan, made anew when the schema changed since the last (during a call: since
-// the call began). Callers hold it while they use it.
-std::shared_ptr<const Plan> PlanOf(const Schema& schema, const Type& type);
+// the call began). For codec calls, which hold the schema in use: no plan a call has seen is
+// made again before the call is over, so a reference to it stays good.
+const Plan& PlanOf(const Schema& schema, const Type& type);
 
 }  // namespace Stage::Lua::Pb

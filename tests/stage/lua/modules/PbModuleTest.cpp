@@ -420,6 +420,27 @@ TEST_F(PbModuleTest, HooksThatClearOrLoadTypesMidCall) {
   )lua"));
 }
 
+// An encode hook that encodes into the buffer its outer call is writing, enough to move the
+// buffer's bytes: the outer message comes out whole, as without the hook.
+TEST_F(PbModuleTest, AHookEncodingIntoTheBufferInUse) {
+  ASSERT_TRUE(Run(R"lua(
+    local bag = { coins = 3, items = { { id = "a" }, { id = "b" } }, owner = string.rep("o", 100) }
+    local plain = pb.encode("korrow.modern.Bag", bag)
+    local buffer = require("pb.buffer").new()
+    local inner = false
+    pb.encode_hook("korrow.modern.Item", function()
+      if inner then return end
+      inner = true
+      pb.encode("korrow.modern.Item", { id = string.rep("x", 100000) }, buffer)
+      inner = false
+    end)
+    pb.option("enable_enchooks")
+    pb.encode("korrow.modern.Bag", bag, buffer)
+    pb.option("disable_enchooks")
+    assert(buffer:result() == plain)
+  )lua"));
+}
+
 TEST_F(PbModuleTest, StatesHoldTheirOwnTypes) {
   ASSERT_TRUE(Run(R"lua(
     local loaded = pb.state(nil)          -- a fresh state takes over
