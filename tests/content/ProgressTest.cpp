@@ -3,6 +3,8 @@
 // what is damaged.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ScriptsFixture.h"
 #include "storage/save/StorageManager.h"
 #include "tests/support/Files.h"
@@ -74,6 +76,21 @@ TEST_F(ProgressTest, ADamagedSaveStartsAfreshOnlyWhereItIsDamaged) {
     Testing::WriteFile(folder / "progress.json.bac", c.save);
     Run(std::string("local progress = require('app.progress'); progress.load(); assert(") + c.expect + ")");
   }
+}
+
+TEST_F(ProgressTest, ASaveThatCannotBeWrittenIsReportedAndTheProgressStaysInPlay) {
+  const auto folder = Framework::Storage::StorageManager::Instance().stashSettings.folder;
+  std::filesystem::remove_all(folder);
+  Testing::WriteFile(folder, "a file where the save folder goes");
+  Run(R"(
+    local said = {}
+    print = function(...) said[#said + 1] = table.concat({ ... }, " ") end
+    local progress = require("app.progress")
+    assert(progress.recordWin(1, 3, 10), "the win counts")
+    assert(progress.stars(1) == 3 and progress.isUnlocked(2) and progress.coins() == 10)
+    assert(not progress.save())
+    assert(#said >= 2 and said[#said]:find("cannot write the save", 1, true), said[#said])
+  )");
 }
 
 }  // namespace
