@@ -1,6 +1,7 @@
 #include "game/core/analysis/BlockHelper.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "stage/core/SceneObject.h"
 #include "stage/core/Transform.h"
@@ -17,6 +18,15 @@ std::int32_t WholeUnits(float value) {
       std::fabs(static_cast<double>(value) - nearest) < 1e-3 ? nearest : std::trunc(static_cast<double>(value));
   if (!(v >= INT32_MIN && v <= INT32_MAX)) return 0;
   return static_cast<std::int32_t>(v);
+}
+
+// The z of the Euler angles of `rotation`. Most tiles are not turned at all: the angles of
+// the identity, bit for bit, are worked out once.
+float LocalAngle(const Stage::Quaternion& rotation) {
+  static constexpr Stage::Quaternion kIdentity = Stage::Quaternion::identity();
+  static const float identityAngle = kIdentity.eulerAngles().z;
+  if (std::memcmp(&rotation, &kIdentity, sizeof rotation) == 0) return identityAngle;
+  return rotation.eulerAngles().z;
 }
 
 }  // namespace
@@ -83,7 +93,7 @@ bool BlockHelper::SetLayer(std::int32_t layer) {
 const BlockData& BlockHelper::Export() {
   const Stage::Vector3 position = transform().localPosition();
   blockData.p = {WholeUnits(position.x), WholeUnits(position.y)};
-  float angle = transform().localEulerAngles().z;
+  float angle = LocalAngle(transform().localRotation());
   if (std::isfinite(angle)) {
     // Euler angles read back within (-360, 360], so the loops run at most once.
     while (angle < 0) angle += 360;

@@ -37,39 +37,64 @@ Stage::Transform& LayerHelper::Root() {
   return own;
 }
 
-bool LayerHelper::Sort() {
+bool LayerHelper::Sort() { return Sort(nullptr); }
+
+bool LayerHelper::Sort(std::vector<BlockHelper*>* sortedTiles) {
   Stage::Transform& root = Root();
   _transList.clear();
+  // The comparison reads each tile's truncated place; worked out once per tile, not per comparison.
+  struct Keyed {
+    int x, y;
+    Stage::Transform* tile;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(static_cast<std::size_t>(root.childCount()));
   for (int i = 0; i < root.childCount(); ++i) {
     Stage::Transform& tile = root.GetChild(i);
-    Stage::Vector3 p = tile.localPosition();
+    const Stage::Vector3 p = tile.localPosition();
     tile.setLocalPosition({SnapToStep(p.x), SnapToStep(p.y), p.z});
     _transList.push_back(&tile);
+    // Read back: the comparison sees the place as the transform keeps it.
+    const Stage::Vector3 kept = tile.localPosition();
+    keyed.push_back({Truncated(kept.x), Truncated(kept.y), &tile});
   }
-  StableMergeSort(_transList, [](const Stage::Transform* a, const Stage::Transform* b) {
-    const Stage::Vector3 pa = a->localPosition();
-    const Stage::Vector3 pb = b->localPosition();
-    const int ax = Truncated(pa.x), bx = Truncated(pb.x);
-    if (std::abs(static_cast<long long>(ax) - bx) > COLUMN_WIDTH) return ax < bx;
-    return Truncated(pa.y) > Truncated(pb.y);
+  StableMergeSort(keyed, [](const Keyed& a, const Keyed& b) {
+    if (std::abs(static_cast<long long>(a.x) - b.x) > COLUMN_WIDTH) return a.x < b.x;
+    return a.y > b.y;
   });
+  for (std::size_t i = 0; i < keyed.size(); ++i) _transList[i] = keyed[i].tile;
   const int layer = transform().GetSiblingIndex();
   const std::vector<Stage::Transform*> sorted = std::move(_transList);
   _transList.clear();
+  if (sortedTiles) sortedTiles->clear();
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     Stage::Transform& tile = *sorted[i];
     // Finding a sibling's index is a search; a tile already in place (the usual case once
     // a level was sorted) needs no move.
     if (&root.GetChild(static_cast<int>(i)) != &tile) tile.SetSiblingIndex(static_cast<int>(i));
-    auto* helper = tile.sceneObject().GetComponent<BlockHelper>();
+    auto* helper = TileAt(i, tile);
     if (!helper) {
       Stage::Log::Error("layer \"" + sceneObject().name() + "\": child \"" + tile.sceneObject().name() + "\" at " +
                         std::to_string(i) + " has no BlockHelper");
       return false;
     }
     if (!helper->SetLayer(layer)) return false;
+    if (sortedTiles) sortedTiles->push_back(helper);
   }
+  _sortedTiles.resize(sorted.size());
   return true;
+}
+
+BlockHelper* LayerHelper::TileAt(std::size_t i, Stage::Transform& tile) {
+  // Looking a component up tries every component of the object in turn; the tile found at
+  // this place by the last sort is the one found again while it lives on the same object.
+  if (i < _sortedTiles.size())
+    if (BlockHelper* known = _sortedTiles[i].get(); known && &known->transform() == &tile) return known;
+  auto* helper = tile.sceneObject().GetComponent<BlockHelper>();
+  if (!helper) return nullptr;
+  if (i >= _sortedTiles.size()) _sortedTiles.resize(i + 1);
+  _sortedTiles[i] = *helper;
+  return helper;
 }
 
 BlockHelper* LayerHelper::CreateBlock(const BlockData& record) {

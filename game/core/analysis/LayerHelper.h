@@ -35,6 +35,8 @@ class LayerHelper : public Stage::Behaviour {
   // Snaps every tile to the 25-unit step and orders them in columns, left to right, each
   // top to bottom; false (logged) at a child that is not a tile.
   bool Sort();
+  // The same, also handing back the layer's tiles in their new order.
+  bool Sort(std::vector<BlockHelper*>* sortedTiles);
   // One tile per record, in order; false (logged) when a tile cannot be made.
   bool GenBlocks(const std::vector<BlockData>& blocks);
   // One new tile on this layer at its origin.
@@ -47,8 +49,11 @@ class LayerHelper : public Stage::Behaviour {
  private:
   void SortCommand() { (void)Sort(); }
   BlockHelper* CreateBlock(const BlockData& record);
+  // The BlockHelper of the tile sorted to place i (null when it has none).
+  BlockHelper* TileAt(std::size_t i, Stage::Transform& tile);
   Stage::Ref<Stage::Transform> _root;
-  std::vector<Stage::Transform*> _transList;  // work list of one Sort call
+  std::vector<Stage::Transform*> _transList;          // work list of one Sort call
+  std::vector<Stage::Ref<BlockHelper>> _sortedTiles;  // the tiles the last Sort found, in order
 };
 
 // Merges in order, taking the later element only when `first(later, earlier)`: any answer

@@ -117,29 +117,67 @@ LayerHelper& LevelDataHelper::AddEmptyLayer() {
   return helper;
 }
 
+namespace {
+
+// Puts `tile` at `list[k]`; a handle already naming it is kept, so preparing the same scene
+// again neither allocates nor touches the handles' counts.
+void Keep(std::vector<Stage::Ref<BlockHelper>>& list, std::size_t k, BlockHelper& tile) {
+  if (k == list.size())
+    list.emplace_back(tile);
+  else if (list[k].get() != &tile)
+    list[k] = tile;
+}
+
+}  // namespace
+
 bool LevelDataHelper::PrepareData() {
-  _blockList.clear();
-  _blockDic.clear();
-  _allBlocks.clear();
   Stage::Transform& root = *SelfTransform();
-  std::int32_t number = 0;
+  std::vector<std::vector<BlockHelper*>> layers(static_cast<std::size_t>(root.childCount()));
   for (int l = 0; l < root.childCount(); ++l) {
     Stage::Transform& layer = root.GetChild(l);
-    auto& tiles = _blockList.emplace_back();
+    auto& tiles = layers[static_cast<std::size_t>(l)];
+    tiles.reserve(static_cast<std::size_t>(layer.childCount()));
     for (int i = 0; i < layer.childCount(); ++i) {
       Stage::SceneObject& child = layer.GetChild(i).sceneObject();
       auto* helper = child.GetComponent<BlockHelper>();
       if (!helper) {
         Stage::Log::Error("layer \"" + layer.sceneObject().name() + "\": child " + std::to_string(i) + " (\"" +
                           child.name() + "\") has no BlockHelper");
+        _blockList.clear();
+        _blockDic.clear();
+        _allBlocks.clear();
         return false;
       }
-      tiles.emplace_back(*helper);
-      _allBlocks.emplace_back(*helper);
-      _blockDic[number++] = *helper;
+      tiles.push_back(helper);
     }
   }
+  Prepare(layers);
   return true;
+}
+
+void LevelDataHelper::Prepare(const std::vector<std::vector<BlockHelper*>>& layers) {
+  _blockList.resize(layers.size());
+  std::size_t number = 0;
+  auto entry = _blockDic.begin();
+  for (std::size_t l = 0; l < layers.size(); ++l) {
+    auto& tiles = _blockList[l];
+    if (tiles.size() > layers[l].size()) tiles.resize(layers[l].size());
+    for (std::size_t i = 0; i < layers[l].size(); ++i, ++number) {
+      BlockHelper& tile = *layers[l][i];
+      Keep(tiles, i, tile);
+      Keep(_allBlocks, number, tile);
+      const auto key = static_cast<std::int32_t>(number);
+      while (entry != _blockDic.end() && entry->first < key) entry = _blockDic.erase(entry);
+      if (entry != _blockDic.end() && entry->first == key) {
+        if (entry->second.get() != &tile) entry->second = tile;
+        ++entry;
+      } else {
+        entry = std::next(_blockDic.emplace_hint(entry, key, tile));
+      }
+    }
+  }
+  _allBlocks.resize(number);
+  _blockDic.erase(entry, _blockDic.end());
 }
 
 void LevelDataHelper::ResetBlockInfo() {
@@ -149,6 +187,18 @@ void LevelDataHelper::ResetBlockInfo() {
       tile->ClearWeight();
       tile->ClearChildren();
     }
+}
+
+std::vector<std::vector<Framework::ObbCorners>> LevelDataHelper::LayerCorners() {
+  std::vector<std::vector<Framework::ObbCorners>> layers;
+  layers.reserve(_blockList.size());
+  for (const auto& tiles : _blockList) {
+    auto& corners = layers.emplace_back();
+    corners.reserve(tiles.size());
+    for (const auto& tile : tiles)
+      if (BlockHelper* live = tile.get()) corners.push_back(live->Obb().Corners());
+  }
+  return layers;
 }
 
 void LevelDataHelper::CollectChildren(CoverageMethod method) {
@@ -163,27 +213,48 @@ void LevelDataHelper::CollectChildren(CoverageMethod method) {
           }
     return;
   }
-  std::vector<std::vector<Framework::ObbCorners>> layers;
-  layers.reserve(_blockList.size());
-  for (const auto& tiles : _blockList) {
-    auto& corners = layers.emplace_back();
-    corners.reserve(tiles.size());
-    for (const auto& tile : tiles)
-      if (BlockHelper* live = tile.get()) corners.push_back(live->Obb().Corners());
+  const Framework::Coverage coverage = Framework::CollectCoverageGrid(LayerCorners());
+  for (std::size_t u = 0; u < _allBlocks.size() && u < coverage.weight.size(); ++u) {
+    BlockHelper* upper = _allBlocks[u].get();
+    if (!upper) continue;
+    const auto children = coverage.ChildrenOf(u);
+    upper->childern.reserve(upper->childern.size() + children.size());
+    for (int t : children)
+      if (BlockHelper* lower = _allBlocks[static_cast<std::size_t>(t)].get()) upper->AddChild(*lower);
   }
-  const Framework::Coverage coverage = Framework::CollectCoverageGrid(layers);
-  for (std::size_t u = 0; u < _allBlocks.size(); ++u)
-    for (int t : coverage.children[u]) {
-      BlockHelper* upper = _allBlocks[u].get();
-      BlockHelper* lower = _allBlocks[static_cast<std::size_t>(t)].get();
-      if (upper && lower) upper->AddChild(*lower);
+}
+
+void LevelDataHelper::CollectChildrenAnew(CoverageMethod method) {
+  if (method == CoverageMethod::AllPairs) {
+    ResetBlockInfo();
+    CollectChildren(method);
+    return;
+  }
+  // What the reset and the collection leave, with each child list written over the one of
+  // the last collection: the handles that stay the same are not made again.
+  for (std::size_t k = 0; k < _allBlocks.size(); ++k)
+    if (BlockHelper* tile = _allBlocks[k].get()) {
+      tile->SetId(static_cast<std::int32_t>(k));
+      tile->ClearWeight();
     }
+  const Framework::Coverage coverage = Framework::CollectCoverageGrid(LayerCorners());
+  for (std::size_t u = 0; u < _allBlocks.size(); ++u) {
+    BlockHelper* upper = _allBlocks[u].get();
+    if (!upper) continue;
+    std::size_t kept = 0;
+    if (u < coverage.weight.size())
+      for (int t : coverage.ChildrenOf(u))
+        if (BlockHelper* lower = _allBlocks[static_cast<std::size_t>(t)].get()) {
+          lower->AddWeight();
+          Keep(upper->childern, kept++, *lower);
+        }
+    upper->childern.resize(kept);
+  }
 }
 
 bool LevelDataHelper::CalculateMask(CoverageMethod method) {
   if (!PrepareData()) return false;
-  ResetBlockInfo();
-  CollectChildren(method);
+  CollectChildrenAnew(method);
   for (const auto& ref : _allBlocks)
     if (BlockHelper* tile = ref.get(); tile && !tile->SetGrey(tile->weight > 0)) return false;
   return true;
@@ -199,6 +270,8 @@ bool LevelDataHelper::Export() {
 bool LevelDataHelper::Export(std::string_view cfgName, CoverageMethod method) {
   Stage::Transform& root = *SelfTransform();
   _blockCount = 0;
+  // Sorting meets every tile in its new order: the preparation takes the tiles from there.
+  std::vector<std::vector<BlockHelper*>> sorted(static_cast<std::size_t>(root.childCount()));
   for (int k = 0; k < root.childCount(); ++k) {
     Stage::SceneObject& layer = root.GetChild(k).sceneObject();
     layer.setName(std::string(LAYER_NAME) + "_" + std::to_string(k));
@@ -207,16 +280,20 @@ bool LevelDataHelper::Export(std::string_view cfgName, CoverageMethod method) {
       Stage::Log::Error("level " + std::string(cfgName) + ": layer object \"" + layer.name() + "\" has no LayerHelper");
       return false;
     }
-    if (!helper->Sort()) return false;
+    if (!helper->Sort(&sorted[static_cast<std::size_t>(k)])) return false;
     _blockCount += helper->BlockCount();
   }
-  if (!PrepareData()) return false;
-  ResetBlockInfo();
-  CollectChildren(method);
-  std::vector<BlockData> blocks(static_cast<std::size_t>(_blockCount));
-  for (std::size_t k = 0; k < blocks.size() && k < _allBlocks.size(); ++k)
-    if (BlockHelper* tile = _allBlocks[k].get()) blocks[k] = tile->Export();
-  levelData.b = std::move(blocks);
+  Prepare(sorted);
+  CollectChildrenAnew(method);
+  // Written over the records already there: their child lists keep their room.
+  levelData.b.resize(static_cast<std::size_t>(_blockCount));
+  for (std::size_t k = 0; k < levelData.b.size(); ++k) {
+    BlockHelper* tile = k < _allBlocks.size() ? _allBlocks[k].get() : nullptr;
+    if (tile)
+      levelData.b[k] = tile->Export();
+    else
+      levelData.b[k] = BlockData{};
+  }
   Stage::Log::Info("level " + std::string(cfgName) + " exported: " + std::to_string(_blockCount) + " tiles in " +
                    std::to_string(_blockList.size()) + " layers");
   return true;

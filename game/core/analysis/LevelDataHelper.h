@@ -12,6 +12,7 @@
 #include "game/core/analysis/BlockHelper.h"
 #include "game/core/analysis/LayerHelper.h"
 #include "game/core/deal/TypeDeal.h"
+#include "game/core/geometry/ObbShape.h"
 #include "game/core/level/LevelData.h"
 
 namespace Game::Korrow {
@@ -80,6 +81,12 @@ class LevelDataHelper : public Framework::OptimizerExt::SuperBehaviour {
 
  private:
   bool GenAllBlocks();
+  // The reset and the coverage collection in one, reusing the child lists of the last run.
+  void CollectChildrenAnew(CoverageMethod method);
+  // Every layer's tiles' overlap corners, in the working order.
+  [[nodiscard]] std::vector<std::vector<Framework::ObbCorners>> LayerCorners();
+  // Fills the working collections from the tiles of each layer, in order.
+  void Prepare(const std::vector<std::vector<BlockHelper*>>& layers);
   void ExportCommand() { (void)Export(); }
   void CalculateMaskCommand() { (void)CalculateMask(); }
   void AddEmptyLayerCommand() { (void)AddEmptyLayer(); }

@@ -1,5 +1,7 @@
 #include "game/core/geometry/CoverageGrid.h"
 
+#include "game/core/geometry/ObbArithmetic.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -37,59 +39,95 @@ bool Meet(const Box& a, const Box& b) {
 }
 
 // What the exact test needs of one tile alone, worked out once instead of for every pair:
-// its two axes and its own projections on them. The pair test then makes the same calls on
-// the same values as ObbIntersects, so it decides every pair alike.
+// its two axes, its own projections on them and its projections on the axes of an unturned
+// tile. The pair test then makes the same calls on the same values as ObbIntersects, so it
+// decides every pair alike.
 struct Tested {
-  const ObbCorners* corners;
+  ObbCorners corners;  // a copy: one tile's test data close together
   std::array<Stage::Vector2, 2> axes;
   std::array<ObbProjection, 2> own;
+  std::array<ObbProjection, 2> flat;
+  bool unturned = false;  // its axes are those of an unturned tile
 };
+
+constexpr std::array<Stage::Vector2, 2> kUnturned{Stage::Vector2{1, 0}, Stage::Vector2{0, 1}};
 
 Tested Prepare(const ObbCorners& c) {
   const auto axes = ObbAxes(c, c);
-  return {&c, {axes[0], axes[1]}, {Project(c, axes[0]), Project(c, axes[1])}};
+  return {c,
+          {axes[0], axes[1]},
+          {ProjectCorners(c, axes[0]), ProjectCorners(c, axes[1])},
+          {ProjectCorners(c, kUnturned[0]), ProjectCorners(c, kUnturned[1])},
+          axes[0] == kUnturned[0] && axes[1] == kUnturned[1]};
 }
 
-// ObbIntersects(upper, lower), stopping at the first separating axis.
+// ObbIntersects(upper, lower), stopping at the first separating axis. Projections on equal
+// axes are equal (up to the sign of a zero, which no comparison sees), so the ones worked out
+// beforehand stand in for them.
 bool Intersects(const Tested& upper, const Tested& lower) {
+  // Tiles turned alike (every unturned tile has the axes (1, 0) and (0, 1)) project each
+  // other on the very axes of their own projections, and the last two axes repeat the first.
+  if (upper.axes[0] == lower.axes[0] && upper.axes[1] == lower.axes[1])
+    return !RangesApart(upper.own[0], lower.own[0]) && !RangesApart(upper.own[1], lower.own[1]);
   for (std::size_t k = 0; k < 2; ++k)
-    if (Separates(upper.own[k], Project(*lower.corners, upper.axes[k]))) return false;
+    if (RangesApart(upper.own[k], upper.unturned ? lower.flat[k] : ProjectCorners(lower.corners, upper.axes[k])))
+      return false;
   for (std::size_t k = 0; k < 2; ++k)
-    if (Separates(Project(*upper.corners, lower.axes[k]), lower.own[k])) return false;
+    if (RangesApart(lower.unturned ? upper.flat[k] : ProjectCorners(upper.corners, lower.axes[k]), lower.own[k]))
+      return false;
   return true;
 }
 
-// One layer's tiles bucketed in square cells at least as large as any of its tiles, so
-// each tile lies in at most 2 x 2 cells.
+// Cell numbers along one axis, shared by all layers. Any rounding of the product serves as
+// long as the cell number never decreases with v; far out, cells merge into the outermost
+// one: slower there, never wrong.
+class Cells {
+ public:
+  // Cells a hundredth wider than `extent` (which covers the rounding of a box's own width).
+  explicit Cells(float extent) : perCell_(1.0 / (static_cast<double>(extent) * 1.01)) {}
+  [[nodiscard]] std::int64_t Of(float v) const {
+    const double c = std::floor(static_cast<double>(v) * perCell_);
+    return static_cast<std::int64_t>(std::clamp(c, -1.0e12, 1.0e12));
+  }
+
+ private:
+  double perCell_;
+};
+
+// The cells a query looks in: its own and one more below and to the left.
+struct CellSpan {
+  std::int64_t x0, x1, y0, y1;
+};
+
+CellSpan QueryCells(const Cells& cells, const Box& query) {
+  return {cells.Of(query.minX) - 1, cells.Of(query.maxX), cells.Of(query.minY) - 1, cells.Of(query.maxY)};
+}
+
+// One layer's tiles bucketed by the corner of their boxes nearest the origin, in square
+// cells larger than any tile: each tile is in one cell, and a box meeting a query box has
+// its corner in the query's cells.
 class LayerGrid {
  public:
-  explicit LayerGrid(const std::vector<ObbCorners>& tiles) {
+  LayerGrid(const std::vector<ObbCorners>& tiles, const Cells& cells) {
     boxes_.reserve(tiles.size());
-    float extent = 1;
+    found_.resize(tiles.size());
     for (const auto& t : tiles) {
       boxes_.push_back(BoundsOf(t));
-      const Box& b = boxes_.back();
-      if (IsDegenerate(t)) {
+      if (IsDegenerate(t))
         everywhere_.push_back(static_cast<int>(boxes_.size()) - 1);
-        continue;
-      }
-      if (!Finite(b)) {
+      else if (!Finite(boxes_.back()))
         scanAll_ = true;
-        continue;
-      }
-      extent = std::max({extent, b.maxX - b.minX, b.maxY - b.minY});
     }
-    cell_ = extent;
     if (scanAll_) return;
-    std::vector<CellSpan> spans(boxes_.size());
+    std::vector<std::pair<std::int64_t, std::int64_t>> cellOf(boxes_.size());
     bool any = false;
     CellSpan all{};
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
-      if (std::binary_search(everywhere_.begin(), everywhere_.end(), static_cast<int>(i))) continue;
-      spans[i] = Span(boxes_[i]);
-      all = any ? CellSpan{std::min(all.x0, spans[i].x0), std::max(all.x1, spans[i].x1), std::min(all.y0, spans[i].y0),
-                           std::max(all.y1, spans[i].y1)}
-                : spans[i];
+      if (IsEverywhere(static_cast<int>(i))) continue;
+      const std::int64_t x = cells.Of(boxes_[i].minX), y = cells.Of(boxes_[i].minY);
+      cellOf[i] = {x, y};
+      all = any ? CellSpan{std::min(all.x0, x), std::max(all.x1, x), std::min(all.y0, y), std::max(all.y1, y)}
+                : CellSpan{x, x, y, y};
       any = true;
     }
     // A board is compact: its cells fit one flat table, tiles listed per cell in order.
@@ -100,97 +138,92 @@ class LayerGrid {
       all_ = all;
       const auto columns = static_cast<std::size_t>(all.y1 - all.y0 + 1);
       starts_.assign(static_cast<std::size_t>(area) + 1, 0);
-      auto cellIndex = [&](std::int64_t x, std::int64_t y) {
-        return static_cast<std::size_t>(x - all.x0) * columns + static_cast<std::size_t>(y - all.y0);
+      auto cellIndex = [&](std::size_t i) {
+        return static_cast<std::size_t>(cellOf[i].first - all.x0) * columns +
+               static_cast<std::size_t>(cellOf[i].second - all.y0);
       };
-      const auto each = [&](auto&& visit) {
-        for (std::size_t i = 0; i < boxes_.size(); ++i) {
-          if (std::binary_search(everywhere_.begin(), everywhere_.end(), static_cast<int>(i))) continue;
-          for (std::int64_t x = spans[i].x0; x <= spans[i].x1; ++x)
-            for (std::int64_t y = spans[i].y0; y <= spans[i].y1; ++y) visit(cellIndex(x, y), static_cast<int>(i));
-        }
-      };
-      each([&](std::size_t cell, int) { ++starts_[cell + 1]; });
+      for (std::size_t i = 0; i < boxes_.size(); ++i)
+        if (!IsEverywhere(static_cast<int>(i))) ++starts_[cellIndex(i) + 1];
       for (std::size_t c = 1; c < starts_.size(); ++c) starts_[c] += starts_[c - 1];
       items_.resize(starts_.back());
       std::vector<std::uint32_t> filled(starts_.begin(), starts_.end() - 1);
-      each([&](std::size_t cell, int i) { items_[filled[cell]++] = i; });
+      for (std::size_t i = 0; i < boxes_.size(); ++i)
+        if (!IsEverywhere(static_cast<int>(i))) items_[filled[cellIndex(i)]++] = {boxes_[i], static_cast<int>(i)};
       return;
     }
-    cells_.reserve(boxes_.size() * 2);
-    for (std::size_t i = 0; i < boxes_.size(); ++i) {
-      if (std::binary_search(everywhere_.begin(), everywhere_.end(), static_cast<int>(i))) continue;
-      for (std::int64_t x = spans[i].x0; x <= spans[i].x1; ++x)
-        for (std::int64_t y = spans[i].y0; y <= spans[i].y1; ++y) cells_[Key(x, y)].push_back(static_cast<int>(i));
-    }
+    cells_.reserve(boxes_.size());
+    for (std::size_t i = 0; i < boxes_.size(); ++i)
+      if (!IsEverywhere(static_cast<int>(i)))
+        cells_[Key(cellOf[i].first, cellOf[i].second)].push_back(static_cast<int>(i));
   }
 
-  // Indices (ascending) of the tiles whose boxes meet `query`, and of those no box bounds.
-  void Candidates(const Box& query, bool degenerate, std::vector<int>& out) const {
-    out.clear();
+  // Indices of the tiles whose boxes meet `query` (looking in `span`, its QueryCells), and
+  // of those no box bounds, each once, in no particular order.
+  [[nodiscard]] std::span<const int> Candidates(const Box& query, const CellSpan& span, bool degenerate) {
+    std::size_t n = 0;
+    const int count = static_cast<int>(boxes_.size());
     if (!Finite(query) || degenerate) {  // leave such corners to the exact test
-      for (int i = 0; i < static_cast<int>(boxes_.size()); ++i) out.push_back(i);
-      return;
+      for (int i = 0; i < count; ++i) found_[n++] = i;
+      return {found_.data(), n};
     }
-    const auto [x0, x1, y0, y1] = Span(query);
+    const auto [x0, x1, y0, y1] = span;
     const double cellsCovered = (static_cast<double>(x1 - x0) + 1) * (static_cast<double>(y1 - y0) + 1);
     if (scanAll_ || cellsCovered > static_cast<double>(boxes_.size())) {
-      for (int i = 0; i < static_cast<int>(boxes_.size()); ++i)
-        if (Meet(query, boxes_[static_cast<std::size_t>(i)]) ||
-            std::binary_search(everywhere_.begin(), everywhere_.end(), i))
-          out.push_back(i);
-      return;
+      for (int i = 0; i < count; ++i)
+        if (Meet(query, boxes_[static_cast<std::size_t>(i)]) || IsEverywhere(i)) found_[n++] = i;
+      return {found_.data(), n};
     }
+    // Written always, kept when the boxes meet: no branch to mispredict per tile.
+    const auto take = [&](const Box& b, int i) {
+      found_[n] = i;
+      n += static_cast<std::size_t>((query.minX <= b.maxX) & (b.minX <= query.maxX) & (query.minY <= b.maxY) &
+                                    (b.minY <= query.maxY));
+    };
     if (dense_) {
-      // Cells beyond the table hold no tile.
+      // Cells beyond the table hold no tile; a column's cells lie in a row in the table.
       const auto columns = static_cast<std::size_t>(all_.y1 - all_.y0 + 1);
-      for (std::int64_t x = std::max(x0, all_.x0); x <= std::min(x1, all_.x1); ++x)
-        for (std::int64_t y = std::max(y0, all_.y0); y <= std::min(y1, all_.y1); ++y) {
-          const std::size_t cell =
-              static_cast<std::size_t>(x - all_.x0) * columns + static_cast<std::size_t>(y - all_.y0);
-          for (std::uint32_t k = starts_[cell]; k < starts_[cell + 1]; ++k) {
-            const int i = items_[k];
-            if (Meet(query, boxes_[static_cast<std::size_t>(i)])) out.push_back(i);
-          }
-        }
+      const std::int64_t ya = std::max(y0, all_.y0), yb = std::min(y1, all_.y1);
+      for (std::int64_t x = std::max(x0, all_.x0); x <= std::min(x1, all_.x1) && ya <= yb; ++x) {
+        const std::size_t column = static_cast<std::size_t>(x - all_.x0) * columns;
+        const std::uint32_t from = starts_[column + static_cast<std::size_t>(ya - all_.y0)];
+        const std::uint32_t to = starts_[column + static_cast<std::size_t>(yb - all_.y0) + 1];
+        for (std::uint32_t k = from; k < to; ++k) take(items_[k].box, items_[k].index);
+      }
     }
     for (std::int64_t x = x0; !dense_ && x <= x1; ++x)
       for (std::int64_t y = y0; y <= y1; ++y) {
         auto it = cells_.find(Key(x, y));
         if (it == cells_.end()) continue;
-        for (int i : it->second)
-          if (Meet(query, boxes_[static_cast<std::size_t>(i)])) out.push_back(i);
+        for (int i : it->second) take(boxes_[static_cast<std::size_t>(i)], i);
       }
-    out.insert(out.end(), everywhere_.begin(), everywhere_.end());
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
+    for (int i : everywhere_) found_[n++] = i;
+    return {found_.data(), n};
   }
 
+  [[nodiscard]] const Box& BoxOf(std::size_t tile) const { return boxes_[tile]; }
+
  private:
-  struct CellSpan {
-    std::int64_t x0, x1, y0, y1;
-  };
-  [[nodiscard]] std::int64_t CellOf(float v) const {
-    const double c = std::floor(static_cast<double>(v) / static_cast<double>(cell_));
-    return static_cast<std::int64_t>(std::clamp(c, -1.0e15, 1.0e15));
-  }
-  [[nodiscard]] CellSpan Span(const Box& b) const {
-    return {CellOf(b.minX), CellOf(b.maxX), CellOf(b.minY), CellOf(b.maxY)};
-  }
+  [[nodiscard]] bool IsEverywhere(int i) const { return std::binary_search(everywhere_.begin(), everywhere_.end(), i); }
   static std::uint64_t Key(std::int64_t x, std::int64_t y) {
     return (static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(y);
   }
 
   std::vector<Box> boxes_;
-  float cell_ = 1;
   bool scanAll_ = false;
   std::vector<int> everywhere_;  // degenerate tiles, ascending
   std::unordered_map<std::uint64_t, std::vector<int>> cells_;
-  // The flat table: cells x-major over `all_`, tiles of cell c at items_[starts_[c]..starts_[c+1]).
+  // The flat table: cells x-major over `all_`, tiles of cell c at items_[starts_[c]..starts_[c+1]),
+  // each with a copy of its box, so a query reads its cells' boxes in a row.
+  struct Item {
+    Box box;
+    int index;
+  };
   bool dense_ = false;
   CellSpan all_{};
   std::vector<std::uint32_t> starts_;
-  std::vector<int> items_;
+  std::vector<Item> items_;
+  // The answer of the last query; each tile is taken at most once, so it never overflows.
+  std::vector<int> found_;
 };
 
 std::vector<int> LayerStarts(std::span<const std::vector<ObbCorners>> layers) {
@@ -208,9 +241,10 @@ std::vector<int> LayerStarts(std::span<const std::vector<ObbCorners>> layers) {
 
 Coverage CollectCoverageAllPairs(std::span<const std::vector<ObbCorners>> layers) {
   const auto starts = LayerStarts(layers);
+  const auto tiles = static_cast<std::size_t>(starts.back());
+  std::vector<std::vector<int>> children(tiles);
   Coverage result;
-  result.children.resize(static_cast<std::size_t>(starts.back()));
-  result.weight.assign(static_cast<std::size_t>(starts.back()), 0);
+  result.weight.assign(tiles, 0);
   for (std::size_t i = layers.size(); i-- > 1;)
     for (std::size_t j = i; j-- > 0;)
       for (std::size_t u = 0; u < layers[i].size(); ++u)
@@ -218,20 +252,36 @@ Coverage CollectCoverageAllPairs(std::span<const std::vector<ObbCorners>> layers
           if (ObbIntersects(layers[i][u], layers[j][t])) {
             const int upper = starts[i] + static_cast<int>(u);
             const int lower = starts[j] + static_cast<int>(t);
-            result.children[static_cast<std::size_t>(upper)].push_back(lower);
+            children[static_cast<std::size_t>(upper)].push_back(lower);
             ++result.weight[static_cast<std::size_t>(lower)];
           }
+  for (const auto& list : children) {
+    result.children.insert(result.children.end(), list.begin(), list.end());
+    result.first.push_back(static_cast<int>(result.children.size()));
+  }
   return result;
 }
 
 Coverage CollectCoverageGrid(std::span<const std::vector<ObbCorners>> layers) {
   const auto starts = LayerStarts(layers);
+  const auto tiles = static_cast<std::size_t>(starts.back());
   Coverage result;
-  result.children.resize(static_cast<std::size_t>(starts.back()));
-  result.weight.assign(static_cast<std::size_t>(starts.back()), 0);
+  result.first.reserve(tiles + 1);
+  // A tile on a board covers a few tiles of each lower layer: room for most boards at once.
+  result.children.reserve(tiles * 8);
+  result.weight.assign(tiles, 0);
+
+  // One cell size for every layer, so a tile's query cells are worked out once.
+  float extent = 1;
+  for (const auto& layer : layers)
+    for (const auto& tile : layer) {
+      const Box b = BoundsOf(tile);
+      if (Finite(b) && !IsDegenerate(tile)) extent = std::max({extent, b.maxX - b.minX, b.maxY - b.minY});
+    }
+  const Cells cells(extent);
   std::vector<LayerGrid> grids;
   grids.reserve(layers.size());
-  for (const auto& layer : layers) grids.emplace_back(layer);
+  for (const auto& layer : layers) grids.emplace_back(layer, cells);
 
   std::vector<std::vector<Tested>> tested(layers.size());
   for (std::size_t l = 0; l < layers.size(); ++l) {
@@ -239,28 +289,24 @@ Coverage CollectCoverageGrid(std::span<const std::vector<ObbCorners>> layers) {
     for (const auto& tile : layers[l]) tested[l].push_back(Prepare(tile));
   }
 
-  std::vector<int> candidates;
-  for (std::size_t i = layers.size(); i-- > 1;) {
-    std::vector<Box> queries;
-    std::vector<char> degenerate;
-    queries.reserve(layers[i].size());
-    degenerate.reserve(layers[i].size());
-    for (const auto& tile : layers[i]) {
-      queries.push_back(BoundsOf(tile));
-      degenerate.push_back(IsDegenerate(tile) ? 1 : 0);
-    }
-    for (std::size_t j = i; j-- > 0;)
-      for (std::size_t u = 0; u < layers[i].size(); ++u) {
-        grids[j].Candidates(queries[u], degenerate[u] != 0, candidates);
-        for (int t : candidates)
-          if (Intersects(tested[i][u], tested[j][static_cast<std::size_t>(t)])) {
-            const int upper = starts[i] + static_cast<int>(u);
-            const int lower = starts[j] + t;
-            result.children[static_cast<std::size_t>(upper)].push_back(lower);
-            ++result.weight[static_cast<std::size_t>(lower)];
-          }
+  // Tile by tile in their numbering, each tile's children appended whole; layer 0 covers none.
+  if (!layers.empty()) result.first.resize(layers[0].size() + 1, 0);
+  for (std::size_t i = 1; i < layers.size(); ++i)
+    for (std::size_t u = 0; u < layers[i].size(); ++u) {
+      const Box& query = grids[i].BoxOf(u);
+      const CellSpan span = QueryCells(cells, query);
+      const bool degenerate = IsDegenerate(layers[i][u]);
+      for (std::size_t j = i; j-- > 0;) {
+        const std::size_t from = result.children.size();
+        for (int t : grids[j].Candidates(query, span, degenerate))
+          if (Intersects(tested[i][u], tested[j][static_cast<std::size_t>(t)]))
+            result.children.push_back(starts[j] + t);
+        // Few hits per tile and layer: sorting them is cheaper than sorting the candidates.
+        std::sort(result.children.begin() + static_cast<std::ptrdiff_t>(from), result.children.end());
       }
-  }
+      result.first.push_back(static_cast<int>(result.children.size()));
+    }
+  for (int lower : result.children) ++result.weight[static_cast<std::size_t>(lower)];
   return result;
 }
 

@@ -3,6 +3,7 @@
 // layers, layer 0 first, in order within a layer. For every tile of layer i and every lower
 // layer j (from i-1 down to 0), the tiles of j it overlaps are its children, in j's order;
 // tiles of one layer never cover each other.
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -11,8 +12,17 @@
 namespace Framework {
 
 struct Coverage {
-  std::vector<std::vector<int>> children;  // per tile: covered tiles, nearest layer first
-  std::vector<int> weight;                 // per tile: how many tiles cover it
+  // The children of every tile in one list, tile after tile: tile u's are
+  // children[first[u]] up to children[first[u + 1]], nearest layer first.
+  std::vector<int> first{0};
+  std::vector<int> children;
+  std::vector<int> weight;  // per tile: how many tiles cover it
+
+  [[nodiscard]] std::span<const int> ChildrenOf(std::size_t tile) const {
+    return std::span(children).subspan(static_cast<std::size_t>(first[tile]),
+                                       static_cast<std::size_t>(first[tile + 1] - first[tile]));
+  }
+  bool operator==(const Coverage&) const = default;
 };
 
 // Every pair of every two layers tested: the reference the broad phase must equal.

@@ -1,5 +1,7 @@
 #include "game/core/geometry/ObbShape.h"
 
+#include "game/core/geometry/ObbArithmetic.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,22 +26,9 @@ bool IsDegenerate(const ObbCorners& box) {
   return !((box.p[1] - box.p[0]).Magnitude() > kShortest) || !((box.p[3] - box.p[0]).Magnitude() > kShortest);
 }
 
-ObbProjection Project(const ObbCorners& box, Stage::Vector2 axis) {
-  ObbProjection range{};
-  for (std::size_t i = 0; i < 4; ++i) {
-    // For a unit axis the signed length of the vector projection is the dot product.
-    const float s = box.p[i].x * axis.x + box.p[i].y * axis.y;
-    range.min = i == 0 ? s : std::min(range.min, s);
-    range.max = i == 0 ? s : std::max(range.max, s);
-  }
-  return range;
-}
+ObbProjection Project(const ObbCorners& box, Stage::Vector2 axis) { return ProjectCorners(box, axis); }
 
-bool Separates(ObbProjection x, ObbProjection y) {
-  const bool overlap = (y.min >= x.min && y.min <= x.max) || (y.max >= x.min && y.max <= x.max) ||
-                       (x.min >= y.min && x.min <= y.max) || (x.max >= y.min && x.max <= y.max);
-  return !overlap;
-}
+bool Separates(ObbProjection x, ObbProjection y) { return RangesApart(x, y); }
 
 bool ObbIntersects(const ObbCorners& self, const ObbCorners& other) {
   bool separated = false;

@@ -18,14 +18,19 @@ ObbCorners Box(Vector2 centre, float half, float degrees) {
   return {{centre - u - v, centre + u - v, centre + u + v, centre - u + v}};
 }
 
+std::vector<int> ChildrenOf(const Coverage& coverage, std::size_t tile) {
+  const auto children = coverage.ChildrenOf(tile);
+  return {children.begin(), children.end()};
+}
+
 TEST(CoverageGrid, NearestLayerFirstThenFurtherDownInTileOrder) {
   // Three layers stacked at one place, plus a lone tile on layer 0 that nothing covers.
   const std::vector<std::vector<ObbCorners>> layers = {
       {Box({0, 0}, 49, 0), Box({500, 0}, 49, 0)}, {Box({0, 0}, 49, 0)}, {Box({10, 0}, 49, 0)}};
   for (const auto& coverage : {CollectCoverageAllPairs(layers), CollectCoverageGrid(layers)}) {
-    EXPECT_EQ(coverage.children[3], (std::vector<int>{2, 0}));
-    EXPECT_EQ(coverage.children[2], (std::vector<int>{0}));
-    EXPECT_TRUE(coverage.children[0].empty());
+    EXPECT_EQ(ChildrenOf(coverage, 3), (std::vector<int>{2, 0}));
+    EXPECT_EQ(ChildrenOf(coverage, 2), (std::vector<int>{0}));
+    EXPECT_TRUE(coverage.ChildrenOf(0).empty());
     EXPECT_EQ(coverage.weight, (std::vector<int>{2, 0, 1, 0}));
   }
 }
@@ -48,6 +53,7 @@ TEST(CoverageGrid, GivesTheAllPairsResultOnRandomLevels) {
     const Coverage reference = CollectCoverageAllPairs(layers);
     const Coverage grid = CollectCoverageGrid(layers);
     ASSERT_EQ(grid.children, reference.children) << "round " << round;
+    ASSERT_EQ(grid.first, reference.first) << "round " << round;
     ASSERT_EQ(grid.weight, reference.weight) << "round " << round;
   }
 }
@@ -60,12 +66,13 @@ TEST(CoverageGrid, OddCornersStillMatchTheReference) {
   const Coverage reference = CollectCoverageAllPairs(layers);
   const Coverage grid = CollectCoverageGrid(layers);
   EXPECT_EQ(grid.children, reference.children);
+  EXPECT_EQ(grid.first, reference.first);
   EXPECT_EQ(grid.weight, reference.weight);
-  EXPECT_EQ(reference.children[4], (std::vector<int>{0, 3}));
+  EXPECT_EQ(ChildrenOf(reference, 4), (std::vector<int>{0, 3}));
 }
 
 TEST(CoverageGrid, NoLayersNoTiles) {
-  EXPECT_TRUE(CollectCoverageGrid({}).children.empty());
+  EXPECT_TRUE(CollectCoverageGrid({}).weight.empty());
   const std::vector<std::vector<ObbCorners>> one = {{Box({0, 0}, 49, 0), Box({0, 0}, 49, 0)}};
   EXPECT_EQ(CollectCoverageGrid(one).weight, (std::vector<int>{0, 0}));
 }
