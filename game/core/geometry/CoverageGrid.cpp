@@ -87,6 +87,7 @@ class Cells {
   explicit Cells(float extent) : perCell_(1.0 / (static_cast<double>(extent) * 1.01)) {}
   [[nodiscard]] std::int64_t Of(float v) const {
     const double c = std::floor(static_cast<double>(v) * perCell_);
+    if (std::isnan(c)) return 0;  // such a box is never looked up by its cells
     return static_cast<std::int64_t>(std::clamp(c, -1.0e12, 1.0e12));
   }
 

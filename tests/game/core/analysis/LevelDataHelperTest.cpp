@@ -187,6 +187,29 @@ TEST_F(AuthoringTest, BothCoverageMethodsExportTheSameLevel) {
   EXPECT_GT(covered, 100);
 }
 
+TEST_F(AuthoringTest, ExportingAgainAfterEditsGivesWhatAFreshExportGives) {
+  // A stack of three and its neighbours; the second export runs on what the first left.
+  LevelData level;
+  level.b = {At(0, 0, 0), At(0, 100, 0), At(0, 300, 0), At(1, 0, 0), At(1, 250, 0), At(2, 50, 0)};
+  ASSERT_TRUE(tool.LoadData(level));
+  ASSERT_TRUE(tool.Export("1"));
+  ASSERT_EQ(tool.levelData.b[5].c, (std::vector<std::int32_t>{3, 0, 1}));
+
+  Layer(2).GetChild(0).setLocalPosition({300, 0, 0});           // the top tile moves onto the other column
+  Layer(1).GetChild(1).setLocalPosition({900, 0, 0});           // and its old neighbour away from everything
+  Stage::DestroyImmediate(Layer(0).GetChild(0).sceneObject());  // one tile fewer
+  ASSERT_TRUE(tool.Export("1", CoverageMethod::Grid));
+  const LevelData again = tool.levelData;
+  ASSERT_TRUE(tool.Export("1", CoverageMethod::AllPairs));
+  EXPECT_EQ(again, tool.levelData);
+  ASSERT_EQ(again.b.size(), 5u);
+  EXPECT_EQ(again.b[4].c, (std::vector<std::int32_t>{1}));  // the tile at 300 on layer 0
+  EXPECT_TRUE(again.b[2].c.empty());
+  EXPECT_TRUE(again.b[3].c.empty());
+  EXPECT_EQ(again.b[1].w, 1);
+  EXPECT_EQ(again.b[0].w, 0);
+}
+
 TEST_F(AuthoringTest, LoadingBuildsNamedLayersAndTiles) {
   const std::string text =
       R"({"difficulty":6,"b":[{"id":0,"p":{"x":-100,"y":50},"a":30,"l":0,"w":1},{"id":1,"c":[0],"p":{"x":-100,"y":50},"l":1},)"
