@@ -34,6 +34,18 @@ constexpr const char* kRecordingPlay = R"(
 
 class DemoMenusTest : public DemoGameFixture {
  protected:
+  // Whether an effect player of the sound manager plays the buttons' click.
+  [[nodiscard]] static bool Clicked() {
+    const SoundManager* sound = SoundManager::Instance();
+    if (!sound) return false;
+    for (const auto& pool : sound->pools)
+      for (const auto& player : pool.usedPlayer())
+        if (player && player->source && player->source->clip && player->source->isPlaying() &&
+            player->source->clip->name().find("click") != std::string::npos)
+          return true;
+    return false;
+  }
+
   [[nodiscard]] bool Open(const char* module) {
     return LuaTrue(std::string("require('app.menu.") + module + "').isOpen()");
   }
@@ -82,6 +94,7 @@ TEST_F(DemoMenusTest, TheTitleLeadsToTheLevelsWhereOnlyAnOpenLevelStartsPlay) {
   Lua(kRecordingPlay);
   ToLevels();
   EXPECT_FALSE(Open("title")) << "the list replaces the title";
+  EXPECT_TRUE(RunUntil([] { return Clicked(); })) << "the press was heard";
 
   // A new game: every level listed, level 1 open, the rest locked, no stars anywhere.
   for (int n = 1; n <= 20; ++n) {

@@ -24,9 +24,16 @@ function sound.playMusic(path, volume)
   LuaUtility.PlayBg(path, true, volume)
 end
 
+local CLICK = "Assets/Res/1_sound/click"
+
 -- A short effect.
 function sound.play(path)
   return LuaUtility.Play2d(path, false, 1, false)
+end
+
+-- The buttons' click.
+function sound.click()
+  sound.play(CLICK)
 end
 
 return sound

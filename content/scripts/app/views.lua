@@ -1,6 +1,7 @@
 -- Views opened through the bridge: a view's widgets are injected into a table of its own, and
 -- the screen code binds to them once the view has arrived.
 local LuaUtility = LuaBridge.LuaUtility
+local sound = require("app.sound")
 
 local views = {}
 
@@ -21,6 +22,14 @@ function views.open(path, layer, onReady)
   end)
   if not handle.view then return nil end
   return handle
+end
+
+-- Binds `onClick` to the button, its click heard first.
+function views.onClick(button, onClick)
+  LuaUtility.BindButtonOnClick(button, function()
+    sound.click()
+    onClick()
+  end)
 end
 
 -- Whether the view's widgets are there to be used.

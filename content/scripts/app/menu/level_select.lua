@@ -25,7 +25,7 @@ local function showItem(injector, n, onLevel)
   LuaUtility.SetButtonInteractable(item.button, open)
   -- A pooled item may have shown another level: its old listener goes first.
   LuaUtility.UnBindButtonOnClick(item.button, nil)
-  LuaUtility.BindButtonOnClick(item.button, function() onLevel(n) end)
+  views.onClick(item.button, function() onLevel(n) end)
 end
 
 local function unbind(w)
@@ -38,7 +38,7 @@ function levelSelect.open(actions, onShown)
   if shown and not shown.closed then return shown end
   shown = views.open(VIEW, views.NORMAL, function(w)
     LuaUtility.SetTextTxt(w.coins, tostring(progress.coins()))
-    LuaUtility.BindButtonOnClick(w.back, actions.back)
+    views.onClick(w.back, actions.back)
     LuaUtility.InitScrollViewLoop(w.list, progress.levelCount(), function(index, injector)
       if injector then showItem(injector, index + 1, actions.play) end
     end)

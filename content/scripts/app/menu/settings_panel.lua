@@ -38,7 +38,7 @@ function panel.open(onClose)
         showMute(w, name, on)
       end)
     end
-    LuaUtility.BindButtonOnClick(w.close, panel.close)
+    views.onClick(w.close, panel.close)
   end)
   return shown
 end

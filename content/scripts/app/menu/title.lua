@@ -27,8 +27,8 @@ function title.open(actions, onShown)
   shown = views.open(VIEW, views.NORMAL, function(w)
     LuaUtility.SetTextTxt(w.coins, tostring(progress.coins()))
     LuaUtility.SetTextTxt(w.stars, totalStars() .. " / " .. 3 * progress.levelCount())
-    LuaUtility.BindButtonOnClick(w.play, actions.play)
-    LuaUtility.BindButtonOnClick(w.settings, actions.settings)
+    views.onClick(w.play, actions.play)
+    views.onClick(w.settings, actions.settings)
     if onShown then onShown() end
   end)
   return shown
