@@ -227,9 +227,13 @@ bool DemoGame::WaitForTheBoard() {
 std::string DemoGame::PlayTheFirstLevel() {
   if (!RunUntil([] { return Showing("view_title"); })) return "no title";
   if (!TapButton("view_title", "Play")) return "no play button on the title";
-  if (!RunUntil([] { return Showing("view_level_select") && !LevelItem(1).empty(); })) return "no level select";
+  return PlayFromTheList(1);
+}
+
+std::string DemoGame::PlayFromTheList(int n) {
+  if (!RunUntil([n] { return Showing("view_level_select") && !LevelItem(n).empty(); })) return "no level select";
   RunFor(0.5);
-  if (!TapButton("view_level_select", "List/Content/" + LevelItem(1))) return "level 1 is not on the screen";
+  if (!TapButton("view_level_select", "List/Content/" + LevelItem(n))) return "the level is not on the screen";
   if (!WaitForTheBoard()) return "no board";
   if (Showing("view_level_select") || Showing("view_title")) return "the menus stayed open over the play screen";
   return {};

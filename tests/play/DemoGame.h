@@ -77,6 +77,8 @@ class DemoGame {
   // From the title through the level select into level 1, as a player taps there, until the
   // level's tiles have flown in; an error text, or empty.
   [[nodiscard]] std::string PlayTheFirstLevel();
+  // The same from the level select, for level n.
+  [[nodiscard]] std::string PlayFromTheList(int n);
   // Waits until the play screen shows a board with free tiles, and the fly-in has ended.
   [[nodiscard]] bool WaitForTheBoard();
   // The name of the level select's list item that shows level n; empty when none does.

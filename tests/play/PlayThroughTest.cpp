@@ -111,6 +111,16 @@ TEST_F(PlayThroughTest, LevelOneWonByTapsKeepsItsStarsAndCoinsAndLeadsBackToTheL
   EXPECT_FALSE(DemoGame::Showing(kVictory));
   EXPECT_FALSE(DemoGame::Showing(kHud));
   EXPECT_FALSE(DemoGame::Showing("Board")) << "the board goes with the play screen";
+
+  // Played again: a whole board, and the views from their pools answer each tap once.
+  ASSERT_EQ(game.PlayFromTheList(1), "");
+  EXPECT_EQ(OnBoard(), 12);
+  EXPECT_EQ(DemoGame::manager()->GetUsedCount(), 0);
+  TapSomeTile();
+  TapSomeTile();
+  Aid("Undo");
+  EXPECT_EQ(DemoGame::manager()->GetUsedCount(), 1);
+  EXPECT_EQ(Label("Aids/Undo/Count"), "1");
 }
 
 TEST_F(PlayThroughTest, ALevelLostIsPlayedOnAfterAVideoAndThenWon) {
@@ -123,9 +133,6 @@ TEST_F(PlayThroughTest, ALevelLostIsPlayedOnAfterAVideoAndThenWon) {
 
   ASSERT_TRUE(game.FillTheBar()) << "the bar never filled up";
   game.RunFor(1);
-  if (const char* shots = std::getenv("PLAY_SHOTS")) {
-    EXPECT_EQ(game.Screenshot(std::string(shots) + "/failure.png"), "");
-  }
   const int barTiles = DemoGame::manager()->GetUsedCount();
   ASSERT_EQ(barTiles, 7);
 

@@ -96,7 +96,9 @@ local function finish(s)
   if current == s then current = nil end
 end
 
+-- Once: a button of a level already left does nothing.
 local function leave(s)
+  if s.state == "left" then return end
   finish(s)
   if s.onLeave then s.onLeave() end
 end
@@ -131,9 +133,9 @@ local function onVictory(s)
   local hasNext = levels.find(s.number + 1) ~= nil and progress().isUnlocked(s.number + 1)
   s.popup = victory.open({ level = s.number, stars = stars, coins = coins, coinsBefore = before, hasNext = hasNext }, {
     next = function()
-      local onLeave = s.onLeave
+      if s.state ~= "won" then return end
       finish(s)
-      play.start(s.number + 1, onLeave)
+      play.start(s.number + 1, s.onLeave)
     end,
     levels = function() leave(s) end,
   })
