@@ -88,7 +88,9 @@ class Codec {
   bool EncodeMap(const Slot& slot, int index, int depth);
   // One value: the usual kinds directly, the rest by EncodeScalar. With `isDefault`, a value
   // holding the field's default is found (and may be left unwritten).
-  bool EncodeOne(const Slot& slot, int index, int luaType, int depth, bool* isDefault);
+  // Inlined (as DecodeValue is) where values are written and read: for the usual scalars the
+  // call itself was a good part of the cost.
+  [[gnu::always_inline]] inline bool EncodeOne(const Slot& slot, int index, int luaType, int depth, bool* isDefault);
   [[gnu::noinline]] bool EncodeNested(const Slot& slot, int index, int depth);
   [[gnu::noinline]] bool EncodeScalar(const Slot& slot, int index, int depth);
   bool IsDefault(const Slot& slot, int index);
@@ -96,7 +98,7 @@ class Codec {
 
   // `fresh`: the table on top is new, so fields not on the wire are not in it either.
   bool DecodeMessage(const Type& type, Reader& r, int depth, bool fresh = true);
-  bool DecodeValue(const Slot& slot, Reader& r, WireType wire, int depth);
+  [[gnu::always_inline]] inline bool DecodeValue(const Slot& slot, Reader& r, WireType wire, int depth);
   [[gnu::noinline]] bool DecodeNested(const Slot& slot, Reader& r, int depth);
   [[gnu::cold]] bool Mismatch(const Slot& slot, Reader& r);
   [[gnu::cold]] bool Malformed(const Slot& slot, Reader& r, const char* start);
