@@ -268,7 +268,7 @@ BuildResult BuildContent(const BuildOptions& options) {
         entries.push_back({FileNameOf(file), std::move(*bytes)});
       }
       const auto dir = std::find(manifest.dirs.begin(), manifest.dirs.end(), FolderOf(file)) - manifest.dirs.begin();
-      manifest.assets.push_back({FileNameOf(file), static_cast<std::int32_t>(b), static_cast<std::int32_t>(dir)});
+      manifest.AddAsset(FileNameOf(file), static_cast<std::int32_t>(b), static_cast<std::int32_t>(dir));
       step();
     }
     std::vector<std::uint8_t> bytes;

@@ -16,26 +16,12 @@ bool BinaryReader::Take(std::size_t count, const char* what) {
   return true;
 }
 
-std::uint8_t BinaryReader::ReadByte() {
-  if (!Take(1, "a byte")) return 0;
-  return bytes_[position_++];
+int BinaryReader::ShortRead(std::size_t count, const char* what) {
+  (void)Take(count, what);
+  return 0;
 }
 
-std::int32_t BinaryReader::ReadInt32() {
-  if (!Take(4, "a 32-bit integer")) return 0;
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(bytes_[position_++]) << (8 * i);
-  return static_cast<std::int32_t>(v);
-}
-
-std::int64_t BinaryReader::ReadInt64() {
-  if (!Take(8, "a 64-bit integer")) return 0;
-  std::uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= static_cast<std::uint64_t>(bytes_[position_++]) << (8 * i);
-  return static_cast<std::int64_t>(v);
-}
-
-std::string BinaryReader::ReadString() {
+std::string_view BinaryReader::ReadLongView() {
   std::uint32_t length = 0;
   for (int group = 0;; ++group) {
     if (group == 5) {
@@ -56,7 +42,7 @@ std::string BinaryReader::ReadString() {
     return {};
   }
   if (!Take(length, "a string")) return {};
-  std::string s(reinterpret_cast<const char*>(bytes_.data() + position_), length);
+  const std::string_view s(reinterpret_cast<const char*>(bytes_.data() + position_), length);
   position_ += length;
   return s;
 }

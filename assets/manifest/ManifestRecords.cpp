@@ -48,8 +48,8 @@ void AssetRef::Serialize(BinaryWriter& writer) const {
   writer.WriteInt32(dir);
 }
 
-void AssetRef::Deserialize(BinaryReader& reader) {
-  name = reader.ReadString();
+void AssetRef::Deserialize(BinaryReader& reader, TextStore& names) {
+  name = names.Keep(reader.ReadView());
   bundle = reader.ReadInt32();
   dir = reader.ReadInt32();
 }
@@ -71,9 +71,9 @@ void BundleRef::Serialize(BinaryWriter& writer) const {
 void BundleRef::Deserialize(BinaryReader& reader) {
   location = reader.ReadByte();
   len = reader.ReadInt64();
-  name = reader.ReadString();
-  hash = reader.ReadString();
-  crc = reader.ReadString();
+  name = reader.ReadView();
+  hash = reader.ReadView();
+  crc = reader.ReadView();
   ReadIndices(reader, children, "child", false);
 }
 
@@ -97,7 +97,7 @@ void Patch::Serialize(BinaryWriter& writer) const {
 }
 
 void Patch::Deserialize(BinaryReader& reader) {
-  name = reader.ReadString();
+  name = reader.ReadView();
   ReadIndices(reader, files, "file", true);
 }
 

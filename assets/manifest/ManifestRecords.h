@@ -2,9 +2,11 @@
 // The records of the version manifest: assets, bundles and patches.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assets/manifest/BinaryStream.h"
+#include "assets/manifest/TextStore.h"
 
 namespace hoard {
 
@@ -12,12 +14,16 @@ namespace hoard {
 enum class VerifyBy : std::int32_t { Size = 0, CRC = 1 };
 
 struct AssetRef {
-  std::string name;         // file name inside its folder, with extension
+  // File name inside its folder, with extension. The text lies in the manifest that holds
+  // the record (Versions::AddAsset keeps a copy there); a record copied out of it is valid
+  // only as long as that manifest.
+  std::string_view name;
   std::int32_t bundle = 0;  // index into the manifest's bundles; outside the list: in no bundle
   std::int32_t dir = 0;     // index into the manifest's folders
 
   void Serialize(BinaryWriter& writer) const;
-  void Deserialize(BinaryReader& reader);
+  // The name is kept in `names`.
+  void Deserialize(BinaryReader& reader, TextStore& names);
   [[nodiscard]] std::string ToString() const;
 };
 

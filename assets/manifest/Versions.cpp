@@ -73,31 +73,41 @@ bool Versions::Deserialize(BinaryReader& reader) {
   std::size_t count = 0;
   // An asset record is at least a 1-byte name length and two integers.
   if (!ReadCount(reader, 9, "asset", false, count)) return false;
+  // The names cannot take more than the rest of the file: one block holds them all.
+  assets.clear();
+  _names = std::make_shared<TextStore>();
+  _names->Reserve(reader.remaining());
   assets.resize(count);
-  for (auto& a : assets) a.Deserialize(reader);
+  for (auto& a : assets) a.Deserialize(reader, *_names);
 
   // A bundle record: location, length, three string lengths and a child count.
   if (!ReadCount(reader, 1 + 8 + 3 + 4, "bundle", false, count)) return false;
   bundles.reserve(count);
+  _bundles.Reserve(count);
   for (std::size_t i = 0; i < count && !reader.failed(); ++i) {
-    BundleRef bundle;
+    BundleRef& bundle = bundles.emplace_back();
     bundle.Deserialize(reader);
-    bundle.id = static_cast<std::int32_t>(bundles.size());
+    bundle.id = static_cast<std::int32_t>(bundles.size() - 1);
     if (outside) bundle.location = 1;
-    _bundles[bundle.name] = bundles.size();
-    bundles.push_back(std::move(bundle));
+    _bundles.Set(bundle.name, bundles.size() - 1, BundleNameAt());
   }
 
   // A patch record: a name length and a file count.
   if (!ReadCount(reader, 1 + 4, "patch", false, count)) return false;
   patches.reserve(count);
+  _patches.Reserve(count);
   for (std::size_t i = 0; i < count && !reader.failed(); ++i) {
-    Patch patch;
+    Patch& patch = patches.emplace_back();
     patch.Deserialize(reader);
-    _patches[patch.name] = patches.size();
-    patches.push_back(std::move(patch));
+    _patches.Set(patch.name, patches.size() - 1, PatchNameAt());
   }
   return !reader.failed();
+}
+
+void Versions::AddAsset(std::string_view name, std::int32_t bundle, std::int32_t dir) {
+  // The store only grows, so a copy that shares it keeps every view it holds.
+  if (!_names) _names = std::make_shared<TextStore>();
+  assets.push_back({_names->Keep(name), bundle, dir});
 }
 
 Stage::Result<Versions> Versions::Read(std::span<const std::uint8_t> bytes, bool outside) {
@@ -120,13 +130,13 @@ bool Versions::Contains(const BundleRef& bundle) const {
 }
 
 const BundleRef* Versions::GetBundle(std::string_view name) const {
-  auto it = _bundles.find(std::string(name));
-  return it == _bundles.end() ? nullptr : &bundles[it->second];
+  const auto at = _bundles.Find(name, BundleNameAt());
+  return at ? &bundles[*at] : nullptr;
 }
 
 const Patch* Versions::GetPatch(std::string_view name) const {
-  auto it = _patches.find(std::string(name));
-  return it == _patches.end() ? nullptr : &patches[it->second];
+  const auto at = _patches.Find(name, PatchNameAt());
+  return at ? &patches[*at] : nullptr;
 }
 
 std::vector<const BundleRef*> Versions::GetFiles(std::string_view patchName) const {

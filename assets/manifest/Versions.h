@@ -3,13 +3,15 @@
 // their bundles, bundles with length, CRC and dependencies, and named patches.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "assets/manifest/ManifestRecords.h"
+#include "assets/manifest/NameIndex.h"
+#include "assets/manifest/TextStore.h"
 #include "stage/object/Result.h"
 
 namespace hoard {
@@ -25,6 +27,9 @@ class Versions {
 
   // Set before Deserialize: every bundle read is then marked as shipped inside the app.
   bool outside = false;
+
+  // Adds an asset record, keeping a copy of its name in this manifest.
+  void AddAsset(std::string_view name, std::int32_t bundle, std::int32_t dir);
 
   void Serialize(BinaryWriter& writer) const;
   // Reads into a fresh manifest. False when the bytes do not make a whole manifest; the
@@ -45,9 +50,17 @@ class Versions {
   [[nodiscard]] static Stage::Result<Versions> Read(std::span<const std::uint8_t> bytes, bool outside);
 
  private:
+  [[nodiscard]] auto BundleNameAt() const {
+    return [this](std::size_t i) { return i < bundles.size() ? &bundles[i].name : nullptr; };
+  }
+  [[nodiscard]] auto PatchNameAt() const {
+    return [this](std::size_t i) { return i < patches.size() ? &patches[i].name : nullptr; };
+  }
   // Bundle and patch by name (the last of a name wins), filled while reading.
-  std::unordered_map<std::string, std::size_t> _bundles;
-  std::unordered_map<std::string, std::size_t> _patches;
+  NameIndex _bundles;
+  NameIndex _patches;
+  // The texts of the asset names, shared by copies of the manifest.
+  std::shared_ptr<TextStore> _names;
 };
 
 }  // namespace hoard

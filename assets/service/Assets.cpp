@@ -189,20 +189,25 @@ void Assets::ReloadVersions(const ::hoard::Versions& versions) {
   for (const auto& asset : versions.assets)
     if (asset.dir >= 0 && asset.dir < dirCount)
       pathBytes += versions.dirs[static_cast<std::size_t>(asset.dir)].size() + 1 + asset.name.size();
-  s.AssetToBundles.Reserve(versions.assets.size(), pathBytes);
-  std::string key;
+  // Every path written out once, end to end, and the table built from them in one go.
+  std::string keys;
+  keys.reserve(pathBytes);
+  std::vector<std::uint32_t> ends;
+  std::vector<std::int32_t> ids;
+  ends.reserve(versions.assets.size());
+  ids.reserve(versions.assets.size());
   for (const auto& asset : versions.assets) {
     if (asset.dir < 0 || asset.dir >= dirCount) {
-      Stage::Log::Error(std::string(TAG) + "asset " + asset.name + " names folder " + std::to_string(asset.dir) +
-                        ", which the manifest does not have");
+      Stage::Log::Error(std::string(TAG) + "asset " + std::string(asset.name) + " names folder " +
+                        std::to_string(asset.dir) + ", which the manifest does not have");
       continue;
     }
-    const std::string& dir = versions.dirs[static_cast<std::size_t>(asset.dir)];
-    key.clear();
-    key.append(dir).append(1, '/').append(asset.name);
-    // A repeated path takes the later record.
-    s.AssetToBundles.Set(key, asset.bundle >= 0 && asset.bundle < bundleCount ? asset.bundle : -1);
+    keys.append(versions.dirs[static_cast<std::size_t>(asset.dir)]).append(1, '/').append(asset.name);
+    ends.push_back(static_cast<std::uint32_t>(keys.size()));
+    ids.push_back(asset.bundle >= 0 && asset.bundle < bundleCount ? asset.bundle : -1);
   }
+  // A repeated path takes the later record.
+  s.AssetToBundles.Assign(std::move(keys), ends, ids);
   s.ActiveVariants.insert(s.ActiveVariants.end(), versions.activeVariants.begin(), versions.activeVariants.end());
 }
 

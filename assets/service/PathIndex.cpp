@@ -1,5 +1,6 @@
 #include "assets/service/PathIndex.h"
 
+#include <algorithm>
 #include <bit>
 #include <functional>
 
@@ -41,6 +42,31 @@ void PathIndex::Set(std::string_view key, std::int32_t value) {
     order_.push_back(static_cast<std::uint32_t>(at));
   } else {
     slot.value = value;
+  }
+}
+
+void PathIndex::Assign(std::string keys, std::span<const std::uint32_t> ends, std::span<const std::int32_t> values) {
+  Clear();
+  const std::size_t count = std::min(ends.size(), values.size());
+  arena_ = std::move(keys);
+  order_.reserve(count);
+  Rehash(std::bit_ceil(std::max<std::size_t>(16, count * 2)));
+  std::vector<std::uint32_t> hashes(count);
+  for (std::size_t k = 0; k < count; ++k) hashes[k] = HashOf(KeyAt(k, ends));
+  const std::size_t mask = slots_.size() - 1;
+  // Far enough ahead that a slot's line arrives from memory before its key is entered.
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k + kAhead < count) __builtin_prefetch(&slots_[hashes[k + kAhead] & mask], 1);
+    const std::string_view key = KeyAt(k, ends);
+    Slot& slot = slots_[Probe(key, hashes[k])];
+    if (!slot.used()) {
+      slot = {hashes[k], static_cast<std::uint32_t>(key.data() - arena_.data()), static_cast<std::uint32_t>(key.size()),
+              values[k]};
+      order_.push_back(static_cast<std::uint32_t>(&slot - slots_.data()));
+    } else {
+      slot.value = values[k];
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 // array, so building it from a manifest of hundreds of thousands of assets costs a few
 // allocations rather than one per path.
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,10 @@ class PathIndex {
   void Reserve(std::size_t count, std::size_t bytes);
   // Adds the key, or gives a known key the new value.
   void Set(std::string_view key, std::int32_t value);
+  // The index anew from `keys` laid end to end in one text (key k ends at ends[k]) with
+  // their values, as Clear and Set of each in order would make it, but looking ahead so the
+  // table's memory is on its way before each key needs it.
+  void Assign(std::string keys, std::span<const std::uint32_t> ends, std::span<const std::int32_t> values);
   [[nodiscard]] const std::int32_t* Find(std::string_view key) const;
   [[nodiscard]] bool Contains(std::string_view key) const { return Find(key) != nullptr; }
   [[nodiscard]] std::size_t size() const { return order_.size(); }
@@ -36,6 +41,10 @@ class PathIndex {
   [[nodiscard]] static std::uint32_t HashOf(std::string_view key);
   [[nodiscard]] std::size_t Probe(std::string_view key, std::uint32_t hash) const;
   [[nodiscard]] std::string_view KeyOf(const Slot& slot) const { return {arena_.data() + slot.offset, slot.length}; }
+  [[nodiscard]] std::string_view KeyAt(std::size_t k, std::span<const std::uint32_t> ends) const {
+    const std::uint32_t begin = k == 0 ? 0 : ends[k - 1];
+    return {arena_.data() + begin, ends[k] - begin};
+  }
   void Rehash(std::size_t capacity);
 
   std::string arena_;

@@ -40,7 +40,7 @@ hoard::Versions BigManifest() {
     if (b > 0) bundle.children = {b - 1};
     v.bundles.push_back(std::move(bundle));
   }
-  for (int a = 0; a < 200000; ++a) v.assets.push_back({"asset_" + std::to_string(a) + ".png", a % 20000, a % 200});
+  for (int a = 0; a < 200000; ++a) v.AddAsset("asset_" + std::to_string(a) + ".png", a % 20000, a % 200);
   v.patches.push_back({"base", {0, 1, 2, 3}});
   return v;
 }
@@ -103,7 +103,7 @@ void BM_Reference_ManifestFromJson(benchmark::State& state) {
     v.ver = j["ver"].get<std::string>();
     v.dirs = j["dirs"].get<std::vector<std::string>>();
     for (const auto& a : j["assets"])
-      v.assets.push_back({a["name"].get<std::string>(), a["bundle"].get<std::int32_t>(), a["dir"].get<std::int32_t>()});
+      v.AddAsset(a["name"].get<std::string>(), a["bundle"].get<std::int32_t>(), a["dir"].get<std::int32_t>());
     for (const auto& b : j["bundles"]) {
       hoard::BundleRef bundle;
       bundle.location = b["location"].get<std::uint8_t>();

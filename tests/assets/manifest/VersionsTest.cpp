@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 
 #include "assets/manifest/Versions.h"
 #include "tests/support/TempDir.h"
@@ -82,6 +84,45 @@ TEST(VersionsTest, LaterBundleOfTheSameNameWinsTheLookups) {
   EXPECT_TRUE(back.Contains(back.bundles[1]));
 }
 
+TEST(VersionsTest, NamesOutliveTheBytesAndTheManifestTheyWereCopiedFrom) {
+  std::optional<Versions> read;
+  {
+    auto bytes = Bytes(Sample());
+    read = ReadBack(bytes);
+    std::fill(bytes.begin(), bytes.end(), 0);  // the file's bytes are gone
+  }
+  Versions copy = *read;
+  read.reset();
+  ASSERT_EQ(copy.assets.size(), 3u);
+  EXPECT_EQ(copy.assets[0].name, "block02.asset");
+  EXPECT_EQ(copy.assets[2].name, "loose.txt");
+
+  // A name added to one copy is its own; the copy it came from goes, the names stay.
+  Versions other = copy;
+  {
+    std::string name = "added.txt";
+    other.AddAsset(name, 1, 0);
+    name.assign(name.size(), '?');
+  }
+  copy = Versions{};
+  ASSERT_EQ(other.assets.size(), 4u);
+  EXPECT_EQ(other.assets[1].name, "1.txt");
+  EXPECT_EQ(other.assets[3].name, "added.txt");
+  EXPECT_EQ(ReadBack(Bytes(other)).assets[3].name, "added.txt");
+}
+
+TEST(VersionsTest, LookupsFollowTheRecordsAsTheyAreNow) {
+  Versions v = ReadBack(Bytes(Sample()));
+  v.bundles[1].name = "renamed";
+  EXPECT_EQ(v.GetBundle("levels/中文"), nullptr);
+  EXPECT_EQ(v.GetBundle("basic")->id, 0);
+  v.bundles.clear();
+  v.patches.clear();
+  EXPECT_EQ(v.GetBundle("basic"), nullptr);
+  EXPECT_EQ(v.GetPatch("base"), nullptr);
+  EXPECT_TRUE(v.GetFiles("base").empty());
+}
+
 TEST(VersionsTest, OutsideManifestMarksEveryBundleShipped) {
   const Versions shipped = ReadBack(Bytes(Sample()));
   const Versions outside = ReadBack(Bytes(Sample()), /*outside=*/true);
@@ -114,10 +155,16 @@ TEST(VersionsTest, GetFilesIsNeverNone) {
 TEST(VersionsTest, FileCutShortAnywhereFailsAsAWhole) {
   const auto bytes = Bytes(Sample());
   for (std::size_t length = 0; length < bytes.size(); ++length) {
-    auto v = Versions::Read(std::span(bytes.data(), length), false);
+    // A copy of just these bytes: a read past them is a read past the allocation.
+    const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+    auto v = Versions::Read(cut, false);
     EXPECT_FALSE(v) << "length " << length;
     EXPECT_FALSE(v.error().empty());
   }
+  // Cut inside the version text, the first record: the reader says so.
+  auto v = Versions::Read(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4), false);
+  ASSERT_FALSE(v);
+  EXPECT_EQ(v.error(), "cut short while reading a string at byte 1");
 }
 
 struct BadCount {
