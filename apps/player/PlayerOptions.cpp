@@ -46,6 +46,9 @@ std::string ParsePlayerOptions(std::span<const std::string_view> args, PlayerOpt
     } else if (arg == "--screenshot" || arg == "--record" || arg == "--replay") {
       if (!value(v) || v.empty()) return std::string(arg) + " needs a file";
       (arg == "--screenshot" ? out.screenshot : arg == "--record" ? out.record : out.replay) = std::string(v);
+    } else if (arg == "--console") {
+      if (!value(v) || v.empty()) return "--console needs a command line";
+      out.consoleLines.emplace_back(v);
     } else if (arg == "--lua-api") {
       if (!value(v) || v.empty()) return "--lua-api needs a file";
       out.luaApi = std::string(v);

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Player {
 
@@ -20,10 +21,11 @@ struct PlayerOptions {
   bool software = false;  // the window draws with the software renderer
   bool safeArea = false;  // report a notched phone's safe area
   bool sound = true;
-  std::string screenshot;  // PNG of the last frame, written at the end
-  std::string record;      // the session's pointer input, written at the end
-  std::string replay;      // pointer input played back on the manual clock
-  std::string luaApi;      // write the scripts' annotation stubs here and exit
+  std::string screenshot;                 // PNG of the last frame, written at the end
+  std::string record;                     // the session's pointer input, written at the end
+  std::string replay;                     // pointer input played back on the manual clock
+  std::string luaApi;                     // write the scripts' annotation stubs here and exit
+  std::vector<std::string> consoleLines;  // debug-console lines, run once their command is there
 };
 
 // Parses the player's own options; folder options are left to the paths reader.
@@ -51,6 +53,8 @@ Runs the game on its content: in a window when a display is there, headless othe
   --content-dir DIR   read-only content folder
   --cache-dir DIR     temporary cache folder
   --app-data-dir DIR  app data folder
+  --console LINE      run a debug-console line as soon as its command is there (repeatable;
+                      "ads.available on" offers rewarded videos, "lua EXPR" asks the scripts)
   --lua-api FILE      write annotation stubs of every class, member and function scripts
                       reach (for the Lua language server), then exit
   --help              this text

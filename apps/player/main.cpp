@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/player/ConsoleLines.h"
 #include "apps/player/PlayerOptions.h"
 #include "apps/player/PlayerSession.h"
 #include "apps/player/StopSignals.h"
@@ -15,6 +16,7 @@
 #include "sound/SoundManager.h"
 #include "stage/anim/AnimTypes.h"
 #include "stage/audio/AudioSystem.h"
+#include "stage/console/Console.h"
 #include "stage/log/Log.h"
 #include "stage/lua/ApiStubs.h"
 #include "stage/paths/Paths.h"
@@ -100,6 +102,8 @@ int main(int argc, char** argv) {
   app.AddHook(Stage::FramePhase::Render, [&app] {
     if (Player::StopRequested()) app.Quit();
   });
+  Player::ConsoleLines consoleLines(options.consoleLines);
+  app.AddHook(Stage::FramePhase::Input, [&app, &consoleLines] { consoleLines.Pump(app.Module<Stage::Console>()); });
   auto opened = app.scenes().LoadScene(firstScene.stem().stem().string(), firstScene.string(),
                                        Stage::SceneFileSource(firstScene.string()));
   app.Step(0);
@@ -123,6 +127,8 @@ int main(int argc, char** argv) {
     std::cerr << "player: " << error << '\n';
     return 1;
   }
+  for (const auto& line : consoleLines.waiting())
+    Stage::Log::Warning("player: the console line \"" + line + "\" never ran: no such command");
   Stage::Log::Info("player: ran " + std::to_string(Stage::Time::frameCount()) + " frames; active scene \"" +
                    app.scenes().activeScene().name() + "\"");
   return 0;

@@ -109,6 +109,31 @@ TEST(PlayerRunTest, WithTheFixedClockEveryRunReachesTheSplashSceneAtTheSameFrame
     }
 }
 
+// The lines wait for the game's managers to register their commands, then run in order; one
+// whose command never comes is named at the end.
+TEST(PlayerRunTest, ConsoleLinesFromTheCommandLineRunInOrderOnceTheirCommandsAreThere) {
+  Testing::TempDir dir;
+  const std::string content = (dir / "content").string();
+  ASSERT_EQ(RunCommandLine(std::string(CONTENT_TOOL) + " build " + SOURCE_CONTENT + " " + content).status, 0);
+  ASSERT_EQ(RunCommandLine(std::string(CONTENT_TOOL) + " scripts " + SOURCE_CONTENT + "/scripts " + content).status, 0);
+  const auto played =
+      RunCommandLine(std::string(PLAYER) + " --fixed-clock --frames 30 --content-dir " + content + " --data-dir " +
+                     (dir / "data").string() + " --console 'lua 6 * 7' --console 'ads.available maybe'" +
+                     " --console 'no.such thing' --console 'lua 1 + 1'");
+  EXPECT_EQ(played.status, 0) << played.output;
+  const auto answer = played.output.find("42");
+  const auto usage = played.output.find("ads.available: usage: ads.available on|off");
+  ASSERT_NE(answer, std::string::npos) << played.output;
+  ASSERT_NE(usage, std::string::npos) << played.output;
+  EXPECT_LT(answer, usage);
+  // Lines keep their order: the one after the unknown command waits behind it.
+  EXPECT_EQ(played.output.find("\n2\n"), std::string::npos) << played.output;
+  const std::string log = TextOf(dir / "data/Logs/log");
+  EXPECT_NE(log.find("the console line \"no.such thing\" never ran: no such command"), std::string::npos) << log;
+  EXPECT_NE(log.find("the console line \"lua 1 + 1\" never ran"), std::string::npos) << log;
+  EXPECT_NE(RunCommandLine(std::string(PLAYER) + " --console").status, 0);
+}
+
 TEST(PlayerRunTest, RelativeFoldersWorkAsTheyDoFromTheProjectFolder) {
   Testing::TempDir dir;
   const std::string in = "cd " + dir.path().string() + " && ";
