@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
@@ -48,6 +49,8 @@ struct Tested {
   std::array<ObbProjection, 2> own;
   std::array<ObbProjection, 2> flat;
   bool unturned = false;  // its axes are those of an unturned tile
+  // The axes' bits: tiles whose axes are the same bits project alike.
+  std::array<std::uint64_t, 2> turn{};
 };
 
 constexpr std::array<Stage::Vector2, 2> kUnturned{Stage::Vector2{1, 0}, Stage::Vector2{0, 1}};
@@ -58,16 +61,18 @@ Tested Prepare(const ObbCorners& c) {
           {axes[0], axes[1]},
           {ProjectCorners(c, axes[0]), ProjectCorners(c, axes[1])},
           {ProjectCorners(c, kUnturned[0]), ProjectCorners(c, kUnturned[1])},
-          axes[0] == kUnturned[0] && axes[1] == kUnturned[1]};
+          axes[0] == kUnturned[0] && axes[1] == kUnturned[1],
+          {std::bit_cast<std::uint64_t>(axes[0]), std::bit_cast<std::uint64_t>(axes[1])}};
 }
 
 // ObbIntersects(upper, lower), stopping at the first separating axis. Projections on equal
 // axes are equal (up to the sign of a zero, which no comparison sees), so the ones worked out
 // beforehand stand in for them.
 bool Intersects(const Tested& upper, const Tested& lower) {
-  // Tiles turned alike (every unturned tile has the axes (1, 0) and (0, 1)) project each
-  // other on the very axes of their own projections, and the last two axes repeat the first.
-  if (upper.axes[0] == lower.axes[0] && upper.axes[1] == lower.axes[1])
+  // Tiles turned alike, to the bit (every unturned tile has the axes (1, 0) and (0, 1)),
+  // project each other on the very axes of their own projections, and the last two axes
+  // repeat the first two.
+  if (((upper.turn[0] ^ lower.turn[0]) | (upper.turn[1] ^ lower.turn[1])) == 0)
     return !RangesApart(upper.own[0], lower.own[0]) && !RangesApart(upper.own[1], lower.own[1]);
   for (std::size_t k = 0; k < 2; ++k)
     if (RangesApart(upper.own[k], upper.unturned ? lower.flat[k] : ProjectCorners(lower.corners, upper.axes[k])))
@@ -100,8 +105,25 @@ struct CellSpan {
   std::int64_t x0, x1, y0, y1;
 };
 
-CellSpan QueryCells(const Cells& cells, const Box& query) {
-  return {cells.Of(query.minX) - 1, cells.Of(query.maxX), cells.Of(query.minY) - 1, cells.Of(query.maxY)};
+// One upper tile's look-up, the same in every lower layer.
+struct Query {
+  Box box;
+  CellSpan span;        // the cells it looks in
+  double cellsCovered;  // how many
+  bool everything;      // corners no box bounds: every tile is a candidate
+};
+
+Query QueryOf(const Cells& cells, const Box& box, bool degenerate) {
+  if (!Finite(box) || degenerate) return {box, {}, 0, true};
+  const CellSpan span{cells.Of(box.minX) - 1, cells.Of(box.maxX), cells.Of(box.minY) - 1, cells.Of(box.maxY)};
+  return {box, span, (static_cast<double>(span.x1 - span.x0) + 1) * (static_cast<double>(span.y1 - span.y0) + 1),
+          false};
+}
+
+// Few hits per tile and layer: an insertion sort is all they need.
+void SortFew(std::span<int> values) {
+  for (std::size_t i = 1; i < values.size(); ++i)
+    for (std::size_t k = i; k > 0 && values[k] < values[k - 1]; --k) std::swap(values[k], values[k - 1]);
 }
 
 // One layer's tiles bucketed by the corner of their boxes nearest the origin, in square
@@ -139,9 +161,11 @@ class LayerGrid {
       all_ = all;
       const auto columns = static_cast<std::size_t>(all.y1 - all.y0 + 1);
       starts_.assign(static_cast<std::size_t>(area) + 1, 0);
+      // Within a column the cells run downwards, as a sorted layer's tiles do: a query then
+      // meets them mostly in their order.
       auto cellIndex = [&](std::size_t i) {
         return static_cast<std::size_t>(cellOf[i].first - all.x0) * columns +
-               static_cast<std::size_t>(cellOf[i].second - all.y0);
+               static_cast<std::size_t>(all.y1 - cellOf[i].second);
       };
       for (std::size_t i = 0; i < boxes_.size(); ++i)
         if (!IsEverywhere(static_cast<int>(i))) ++starts_[cellIndex(i) + 1];
@@ -158,18 +182,18 @@ class LayerGrid {
         cells_[Key(cellOf[i].first, cellOf[i].second)].push_back(static_cast<int>(i));
   }
 
-  // Indices of the tiles whose boxes meet `query` (looking in `span`, its QueryCells), and
-  // of those no box bounds, each once, in no particular order.
-  [[nodiscard]] std::span<const int> Candidates(const Box& query, const CellSpan& span, bool degenerate) {
+  // Indices of the tiles whose boxes meet the query's, and of those no box bounds, each
+  // once, in no particular order.
+  [[nodiscard]] std::span<const int> Candidates(const Query& q) {
     std::size_t n = 0;
     const int count = static_cast<int>(boxes_.size());
-    if (!Finite(query) || degenerate) {  // leave such corners to the exact test
+    if (q.everything) {  // leave such corners to the exact test
       for (int i = 0; i < count; ++i) found_[n++] = i;
       return {found_.data(), n};
     }
-    const auto [x0, x1, y0, y1] = span;
-    const double cellsCovered = (static_cast<double>(x1 - x0) + 1) * (static_cast<double>(y1 - y0) + 1);
-    if (scanAll_ || cellsCovered > static_cast<double>(boxes_.size())) {
+    const Box& query = q.box;
+    const auto [x0, x1, y0, y1] = q.span;
+    if (scanAll_ || q.cellsCovered > static_cast<double>(boxes_.size())) {
       for (int i = 0; i < count; ++i)
         if (Meet(query, boxes_[static_cast<std::size_t>(i)]) || IsEverywhere(i)) found_[n++] = i;
       return {found_.data(), n};
@@ -186,8 +210,8 @@ class LayerGrid {
       const std::int64_t ya = std::max(y0, all_.y0), yb = std::min(y1, all_.y1);
       for (std::int64_t x = std::max(x0, all_.x0); x <= std::min(x1, all_.x1) && ya <= yb; ++x) {
         const std::size_t column = static_cast<std::size_t>(x - all_.x0) * columns;
-        const std::uint32_t from = starts_[column + static_cast<std::size_t>(ya - all_.y0)];
-        const std::uint32_t to = starts_[column + static_cast<std::size_t>(yb - all_.y0) + 1];
+        const std::uint32_t from = starts_[column + static_cast<std::size_t>(all_.y1 - yb)];
+        const std::uint32_t to = starts_[column + static_cast<std::size_t>(all_.y1 - ya) + 1];
         for (std::uint32_t k = from; k < to; ++k) take(items_[k].box, items_[k].index);
       }
     }
@@ -213,7 +237,8 @@ class LayerGrid {
   bool scanAll_ = false;
   std::vector<int> everywhere_;  // degenerate tiles, ascending
   std::unordered_map<std::uint64_t, std::vector<int>> cells_;
-  // The flat table: cells x-major over `all_`, tiles of cell c at items_[starts_[c]..starts_[c+1]),
+  // The flat table: cells x-major over `all_` (y downwards), tiles of cell c at
+  // items_[starts_[c]..starts_[c+1]),
   // each with a copy of its box, so a query reads its cells' boxes in a row.
   struct Item {
     Box box;
@@ -294,16 +319,14 @@ Coverage CollectCoverageGrid(std::span<const std::vector<ObbCorners>> layers) {
   if (!layers.empty()) result.first.resize(layers[0].size() + 1, 0);
   for (std::size_t i = 1; i < layers.size(); ++i)
     for (std::size_t u = 0; u < layers[i].size(); ++u) {
-      const Box& query = grids[i].BoxOf(u);
-      const CellSpan span = QueryCells(cells, query);
-      const bool degenerate = IsDegenerate(layers[i][u]);
+      const Query query = QueryOf(cells, grids[i].BoxOf(u), IsDegenerate(layers[i][u]));
       for (std::size_t j = i; j-- > 0;) {
         const std::size_t from = result.children.size();
-        for (int t : grids[j].Candidates(query, span, degenerate))
+        for (int t : grids[j].Candidates(query))
           if (Intersects(tested[i][u], tested[j][static_cast<std::size_t>(t)]))
             result.children.push_back(starts[j] + t);
-        // Few hits per tile and layer: sorting them is cheaper than sorting the candidates.
-        std::sort(result.children.begin() + static_cast<std::ptrdiff_t>(from), result.children.end());
+        // Sorting the hits is cheaper than sorting the candidates.
+        SortFew(std::span(result.children).subspan(from));
       }
       result.first.push_back(static_cast<int>(result.children.size()));
     }
