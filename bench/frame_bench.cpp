@@ -100,11 +100,9 @@ BENCHMARK(BM_Frame_Empty)->Repetitions(7)->ReportAggregatesOnly(true);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Stage::Log::SetEchoToStandardError(false);
   BenchSupport::Results reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (!BenchSupport::RunInterleaved(argc, argv, reporter)) return 1;
   const auto microseconds = [&](const char* name) { return reporter.Nanoseconds(name) / 1e3; };
   std::printf("\nFrame with %d updating behaviours and %d tweens, medians\n", kBehaviours, kTweens);
   BenchSupport::Results::PrintRatio("frame vs hand-written reference", microseconds("BM_Frame_Full"),

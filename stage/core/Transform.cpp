@@ -60,8 +60,7 @@ Matrix4x4 Transform::localToWorldMatrix() const {
   return world_;
 }
 
-void Transform::MarkDirty(bool force) {
-  if (worldDirty_ && !force) return;
+void Transform::MarkTreeDirty() {
   worldDirty_ = true;
   for (const auto& child : sceneObject().children()) child->transform().MarkDirty();
 }

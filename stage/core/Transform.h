@@ -98,7 +98,11 @@ class Transform : public Component {
   // World values of this transform and everything below it must be worked out again. The
   // cache of a transform is only ever clean when its parent's is, so marking stops at a
   // transform that is dirty already (unless forced, for a transform that replaced another).
-  void MarkDirty(bool force = false);
+  // Inline: tweens and layouts write transforms whose cache is dirty already every frame.
+  void MarkDirty(bool force = false) {
+    if (worldDirty_ && !force) return;
+    MarkTreeDirty();
+  }
   // The laid-out rectangles of this rect transform and of those below it must be worked out
   // again (anchors, pivot or size changed, or the parent did), by the same rule. A plain
   // transform has no rectangle: it only passes the mark on.
@@ -111,6 +115,8 @@ class Transform : public Component {
   mutable bool layoutDirty_ = true;
 
  private:
+  void MarkTreeDirty();
+
   mutable Matrix4x4 world_;
   mutable bool worldDirty_ = true;
 };

@@ -46,6 +46,11 @@ inline constexpr Ease kDefaultEase = Ease::OutQuad;
 // Exactly 0 at 0 and 1 at 1 for every curve; back and elastic overshoot in between.
 [[nodiscard]] float EaseValue(Ease ease, float t);
 
+// One curve as a plain function of the progress, chosen once where an ease is set: a tween
+// eases every frame and should not pick its curve again each time. Linear for an unknown ease.
+using EaseFunction = float (*)(float t);
+[[nodiscard]] EaseFunction EaseFunctionOf(Ease ease);
+
 [[nodiscard]] std::string_view EaseName(Ease ease);
 
 // Files and scripts name eases; every place that stores one must see this.

@@ -118,7 +118,7 @@ detail::TweenItem* Unstarted(detail::TweenItem* item, const char* what) {
 }  // namespace
 
 Tween& Tween::SetEase(Ease ease) {
-  if (detail::TweenItem* item = Find()) item->ease = ease;
+  if (detail::TweenItem* item = Find()) item->ease = EaseFunctionOf(ease);
   return *this;
 }
 

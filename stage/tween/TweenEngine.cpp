@@ -84,7 +84,7 @@ TweenEngine::Item& TweenEngine::Allocate(bool sequence) {
   }
   item->phase = ItemPhase::Live;
   item->runIndex = static_cast<std::uint32_t>(running_.size());
-  running_.push_back(item->slot);
+  running_.push_back(item);
   return *item;
 }
 
@@ -96,7 +96,7 @@ TweenEngine::Item* TweenEngine::Find(std::uint32_t slot, std::uint32_t generatio
 
 void TweenEngine::Unlist(Item& item) {
   if (item.runIndex == kNoSlot) return;
-  running_[item.runIndex] = kNoSlot;
+  running_[item.runIndex] = nullptr;
   item.runIndex = kNoSlot;
   ++runningHoles_;
 }
@@ -104,10 +104,10 @@ void TweenEngine::Unlist(Item& item) {
 void TweenEngine::CompactRunning() {
   if (runningHoles_ == 0) return;
   std::size_t out = 0;
-  for (const std::uint32_t slot : running_) {
-    if (slot == kNoSlot) continue;
-    At(slot).runIndex = static_cast<std::uint32_t>(out);
-    running_[out++] = slot;
+  for (Item* item : running_) {
+    if (!item) continue;
+    item->runIndex = static_cast<std::uint32_t>(out);
+    running_[out++] = item;
   }
   running_.resize(out);
   runningHoles_ = 0;
@@ -185,8 +185,8 @@ int TweenEngine::KillAll(bool complete) {
 int TweenEngine::KillWhere(const std::function<bool(const Item&)>& matches, bool complete) {
   // Collect first: kill callbacks may start or kill other tweens meanwhile.
   std::vector<TweenHandle> found;
-  for (const std::uint32_t slot : running_)
-    if (slot != kNoSlot && At(slot).live() && matches(At(slot))) found.push_back(HandleTo<TweenHandle>(At(slot)));
+  for (const Item* item : running_)
+    if (item && item->live() && matches(*item)) found.push_back(HandleTo<TweenHandle>(*item));
   int killed = 0;
   for (TweenHandle& handle : found)
     if (handle.IsActive()) {
@@ -197,9 +197,8 @@ int TweenEngine::KillWhere(const std::function<bool(const Item&)>& matches, bool
 }
 
 bool TweenEngine::IsTweening(const Object& target) const {
-  return std::ranges::any_of(running_, [&](std::uint32_t slot) {
-    return slot != kNoSlot && At(slot).live() && At(slot).target.get() == &target;
-  });
+  return std::ranges::any_of(running_,
+                             [&](const Item* item) { return item && item->live() && item->target.get() == &target; });
 }
 
 bool TweenEngine::IsNested(const Item& item, std::string_view what) const {

@@ -109,7 +109,6 @@ class TweenEngine final : public AppModule {
   static void Capture(Item& tween);
   static void Render(Item& tween, double t);
   [[nodiscard]] static TweenValue Read(const Item& tween);
-  static void Write(Item& tween, const TweenValue& value);
   [[nodiscard]] static bool Orphaned(const Item& item);
 
   App& app_;
@@ -118,7 +117,7 @@ class TweenEngine final : public AppModule {
   std::vector<std::unique_ptr<Item>> items_;
   std::vector<std::uint32_t> freeTweens_;
   std::vector<std::uint32_t> freeSequences_;
-  std::vector<std::uint32_t> running_;  // root slots in start order; holes are kNoSlot
+  std::vector<Item*> running_;  // roots in start order; holes are null
   std::size_t runningHoles_ = 0;
   std::vector<std::uint32_t> ended_;  // roots waiting to be recycled
   int depth_ = 0;                     // >0 while ticking or inside a callback

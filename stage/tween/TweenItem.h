@@ -29,6 +29,11 @@ struct TimelineEntry {
   [[nodiscard]] double end() const { return start + length; }
 };
 
+struct TweenItem;
+// Puts a tween's value at `eased` between its ends into its target (null: gone, or none);
+// one per kind of target, chosen when the tween reads its start value.
+using TweenWriter = void (*)(TweenItem& tween, Object* target, float eased);
+
 // The fields every frame reads come first and fill the first two cache lines; a frame with
 // hundreds of tweens is bound by memory traffic more than by arithmetic.
 struct alignas(64) TweenItem {
@@ -39,7 +44,6 @@ struct alignas(64) TweenItem {
   ItemPhase phase = ItemPhase::Free;
   TweenProperty property = TweenProperty::Custom;
   TweenValueType valueType = TweenValueType::Float;
-  Ease ease = kDefaultEase;
   LoopMode loopMode = LoopMode::Restart;
   bool paused = false;
   bool delayDone = false;
@@ -49,6 +53,8 @@ struct alignas(64) TweenItem {
   int loops = 1;        // -1: forever
   double duration = 0;  // one loop; for speed-based tweens the speed until they start
   double elapsed = 0;   // after the delay, over all loops
+  EaseFunction ease = EaseFunctionOf(kDefaultEase);
+  TweenWriter write = nullptr;
   Ref<Object> target;
   TweenValue startValue;  // explicit start, then the captured one
   TweenValue endValue;

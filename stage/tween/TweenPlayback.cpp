@@ -80,6 +80,100 @@ TweenValue Interpolate(const detail::TweenItem& tween, float eased) {
   return value;
 }
 
+// The start and end of a tween of Lanes lanes at `eased`, exactly either end at 0 and 1.
+template <int Lanes>
+TweenValue Lerp(const detail::TweenItem& tween, float eased) {
+  if (eased == 0) return tween.startValue;
+  if (eased == 1) return tween.endValue;
+  TweenValue value;
+  for (int i = 0; i < Lanes; ++i)
+    value.lane[i] = tween.startValue.lane[i] + (tween.endValue.lane[i] - tween.startValue.lane[i]) * eased;
+  return value;
+}
+
+Quaternion Slerp(const detail::TweenItem& tween, float eased) {
+  if (eased == 0) return tween.startValue.AsQuaternion();
+  if (eased == 1) return tween.endValue.AsQuaternion();
+  return Quaternion::SlerpUnclamped(tween.startValue.AsQuaternion(), tween.endValue.AsQuaternion(), eased);
+}
+
+// Linear progress through the loop `t` seconds in, mirrored on the way back of a yoyo.
+float Progress(const detail::TweenItem& tween, double t) {
+  const double length = tween.duration;
+  float progress = 1;
+  if (length > 0) {
+    std::int64_t loop = 0;
+    double position = 1;  // in loops: the integer part counts loops done
+    if (!tween.infinite() && t + kTimeEpsilon >= tween.total()) {
+      loop = tween.loops - 1;
+    } else {
+      const double loops = t / length;
+      loop = static_cast<std::int64_t>(loops);  // t >= 0: truncation is floor
+      position = loops - static_cast<double>(loop);
+    }
+    progress = static_cast<float>(std::clamp(position, 0.0, 1.0));
+    if (Reversed(tween, loop)) progress = 1 - progress;
+  } else if (tween.loopMode == LoopMode::Yoyo && tween.loops > 0 && tween.loops % 2 == 0) {
+    progress = 0;  // an even number of instant yoyo loops ends where it began
+  }
+  return progress;
+}
+
+// Most frames of most tweens: under way, short of their end, with nothing to call but the
+// target's setter. False leaves the frame to the full path.
+bool AdvanceSteadily(detail::TweenItem& tween, double dt) {
+  if (tween.kind != ItemKind::Tween || !tween.started || !tween.delayDone || tween.onUpdate) return false;
+  Object* target = tween.target.get();
+  if (tween.hasTarget && !target) return false;
+  const double to = tween.elapsed + dt;
+  if (to + kTimeEpsilon >= tween.total()) return false;
+  tween.elapsed = to;
+  tween.write(tween, target, tween.ease(Progress(tween, to)));
+  return true;
+}
+
+// One writer per transform property: no choice of property or value type left per frame.
+template <TweenProperty Property>
+void WriteTransform(detail::TweenItem& tween, Object* object, float eased) {
+  if (!object) return;
+  auto& transform = static_cast<Transform&>(*object);
+  if constexpr (Property == TweenProperty::Position)
+    transform.setPosition(Lerp<3>(tween, eased).AsVector3());
+  else if constexpr (Property == TweenProperty::LocalPosition)
+    transform.setLocalPosition(Lerp<3>(tween, eased).AsVector3());
+  else if constexpr (Property == TweenProperty::AnchoredPosition)
+    static_cast<RectTransform&>(transform).setAnchoredPosition(Lerp<2>(tween, eased).AsVector2());
+  else if constexpr (Property == TweenProperty::Scale)
+    transform.setLocalScale(Lerp<3>(tween, eased).AsVector3());
+  else if constexpr (Property == TweenProperty::Rotation)
+    transform.setRotation(Slerp(tween, eased));
+  else if constexpr (Property == TweenProperty::LocalRotation)
+    transform.setLocalRotation(Slerp(tween, eased));
+  else if constexpr (Property == TweenProperty::EulerAngles)
+    transform.setEulerAngles(Lerp<3>(tween, eased).AsVector3());
+  else
+    transform.setLocalEulerAngles(Lerp<3>(tween, eased).AsVector3());
+}
+
+void WriteThroughSetter(detail::TweenItem& tween, Object* /*target*/, float eased) {
+  if (tween.set) tween.set(Interpolate(tween, eased));
+}
+
+detail::TweenWriter WriterFor(TweenProperty property) {
+  switch (property) {
+    case TweenProperty::Position: return &WriteTransform<TweenProperty::Position>;
+    case TweenProperty::LocalPosition: return &WriteTransform<TweenProperty::LocalPosition>;
+    case TweenProperty::AnchoredPosition: return &WriteTransform<TweenProperty::AnchoredPosition>;
+    case TweenProperty::Scale: return &WriteTransform<TweenProperty::Scale>;
+    case TweenProperty::Rotation: return &WriteTransform<TweenProperty::Rotation>;
+    case TweenProperty::LocalRotation: return &WriteTransform<TweenProperty::LocalRotation>;
+    case TweenProperty::EulerAngles: return &WriteTransform<TweenProperty::EulerAngles>;
+    case TweenProperty::LocalEulerAngles: return &WriteTransform<TweenProperty::LocalEulerAngles>;
+    case TweenProperty::Custom: break;
+  }
+  return &WriteThroughSetter;
+}
+
 }  // namespace
 
 double detail::TweenEnds::Distance() const {
@@ -102,11 +196,17 @@ void TweenEngine::Tick() {
     // Tweens made during this pass wait for the next frame.
     const std::size_t count = running_.size();
     for (std::size_t i = 0; i < count; ++i) {
-      const std::uint32_t slot = running_[i];
-      if (slot == kNoSlot) continue;
-      Item& item = At(slot);
-      if (item.paused || !item.live()) continue;
-      Advance(item, item.unscaledTime ? time.unscaledDeltaTime : time.deltaTime);
+      Item* item = running_[i];
+      if (!item || item->paused || !item->live()) continue;
+      const double dt = item->unscaledTime ? time.unscaledDeltaTime : time.deltaTime;
+      const std::uint32_t generation = item->generation;
+      try {
+        if (AdvanceSteadily(*item, dt)) continue;
+      } catch (const std::exception& e) {
+        Fault(Run{*item, generation}, e.what());
+        continue;
+      }
+      Advance(*item, dt);
     }
   }
   if (depth_ > 0) return;
@@ -117,10 +217,9 @@ void TweenEngine::Tick() {
 std::optional<double> TweenEngine::NextEventIn() const {
   std::optional<double> next;
   auto consider = [&next](double in) { next = next ? std::min(*next, std::max(0.0, in)) : std::max(0.0, in); };
-  for (const std::uint32_t slot : running_) {
-    if (slot == kNoSlot) continue;
-    const Item& item = At(slot);
-    if (item.paused || !item.live()) continue;
+  for (const Item* running : running_) {
+    if (!running || running->paused || !running->live()) continue;
+    const Item& item = *running;
     if (!item.delayDone) {
       consider(item.delay - item.delayElapsed);
       continue;
@@ -261,7 +360,7 @@ void TweenEngine::Kill(Item& root, bool complete) {
         MoveSequence(run, root, loopEnd, true);
       } else {
         root.elapsed = loopEnd;
-        Write(root, Interpolate(root, Reversed(root, loop) ? 0.0f : 1.0f));
+        root.write(root, root.target.get(), Reversed(root, loop) ? 0.0f : 1.0f);
       }
     }
     if (run.Alive()) Finish(run, root);
@@ -471,6 +570,7 @@ void TweenEngine::Capture(Item& tween) {
   tween.startValue = ends.start;
   tween.endValue = ends.end;
   tween.captured = true;
+  tween.write = WriterFor(tween.property);
   if (tween.speedBased) {
     const double speed = tween.duration;
     tween.duration = speed > 0 ? ends.Distance() / speed : 0;
@@ -479,24 +579,7 @@ void TweenEngine::Capture(Item& tween) {
 }
 
 void TweenEngine::Render(Item& tween, double t) {
-  const double length = tween.duration;
-  float progress = 1;
-  if (length > 0) {
-    std::int64_t loop = 0;
-    double position = 1;  // in loops: the integer part counts loops done
-    if (!tween.infinite() && t + kTimeEpsilon >= tween.total()) {
-      loop = tween.loops - 1;
-    } else {
-      const double loops = t / length;
-      loop = static_cast<std::int64_t>(loops);  // t >= 0: truncation is floor
-      position = loops - static_cast<double>(loop);
-    }
-    progress = static_cast<float>(std::clamp(position, 0.0, 1.0));
-    if (Reversed(tween, loop)) progress = 1 - progress;
-  } else if (tween.loopMode == LoopMode::Yoyo && tween.loops > 0 && tween.loops % 2 == 0) {
-    progress = 0;  // an even number of instant yoyo loops ends where it began
-  }
-  Write(tween, Interpolate(tween, EaseValue(tween.ease, progress)));
+  tween.write(tween, tween.target.get(), tween.ease(Progress(tween, t)));
 }
 
 TweenValue TweenEngine::Read(const Item& tween) {
@@ -517,29 +600,6 @@ TweenValue TweenEngine::Read(const Item& tween) {
     case TweenProperty::Custom: break;
   }
   return tween.startValue;
-}
-
-void TweenEngine::Write(Item& tween, const TweenValue& value) {
-  if (tween.property == TweenProperty::Custom) {
-    if (tween.set) tween.set(value);
-    return;
-  }
-  Object* object = tween.target.get();
-  if (!object) return;
-  auto& transform = static_cast<Transform&>(*object);
-  switch (tween.property) {
-    case TweenProperty::Position: transform.setPosition(value.AsVector3()); break;
-    case TweenProperty::LocalPosition: transform.setLocalPosition(value.AsVector3()); break;
-    case TweenProperty::AnchoredPosition:
-      static_cast<RectTransform&>(transform).setAnchoredPosition(value.AsVector2());
-      break;
-    case TweenProperty::Scale: transform.setLocalScale(value.AsVector3()); break;
-    case TweenProperty::Rotation: transform.setRotation(value.AsQuaternion()); break;
-    case TweenProperty::LocalRotation: transform.setLocalRotation(value.AsQuaternion()); break;
-    case TweenProperty::EulerAngles: transform.setEulerAngles(value.AsVector3()); break;
-    case TweenProperty::LocalEulerAngles: transform.setLocalEulerAngles(value.AsVector3()); break;
-    case TweenProperty::Custom: break;
-  }
 }
 
 bool TweenEngine::Orphaned(const Item& item) { return item.hasTarget && !item.target; }

@@ -129,6 +129,31 @@ TEST_F(TweenEnding, ThrowingCallbackIsLoggedAndEndsOnlyItsTween) {
   EXPECT_FLOAT_EQ(other.transform().localPosition().x, 1);
 }
 
+TEST_F(TweenEnding, SetterThrowingMidwayIsLoggedAndEndsOnlyItsTween) {
+  ::Testing::LogCapture log{::Testing::LogCapture::Echo::Quiet};
+  float value = 0;
+  Tween faulty = Tweens::Value(
+                     Ref<Object>(object), [&] { return value; },
+                     [&](float v) {
+                       if (v > 0.5f) throw std::runtime_error("setter broke");
+                       value = v;
+                     },
+                     1.0f, 1)
+                     .SetEase(Ease::Linear)
+                     .OnComplete(Record("complete"));
+  Tween healthy = Tweens::LocalPosition(transform, {1, 0, 0}, 1).SetEase(Ease::Linear);
+  app.RunFor(0.75);
+  const auto exceptions = log.AtLevel(LogLevel::Exception);
+  ASSERT_EQ(exceptions.size(), 1u);
+  EXPECT_NE(exceptions[0].text.find("setter broke"), std::string::npos);
+  EXPECT_NE(exceptions[0].text.find("Tile"), std::string::npos);
+  EXPECT_FALSE(faulty.IsActive());
+  EXPECT_LE(value, 0.5f);
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(healthy.IsActive());
+  EXPECT_NEAR(X(), 0.75f, 1e-4f);
+}
+
 using TweenPool = TweenFixture;
 
 TEST_F(TweenPool, OldHandleCannotTouchTheTweenReusingItsSlot) {

@@ -73,6 +73,25 @@ TEST_F(TweenTiming, DefaultEaseIsOutQuadAndEasesApplyToTheValue) {
   EXPECT_NEAR(other.transform().localPosition().x, 0.25f, 1e-4f);
 }
 
+class TweenEases : public TweenFixture, public ::testing::WithParamInterface<Ease> {};
+
+TEST_P(TweenEases, ValueFollowsTheCurveAndTheCurveCanChangeMidway) {
+  const Ease ease = GetParam();
+  // Linear from 0 to 1 in 1 s at 15 frames; then the other curve of the pair for 10 frames.
+  Tween tween = Tweens::LocalPosition(transform, {1, 0, 0}, 1).SetEase(Ease::Linear);
+  app.RunFrames(15);
+  EXPECT_NEAR(X(), 0.5f, 1e-4f);
+  tween.SetEase(ease);
+  app.RunFrames(10);
+  EXPECT_NEAR(X(), EaseValue(ease, 25.0f / 30), 1e-4f) << EaseName(ease);
+}
+
+INSTANTIATE_TEST_SUITE_P(Curves, TweenEases,
+                         ::testing::Values(Ease::InQuad, Ease::OutCubic, Ease::InOutQuart, Ease::OutQuint, Ease::InSine,
+                                           Ease::InOutExpo, Ease::OutCirc, Ease::InBack, Ease::OutElastic,
+                                           Ease::InOutBounce),
+                         [](const ::testing::TestParamInfo<Ease>& p) { return std::string(EaseName(p.param)); });
+
 TEST_F(TweenTiming, OvershootingEasesPassTheEndValueAndReturnToIt) {
   Tween tween = Tweens::LocalPosition(transform, {1, 0, 0}, 1).SetEase(Ease::OutBack);
   float highest = 0;
@@ -178,6 +197,79 @@ TEST_F(TweenTiming, UnscaledTweensRunWhileTimeIsStopped) {
 }
 
 using TweenValues = TweenFixture;
+
+// Halfway through a linear tween of each transform property: the value halfway, and no other
+// property of the transform touched.
+struct PropertyCase {
+  const char* name;
+  Tween (*start)(Transform& transform);
+  bool (*halfway)(const Transform& transform);
+};
+
+class TweenProperties : public TweenFixture, public ::testing::WithParamInterface<PropertyCase> {};
+
+TEST_P(TweenProperties, HalfwayValueGoesToItsPropertyOnly) {
+  const PropertyCase& c = GetParam();
+  auto& rect = SceneObject::Create("Panel").AddComponent<RectTransform>();
+  rect.setLocalScale({1, 1, 1});
+  c.start(rect).SetEase(Ease::Linear);
+  app.RunFor(0.5);
+  EXPECT_TRUE(c.halfway(rect));
+}
+
+bool Near(float a, float b) { return std::abs(a - b) < 1e-3f; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Properties, TweenProperties,
+    ::testing::Values(
+        PropertyCase{"Position",
+                     [](Transform& target) {
+                       return Tweens::Position(target, {4, 2, 0}, 1);
+                     },
+                     [](const Transform& target) {
+                       return Approximately(target.localPosition(), {2, 1, 0});
+                     }},
+        PropertyCase{"LocalPosition",
+                     [](Transform& target) {
+                       return Tweens::LocalPosition(target, {4, 2, 0}, 1);
+                     },
+                     [](const Transform& target) {
+                       return Approximately(target.localPosition(), {2, 1, 0}) && target.localScale() == Vector3::one();
+                     }},
+        PropertyCase{"AnchoredPosition",
+                     [](Transform& target) {
+                       return Tweens::AnchoredPosition(*target.asRect(), {4, 2}, 1);
+                     },
+                     [](const Transform& target) {
+                       return Near(target.asRect()->anchoredPosition().x, 2) &&
+                              Near(target.asRect()->anchoredPosition().y, 1);
+                     }},
+        PropertyCase{"Scale", [](Transform& target) { return Tweens::Scale(target, 3, 1); },
+                     [](const Transform& target) {
+                       return Approximately(target.localScale(), {2, 2, 2}) && target.localPosition() == Vector3{};
+                     }},
+        PropertyCase{
+            "Rotation", [](Transform& target) { return Tweens::Rotation(target, Quaternion::Euler(0, 0, 90), 1); },
+            [](const Transform& target) { return Approximately(target.rotation(), Quaternion::Euler(0, 0, 45)); }},
+        PropertyCase{
+            "LocalRotation",
+            [](Transform& target) { return Tweens::LocalRotation(target, Quaternion::Euler(0, 90, 0), 1); },
+            [](const Transform& target) { return Approximately(target.localRotation(), Quaternion::Euler(0, 45, 0)); }},
+        PropertyCase{
+            "EulerAngles",
+            [](Transform& target) {
+              return Tweens::EulerAngles(target, {0, 0, 270}, 1);
+            },
+            [](const Transform& target) { return Approximately(target.rotation(), Quaternion::Euler(0, 0, 135)); }},
+        PropertyCase{"LocalEulerAngles",
+                     [](Transform& target) {
+                       return Tweens::LocalEulerAngles(target, {60, 0, 0}, 1);
+                     },
+                     [](const Transform& target) {
+                       return Approximately(target.localRotation(), Quaternion::Euler(30, 0, 0)) &&
+                              target.localPosition() == Vector3{};
+                     }}),
+    [](const ::testing::TestParamInfo<PropertyCase>& p) { return std::string(p.param.name); });
 
 TEST_F(TweenValues, RelativeEndIsAnOffsetFromTheStart) {
   transform.setLocalPosition({2, 0, 0});
