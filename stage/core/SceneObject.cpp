@@ -148,12 +148,26 @@ std::vector<std::unique_ptr<SceneObject>>& SceneObject::Siblings() const {
   return scene_->roots_;
 }
 
+std::ptrdiff_t SceneObject::SiblingIndex(std::span<const std::unique_ptr<SceneObject>> siblings) const {
+  // From both ends at once: pools and layers mostly take back the last child they were given,
+  // and an unloading scene destroys its roots first to last.
+  std::size_t front = 0;
+  std::size_t back = siblings.size();
+  while (front < back) {
+    if (siblings[--back].get() == this) return static_cast<std::ptrdiff_t>(back);
+    if (siblings[front].get() == this) return static_cast<std::ptrdiff_t>(front);
+    ++front;
+  }
+  return -1;
+}
+
 std::unique_ptr<SceneObject> SceneObject::Detach() {
   auto& siblings = Siblings();
-  // From the back: pools and layers mostly take the last child they were given.
-  auto it = std::find_if(siblings.rbegin(), siblings.rend(), [this](const auto& p) { return p.get() == this; });
-  std::unique_ptr<SceneObject> self = std::move(*it);
-  siblings.erase(std::next(it).base());
+  const std::ptrdiff_t index = SiblingIndex(siblings);
+  if (index < 0) throw std::logic_error("an object is missing from its siblings");
+  const auto at = siblings.begin() + index;
+  std::unique_ptr<SceneObject> self = std::move(*at);
+  siblings.erase(at);
   if (parent_) parent_->Reshaped();
   parent_ = nullptr;
   return self;

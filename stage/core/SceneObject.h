@@ -1,5 +1,6 @@
 #pragma once
 // A node of a scene: active flags, layer, tag, components (the transform first) and children.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -125,6 +126,8 @@ class SceneObject final : public Object {
   std::unique_ptr<SceneObject> Detach();
   void AttachTo(SceneObject* newParent, Scene* newScene, std::unique_ptr<SceneObject> self, std::size_t index);
   std::vector<std::unique_ptr<SceneObject>>& Siblings() const;
+  // Its place among `siblings`, or -1 when they do not hold it.
+  [[nodiscard]] std::ptrdiff_t SiblingIndex(std::span<const std::unique_ptr<SceneObject>> siblings) const;
   void ReplaceTransform(std::unique_ptr<Component> transform);
 
   // Recomputes active-in-hierarchy down the tree and runs the lifecycle calls it implies.

@@ -171,10 +171,7 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
 int Transform::GetSiblingIndex() const {
   const SceneObject& self = sceneObject();
   if (!self.parent() && !self.scene()) return 0;
-  const auto& siblings = self.Siblings();
-  for (std::size_t i = 0; i < siblings.size(); ++i)
-    if (siblings[i].get() == &self) return static_cast<int>(i);
-  return -1;
+  return static_cast<int>(self.SiblingIndex(self.Siblings()));
 }
 
 void Transform::SetSiblingIndex(int index) {

@@ -98,7 +98,10 @@ void TweenHandle::ApplyCallback(TweenEvent event, std::function<void()> callback
   if (!item) return;
   switch (event) {
     case TweenEvent::Start: item->onStart = std::move(callback); break;
-    case TweenEvent::Update: item->onUpdate = std::move(callback); break;
+    case TweenEvent::Update:
+      item->onUpdate = std::move(callback);
+      item->updates = static_cast<bool>(item->onUpdate);
+      break;
     case TweenEvent::Complete: item->onComplete = std::move(callback); break;
     case TweenEvent::Kill: item->onKill = std::move(callback); break;
   }

@@ -50,17 +50,18 @@ struct alignas(64) TweenItem {
   bool started = false;  // start callback ran (roots), values read
   bool unscaledTime = false;
   bool hasTarget = false;
-  int loops = 1;        // -1: forever
-  double duration = 0;  // one loop; for speed-based tweens the speed until they start
-  double elapsed = 0;   // after the delay, over all loops
+  bool updates = false;  // has an update callback (kept out of the hot lines)
+  int loops = 1;         // -1: forever
+  double duration = 0;   // one loop; for speed-based tweens the speed until they start
+  double elapsed = 0;    // after the delay, over all loops
   EaseFunction ease = EaseFunctionOf(kDefaultEase);
   TweenWriter write = nullptr;
   Ref<Object> target;
   TweenValue startValue;  // explicit start, then the captured one
   TweenValue endValue;
-  std::function<void()> onUpdate;
 
-  // Warm: delays, sequences, bookkeeping.
+  // Warm: callbacks, delays, sequences, bookkeeping.
+  std::function<void()> onUpdate;
   std::uint32_t runIndex = kNoSlot;  // place in the engine's running list, for roots
   std::uint32_t parent = kNoSlot;    // the sequence it belongs to
   double delay = 0;

@@ -122,7 +122,7 @@ float Progress(const detail::TweenItem& tween, double t) {
 // Most frames of most tweens: under way, short of their end, with nothing to call but the
 // target's setter. False leaves the frame to the full path.
 bool AdvanceSteadily(detail::TweenItem& tween, double dt) {
-  if (tween.kind != ItemKind::Tween || !tween.started || !tween.delayDone || tween.onUpdate) return false;
+  if (tween.kind != ItemKind::Tween || !tween.started || !tween.delayDone || tween.updates) return false;
   Object* target = tween.target.get();
   if (tween.hasTarget && !target) return false;
   const double to = tween.elapsed + dt;
