@@ -1,5 +1,10 @@
 #include "stage/anim/Animator.h"
 
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+
 #include "stage/core/SceneObject.h"
 #include "stage/log/Log.h"
 #include "stage/time/Time.h"
@@ -7,10 +12,24 @@
 namespace Stage {
 
 void Animator::Reflect(TypeBuilder<Animator>& t) {
+  // Scripts play a state by its name or by its name's hash, then an optional layer and time.
+  using StateName = std::variant<std::string, std::int32_t>;
   t.Base<Behaviour>()
       .Field("runtimeAnimatorController", &Animator::runtimeAnimatorController)
       .Field("speed", &Animator::speed)
-      .Field("updateMode", &Animator::updateMode);
+      .Field("updateMode", &Animator::updateMode)
+      .Method(
+          "Play",
+          [](Animator& self, const StateName& state, std::optional<int> layer, std::optional<float> normalizedTime) {
+            std::visit([&](const auto& s) { self.Play(s, layer.value_or(-1), normalizedTime.value_or(kNoTime)); },
+                       state);
+          })
+      .Method("GetCurrentAnimatorStateInfo",
+              [](const Animator& self, std::optional<int> layer) {
+                return std::make_shared<AnimatorStateInfo>(self.GetCurrentAnimatorStateInfo(layer.value_or(0)));
+              })
+      .Method("HasState", &Animator::HasState)
+      .Function("StringToHash", [](std::string_view name) { return StringToHash(name); });
 }
 
 const AnimatorController* Animator::Controller() const {

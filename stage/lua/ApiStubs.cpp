@@ -79,6 +79,13 @@ std::string TypeName(const ValueType* type) {
     case ValueKind::Asset: return "Object|nil";
     case ValueKind::List: return TypeName(type->element) + "[]";
     case ValueKind::Struct: return "table";
+    case ValueKind::Plain:
+      return (type->plainType ? ClassName(RegisteredScriptName(std::type_index(*type->plainType))) : "any") + "|nil";
+    case ValueKind::Choice: {
+      std::string names;
+      for (const ValueType* choice : type->choices) names += (names.empty() ? "" : "|") + TypeName(choice);
+      return names.empty() ? "any" : names;
+    }
   }
   return "any";
 }
@@ -182,6 +189,13 @@ class Writer {
       for (const ParamInfo& p : method.params) params.push_back(TypeName(p.type) + (p.optional ? "|nil" : ""));
       const std::string result = method.result ? TypeName(method.result) : "";
       Member(table, name, ':', params, result.empty() ? nullptr : &result, nullptr);
+    }
+    for (const auto& [name, function] : t.functions) {
+      if (!members.insert(name).second) continue;
+      std::vector<std::string> params;
+      for (const ParamInfo& p : function.params) params.push_back(TypeName(p.type) + (p.optional ? "|nil" : ""));
+      const std::string result = function.result ? TypeName(function.result) : "";
+      Member(table, name, '.', params, result.empty() ? nullptr : &result, nullptr);
     }
     if (b) {
       for (const auto& [name, thunk] : b->methods)

@@ -230,6 +230,13 @@ void Runtime::MakeClassTable(Class& c) {
     }
   }
   lua_pop(L, 1);
+  for (const auto& [name, function] : c.type->functions) {
+    lua_pushstring(L, name.c_str());
+    lua_pushlightuserdata(L, const_cast<MethodInfo*>(&function));
+    lua_pushstring(L, (c.name + "." + name).c_str());
+    lua_pushcclosure(L, TypedFunctionCall, 2);
+    lua_rawset(L, table);
+  }
   if (c.binding) {
     for (const auto& [name, thunk] : c.binding->functions) {
       lua_pushstring(L, name.c_str());

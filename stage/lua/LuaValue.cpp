@@ -56,6 +56,7 @@ void PushAt(lua_State* L, const Value& value, int depth) {
                  [&](const AssetValue& a) { PushObject(L, a.asset.get(), a.asset); },
                  [&](const ValueList& list) { PushList(L, list, depth); },
                  [&](const ValueMap& map) { PushMap(L, map, depth); },
+                 [&](const PlainValue& p) { PushPlain(L, p.object, p.object.get(), p.type); },
              },
              value.data);
 }
@@ -151,6 +152,13 @@ std::string ReadAt(lua_State* L, int index, const ValueType* type, Value& out, i
       const Handle* h = ToHandle(L, index);
       if (!h) return "a foreign userdata cannot be a value";
       if (!h->alive()) return "attempt to use a destroyed " + ClassName(*h);
+      if (type && type->kind == ValueKind::Plain && type->plainType) {
+        std::shared_ptr<void> owner;
+        void* plain = ReadPlain(L, index, std::type_index(*type->plainType), &owner);
+        if (!plain) return "a " + ClassName(*h) + " is not the object expected";
+        out = PlainValue{std::shared_ptr<void>(owner, plain), std::type_index(*type->plainType)};
+        return {};
+      }
       if (!h->object) return "a " + ClassName(*h) + " cannot be a value";
       if (type && type->kind == ValueKind::Asset) {
         if (!h->owner) return "a " + ClassName(*h) + " is not an asset";

@@ -121,6 +121,25 @@ int TypedMethodCall(lua_State* L) {
   });
 }
 
+int TypedFunctionCall(lua_State* L) {
+  const auto* function = static_cast<const MethodInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+  const char* name = lua_tostring(L, lua_upvalueindex(2));
+  return Guarded(L, name, [&] {
+    std::vector<Value> args(function->params.size());
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      const int index = static_cast<int>(i) + 1;
+      CheckArgument(L, index, function->params[i]);
+      if (auto error = ReadValue(L, index, function->params[i].type, args[i]); !error.empty())
+        throw ArgError("argument " + std::to_string(i + 1) + ": " + error);
+    }
+    Value result;
+    if (auto error = function->call(nullptr, args, result); !error.empty()) throw ArgError(error);
+    if (!function->result) return 0;
+    PushValue(L, result);
+    return 1;
+  });
+}
+
 int FunctionCall(lua_State* L) {
   const auto* thunk = static_cast<const FunctionThunk*>(lua_touserdata(L, lua_upvalueindex(1)));
   const char* name = lua_tostring(L, lua_upvalueindex(2));

@@ -12,6 +12,8 @@ int ReflectedMethodCall(lua_State* L);
 int TypedMethodCall(lua_State* L);
 // upvalues: thunk, name
 int FunctionCall(lua_State* L);
+// A class function of the registry (upvalues: the MethodInfo, the qualified name).
+int TypedFunctionCall(lua_State* L);
 
 // Handles; upvalue: the members table
 int Index(lua_State* L);

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
+#include <variant>
 #include <vector>
 
 #include "stage/reflect/FieldInfo.h"
@@ -219,6 +221,58 @@ struct Codec<std::shared_ptr<T>> {
     if (!typed) return "the asset \"" + asset->path + "\" has the wrong type";
     out = std::move(typed);
     return {};
+  }
+};
+
+// Plain C++ objects (not engine objects) held by pointer: results scripts keep as handles.
+template <class T>
+requires(std::is_class_v<T> && !std::derived_from<T, Object>) struct Codec<std::shared_ptr<T>> {
+  static const ValueType& Type() {
+    static const ValueType type{.kind = ValueKind::Plain, .name = "plain object", .plainType = &typeid(T)};
+    return type;
+  }
+  static Value To(const std::shared_ptr<T>& v) {
+    if (!v) return {};
+    return PlainValue{v, typeid(T)};
+  }
+  static std::string From(const Value& v, std::shared_ptr<T>& out) {
+    if (v.IsNull()) return out.reset(), std::string{};
+    const auto* plain = v.Get<PlainValue>();
+    if (!plain || plain->type != typeid(T)) return detail::Expected("a plain object of its own type", v);
+    out = std::static_pointer_cast<T>(plain->object);
+    return {};
+  }
+};
+
+// One of a few types: a value takes the first that reads it (a state's name, else its hash).
+template <class... T>
+requires(sizeof...(T) > 1 && (HasCodec<T> && ...)) struct Codec<std::variant<T...>> {
+  static const ValueType& Type() {
+    static const ValueType type = [] {
+      ValueType t{.kind = ValueKind::Choice, .choices = {&Codec<T>::Type()...}};
+      for (const ValueType* choice : t.choices) t.name += (t.name.empty() ? "" : " or ") + choice->name;
+      return t;
+    }();
+    return type;
+  }
+  static Value To(const std::variant<T...>& v) {
+    return std::visit(
+        [](const auto& alternative) { return Codec<std::decay_t<decltype(alternative)>>::To(alternative); }, v);
+  }
+  static std::string From(const Value& v, std::variant<T...>& out) {
+    bool read = false;
+    (void)(... || (read = ReadAs<T>(v, out)));
+    if (read) return {};
+    return "expected " + Type().name + ", got " + KindName(v);
+  }
+
+ private:
+  template <class A>
+  static bool ReadAs(const Value& v, std::variant<T...>& out) {
+    A alternative{};
+    if (!Codec<A>::From(v, alternative).empty()) return false;
+    out = std::move(alternative);
+    return true;
   }
 };
 

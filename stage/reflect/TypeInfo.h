@@ -58,6 +58,8 @@ class TypeInfo {
   std::vector<FieldInfo> properties;
   std::map<std::string, Method, std::less<>> methods;           // no parameters, no result
   std::map<std::string, MethodInfo, std::less<>> typedMethods;  // the other methods
+  // Functions of the class itself (Animator.StringToHash): called without an object.
+  std::map<std::string, MethodInfo, std::less<>> functions;
   std::map<std::string, RoutineMethod, std::less<>> routines;
   unsigned hooks = 0;
   // Records: the struct's value type, a new record made from a value (null with `error`
@@ -86,6 +88,10 @@ class TypeInfo {
   [[nodiscard]] const MethodInfo* FindTypedMethod(std::string_view methodName) const {
     auto it = typedMethods.find(methodName);
     return it == typedMethods.end() ? nullptr : &it->second;
+  }
+  [[nodiscard]] const MethodInfo* FindFunction(std::string_view functionName) const {
+    auto it = functions.find(functionName);
+    return it == functions.end() ? nullptr : &it->second;
   }
   [[nodiscard]] const Method* FindMethod(std::string_view methodName) const {
     auto it = methods.find(methodName);

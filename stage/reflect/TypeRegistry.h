@@ -145,8 +145,21 @@ class TypeBuilder {
       info_.methods.insert_or_assign(std::string(name), [f](Component& c) { std::invoke(f, static_cast<T&>(c)); });
     } else {
       info_.typedMethods.insert_or_assign(std::string(name),
-                                          Typed<R, F, Params, kSkip>(f, std::make_index_sequence<kCount>{}));
+                                          Typed<R, F, Params, kSkip, true>(f, std::make_index_sequence<kCount>{}));
     }
+    return *this;
+  }
+
+  // A function of the class, called without an object: a plain function or a callable. Its
+  // arguments and result convert as a method's do.
+  template <class F>
+  TypeBuilder& Function(std::string_view name, F f) {
+    using Fn = std::conditional_t<std::is_function_v<F>, F*, F>;
+    using Params = typename detail::Signature<Fn>::Params;
+    using R = typename detail::Signature<Fn>::Result;
+    info_.functions.insert_or_assign(
+        std::string(name),
+        Typed<R, Fn, Params, 0, false>(Fn(f), std::make_index_sequence<std::tuple_size_v<Params>>{}));
     return *this;
   }
 
@@ -194,7 +207,8 @@ class TypeBuilder {
     return info;
   }
 
-  template <class R, class F, class Params, std::size_t Skip, std::size_t... I>
+  // A method's (`kBound`: `self` comes first) or a class function's call through values.
+  template <class R, class F, class Params, std::size_t Skip, bool kBound, std::size_t... I>
   static MethodInfo Typed(F f, std::index_sequence<I...>) {
     using Out = detail::Conversion<R>;
     MethodInfo info{
@@ -204,6 +218,7 @@ class TypeBuilder {
     info.call = [f](void* self, std::span<const Value> args, Value& result) -> std::string {
       static const Value kMissing;
       (void)args;
+      (void)self;
       std::tuple<typename detail::Conversion<std::tuple_element_t<Skip + I, Params>>::Stored...> stored{};
       std::string error;
       // Left to right, stopping at the first argument that does not convert.
@@ -211,14 +226,20 @@ class TypeBuilder {
                          I < args.size() ? args[I] : kMissing, std::get<I>(stored)),
                      error.empty() || (error = "argument " + std::to_string(I + 1) + ": " + error, false)));
       if (!error.empty()) return error;
+      const auto invoke = [&]() -> R {
+        if constexpr (kBound)
+          return std::invoke(f, Self(self),
+                             detail::Conversion<std::tuple_element_t<Skip + I, Params>>::Use(std::get<I>(stored))...);
+        else
+          return std::invoke(f,
+                             detail::Conversion<std::tuple_element_t<Skip + I, Params>>::Use(std::get<I>(stored))...);
+      };
       try {
         if constexpr (std::is_void_v<R>) {
-          std::invoke(f, Self(self),
-                      detail::Conversion<std::tuple_element_t<Skip + I, Params>>::Use(std::get<I>(stored))...);
+          invoke();
           result = Value{};
         } else {
-          result = Out::To(std::invoke(
-              f, Self(self), detail::Conversion<std::tuple_element_t<Skip + I, Params>>::Use(std::get<I>(stored))...));
+          result = Out::To(invoke());
         }
       } catch (const CallError& e) {
         return e.what();

@@ -11,9 +11,9 @@ const Value* Value::Member(std::string_view name) const {
 }
 
 const char* KindName(const Value& v) {
-  static constexpr const char* kNames[] = {"null",    "boolean",          "integer", "number",     "string",
-                                           "Vector2", "Vector3",          "Vector4", "Quaternion", "Color",
-                                           "Rect",    "object reference", "asset",   "array",      "object"};
+  static constexpr const char* kNames[] = {
+      "null",       "boolean", "integer", "number",           "string", "Vector2", "Vector3", "Vector4",
+      "Quaternion", "Color",   "Rect",    "object reference", "asset",  "array",   "object",  "plain object"};
   return kNames[v.data.index()];
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -28,8 +29,15 @@ struct AssetValue {
   bool operator==(const AssetValue& o) const { return asset == o.asset && path == o.path; }
 };
 
+// A plain C++ object scripts hold, shared (a method's result), as its C++ type. Never saved.
+struct PlainValue {
+  std::shared_ptr<void> object;
+  std::type_index type = typeid(void);
+  bool operator==(const PlainValue& o) const { return object == o.object && type == o.type; }
+};
+
 using ValueStorage = std::variant<std::monostate, bool, std::int64_t, double, std::string, Vector2, Vector3, Vector4,
-                                  Quaternion, Color, Rect, Ref<Object>, AssetValue, ValueList, ValueMap>;
+                                  Quaternion, Color, Rect, Ref<Object>, AssetValue, ValueList, ValueMap, PlainValue>;
 
 // What a value is made from: one of its alternatives, never a value itself (copies and moves
 // stay the defaults).

@@ -213,6 +213,14 @@ bool ReadJsonValue(const Json& node, const ValueType& type, const JsonReadOption
       out = std::move(map);
       return true;
     }
+    case ValueKind::Plain: return Fail(error, path, "a plain object is not stored in files");
+    case ValueKind::Choice: {
+      for (const ValueType* choice : type.choices) {
+        std::string ignored;
+        if (ReadJsonValue(node, *choice, options, path, out, ignored)) return true;
+      }
+      return Expect(error, path, type.name.c_str(), node);
+    }
   }
   return Fail(error, path, "unsupported value type");
 }
@@ -250,6 +258,7 @@ Json WriteJsonValue(const Value& value, const ValueType& type, const JsonWriteOp
       for (const auto& e : list) array.push_back(WriteJsonValue(e, type.element ? *type.element : type, options));
       return array;
     }
+    Json operator()(const PlainValue&) const { return nullptr; }  // scripts' objects, never saved
     Json operator()(const ValueMap& map) const {
       Json object = Json::object();
       for (const auto& [key, member] : map) {

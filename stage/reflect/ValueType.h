@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,8 @@ enum class ValueKind {
   Asset,      // a shared asset, by asset path
   List,
   Struct,
+  Plain,   // a plain C++ object held by scripts (PlainValue); not stored in files
+  Choice,  // one of a few value types, the first that fits (a name or its hash)
 };
 
 struct ValueType {
@@ -39,6 +42,8 @@ struct ValueType {
   const TypeInfo& (*componentType)() = nullptr;
   std::vector<std::pair<std::string, std::int64_t>> enumerators;  // Enum
   std::function<bool(const Object&)> accepts;                     // ObjectRef, Asset: is this object of the right type
+  const std::type_info* plainType = nullptr;                      // Plain
+  std::vector<const ValueType*> choices;                          // Choice, in the order tried
 };
 
 }  // namespace Stage

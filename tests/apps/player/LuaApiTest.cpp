@@ -53,6 +53,13 @@ TEST(PlayerLuaApiTest, WritesEveryExposedClassAsStubsThatParse) {
       {"Camera : Behaviour", "---@field targetTexture Object|nil\n"},
       {"Camera : Behaviour", "function Camera:Render() end\n"},
       {"AudioSource : Behaviour", "---@field isPlaying boolean read-only\n"},
+      {"Animator : Behaviour",
+       "---@param p1 string|integer\n---@param p2 integer|nil\n---@param p3 number|nil\n"
+       "function Animator:Play(p1, p2, p3) end\n"},
+      {"Animator : Behaviour",
+       "---@param p1 integer|nil\n---@return AnimatorStateInfo|nil\nfunction Animator:GetCurrentAnimatorStateInfo(p1) "
+       "end\n"},
+      {"Animator : Behaviour", "---@param p1 string\n---@return integer\nfunction Animator.StringToHash(p1) end\n"},
       {"Vector3", "---@field z number\n"},
   };
   for (const Entry& e : entries) {

@@ -2,11 +2,13 @@
 // clone copies it, a dump writes it, scripts read and write it, and a data file holds it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "stage/assets/DataAsset.h"
@@ -45,6 +47,11 @@ class Gearbox : public Behaviour {
 };
 const Registration<Gearbox> kGearboxRegistration;
 
+// A plain class scripts hold, described by its binding alone.
+struct Crank {
+  int turns = 0;
+};
+
 // A component whose script members sit in its own description beside its saved field.
 class Winch : public Behaviour {
  public:
@@ -66,13 +73,29 @@ class Winch : public Behaviour {
                   if (!w.wound_) throw CallError("nothing is wound");
                   return &cargo.transform();
                 })
-        .Method("Slack", &Winch::Slack);
+        .Method("Slack", &Winch::Slack)
+        // A knot by its name or by its number.
+        .Method("Tie",
+                [](Winch& w, const std::variant<std::string, std::int32_t>& tied) {
+                  w.knot = tied.index() == 0 ? std::get<0>(tied) : "knot " + std::to_string(std::get<1>(tied));
+                })
+        .Method("TakeCrank",
+                [](const Winch& w) {
+                  auto crank = std::make_shared<Crank>();
+                  crank->turns = w.wound_;
+                  return crank;
+                })
+        .Method("Wind", [](Winch& w, const std::shared_ptr<Crank>& crank) { w.wound_ += crank ? crank->turns : 0; })
+        .Function("TurnsFor", [](float metres, std::optional<float> perTurn) {
+          return static_cast<int>(std::ceil(metres / perTurn.value_or(0.5f)));
+        });
   }
   [[nodiscard]] int wound() const { return wound_; }
   void setWound(int turns) { wound_ = turns; }
   void Slack() { wound_ = 0; }
   float drum = 0.5f;
   std::string load;
+  std::string knot;
 
  private:
   int wound_ = 0;
@@ -87,11 +110,6 @@ class PoweredWinch : public Winch {
   int power = 3;
 };
 const Registration<PoweredWinch> kPoweredWinchRegistration;
-
-// A plain class scripts hold, described by its binding alone.
-struct Crank {
-  int turns = 0;
-};
 
 void BindOnce() {
   static const bool bound = [] {
@@ -280,6 +298,64 @@ TEST_F(RegistryTest, ScriptMembersLiveInTheOneDescriptionAndStayOutOfFiles) {
     EXPECT_NE(lua.lastError().find(c.error), std::string::npos) << c.code << ": " << lua.lastError();
   }
   EXPECT_EQ(winch.wound(), 0) << "failed calls change nothing";
+}
+
+// Functions of the class, arguments of one of two kinds and plain objects given and taken are
+// described once too, and scripts reach them through the description.
+TEST_F(RegistryTest, ClassFunctionsChoicesAndPlainObjectsAreDescribedLikeMethods) {
+  auto& winch = SceneObject::Create("Crane").AddComponent<PoweredWinch>();
+  const TypeInfo& type = TypeOf<Winch>();
+  const MethodInfo* turnsFor = type.FindFunction("TurnsFor");
+  ASSERT_TRUE(turnsFor);
+  EXPECT_EQ(type.FindTypedMethod("TurnsFor"), nullptr) << "not a method of an object";
+  Value result;
+  ASSERT_EQ(turnsFor->call(nullptr, std::vector<Value>{2.0}, result), "");
+  ASSERT_TRUE(result.Get<std::int64_t>());
+  EXPECT_EQ(*result.Get<std::int64_t>(), 4);
+  const MethodInfo* tie = type.FindTypedMethod("Tie");
+  ASSERT_TRUE(tie);
+  EXPECT_EQ(tie->params[0].type->kind, ValueKind::Choice);
+  EXPECT_EQ(tie->call(static_cast<Component*>(&winch), std::vector<Value>{true}, result),
+            "argument 1: expected string or int, got boolean");
+
+  Lua::State lua;
+  lua.SetGlobal("winch", &winch);
+  struct Case {
+    const char* code;
+    const char* knot;
+    int wound;
+  };
+  const Case cases[] = {
+      {"assert(RegistryTest.Winch.TurnsFor(3) == 6 and RegistryTest.Winch.TurnsFor(3, 1.5) == 2)", "", 0},
+      {"assert(RegistryTest.PoweredWinch.TurnsFor(1) == 2, 'from the class table of a derived class')", "", 0},
+      {"winch:Tie('bowline')", "bowline", 0},
+      {"winch:Tie(7)", "knot 7", 0},
+      {"winch:Tie('7')", "7", 0},
+      {"winch.wound = 3; local c = winch:TakeCrank(); assert(c.turns == 3); winch:Wind(c)", "7", 6},
+      {"local c = RegistryTest.Crank.New(); c.turns = 4; winch:Wind(c); winch:Wind(nil)", "7", 10},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(lua.Run(c.code)) << c.code << ": " << lua.lastError();
+    EXPECT_EQ(winch.knot, c.knot) << c.code;
+    EXPECT_EQ(winch.wound(), c.wound) << c.code;
+  }
+  struct Refused {
+    const char* code;
+    const char* error;
+  };
+  const Refused refused[] = {
+      {"winch:Tie(true)", "RegistryTest.PoweredWinch.Tie: argument 1: expected string or int, got boolean"},
+      {"winch:Tie(1.5)", "expected string or int, got number"},
+      {"RegistryTest.Winch.TurnsFor('far')", "RegistryTest.Winch.TurnsFor: number expected, got string"},
+      {"RegistryTest.Winch.TurnsFor()", "number expected, got no value"},
+      {"winch:Wind(winch)", "RegistryTest.Crank expected"},
+  };
+  for (const Refused& r : refused) {
+    EXPECT_FALSE(lua.Run(r.code)) << r.code;
+    EXPECT_NE(lua.lastError().find(r.error), std::string::npos) << r.code << ": " << lua.lastError();
+  }
+  EXPECT_EQ(winch.knot, "7");
+  EXPECT_EQ(winch.wound(), 10) << "refused calls change nothing";
 }
 
 TEST_F(RegistryTest, TwoTypesCannotShareAName) {
