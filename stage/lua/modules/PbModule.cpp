@@ -1,5 +1,6 @@
 // The "pb" module: protocol-buffer messages to and from Lua tables, on the wire format
 // directly, by types read from descriptor sets; introspection, switches, hooks, states.
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <type_traits>
@@ -42,7 +43,10 @@ const Type& CheckType(lua_State* L, const Context& c, int arg) {
   std::size_t size = 0;
   const char* name = luaL_checklstring(L, arg, &size);
   const Type* type = c.state->schema.FindAgain(std::string_view(name, size));
-  if (!type) luaL_error(L, "type '%s' does not exist", name);
+  if (!type) {
+    luaL_error(L, "type '%s' does not exist", name);
+    std::abort();  // not reached: the error jumps out, though its declaration does not say so
+  }
   return *type;
 }
 
