@@ -1,11 +1,11 @@
 # Batched compilation: a target's C++ files compiled a few at a time as one translation unit,
 # since reading the headers is most of compiling a file here. Test programs are always
-# batched; KORROW_BATCH_SOURCES batches every target (the clang tree does). Files with
+# batched; KORROW_BATCH_SOURCES (on unless turned off) batches every target. Files with
 # compile settings of their own, and generated files, compile alone.
 #
 # Names local to a file (unnamed namespace, `static`, a file-scope `using`) then meet the other
 # files of their batch: they must not repeat within a target.
-option(KORROW_BATCH_SOURCES "compile every target's C++ files a few at a time as one unit" OFF)
+option(KORROW_BATCH_SOURCES "compile every target's C++ files a few at a time as one unit" ON)
 set(KORROW_BATCH_SIZE 8 CACHE STRING "C++ files per batch")
 
 # Marks a target whose files are batched whether or not KORROW_BATCH_SOURCES is on.
@@ -65,6 +65,8 @@ function(_korrow_batch_target target)
     target_sources(${target} PRIVATE "${batch_dir}/batch_${index}.cpp")
   endif()
   if(batched)
+    # GCC takes the included files for headers and warns of their file-local types.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     # Still part of the target (editors, dependencies), compiled through their batch.
     set_source_files_properties(${batched} TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
   endif()
