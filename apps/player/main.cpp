@@ -7,50 +7,16 @@
 #include "apps/player/ConsoleLines.h"
 #include "apps/player/PlayerOptions.h"
 #include "apps/player/PlayerSession.h"
+#include "apps/player/PlayerTypes.h"
 #include "apps/player/StopSignals.h"
-#include "effects/EffectTypes.h"
-#include "framework/bootstrap/BootstrapTypes.h"
-#include "game/core/manager/GameTypes.h"
-#include "script/ScriptBindings.h"
-#include "script/bridge/BridgeBindings.h"
-#include "sound/SoundManager.h"
-#include "stage/anim/AnimTypes.h"
-#include "stage/audio/AudioSystem.h"
 #include "stage/console/Console.h"
 #include "stage/log/Log.h"
 #include "stage/lua/ApiStubs.h"
 #include "stage/paths/Paths.h"
 #include "stage/random/Random.h"
-#include "stage/render/RenderTypes.h"
 #include "stage/scene/ObjectFile.h"
 #include "stage/time/App.h"
 #include "stage/time/Time.h"
-#include "stage/ui/UiTypes.h"
-#include "stage/video/VideoTypes.h"
-#include "ui/looplist/LoopListTypes.h"
-#include "ui/uiext/UIExtTypes.h"
-#include "update/updater/Updater.h"
-
-namespace {
-
-void RegisterTypes() {
-  Stage::RegisterRenderTypes();
-  Stage::RegisterUiTypes();
-  Stage::RegisterAudioTypes();
-  Stage::RegisterAnimTypes();
-  Stage::RegisterVideoTypes();
-  Framework::LoopList::RegisterLoopListTypes();
-  Framework::UIExt::RegisterUIExtTypes();
-  Framework::Sound::RegisterSoundTypes();
-  Game::RegisterBootstrapTypes();
-  Game::RegisterUpdaterTypes();
-  Game::Effects::RegisterEffectTypes();
-  Game::Korrow::RegisterGameTypes();
-  scriptExt::BindScriptClasses();
-  LuaBridge::BindLuaUtility();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
@@ -76,7 +42,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.seed) Stage::Random::Seed(*options.seed);
-  RegisterTypes();
+  Player::RegisterPlayerTypes();
   if (!options.luaApi.empty()) {
     if (auto error = Stage::Lua::WriteApiStubsFile(options.luaApi); !error.empty()) {
       std::cerr << "player: " << error << '\n';

@@ -6,24 +6,15 @@
 
 #include "apps/content/ContentBuild.h"
 #include "apps/content/ScriptPack.h"
-#include "effects/EffectTypes.h"
-#include "framework/bootstrap/BootstrapTypes.h"
+#include "apps/player/PlayerTypes.h"
 #include "script/LuaManager.h"
-#include "script/ScriptBindings.h"
-#include "script/bridge/BridgeBindings.h"
 #include "sound/SoundManager.h"
-#include "stage/anim/AnimTypes.h"
 #include "stage/audio/AudioSystem.h"
 #include "stage/core/SceneObject.h"
 #include "stage/prefs/Prefs.h"
 #include "stage/render/RenderSystem.h"
-#include "stage/render/RenderTypes.h"
 #include "stage/scene/ObjectFile.h"
 #include "stage/ui/RectTransformUtility.h"
-#include "stage/ui/UiTypes.h"
-#include "stage/video/VideoTypes.h"
-#include "ui/looplist/LoopListTypes.h"
-#include "ui/uiext/UIExtTypes.h"
 #include "ui/views/UIManager.h"
 #include "update/updater/Updater.h"
 
@@ -35,23 +26,6 @@ namespace {
 
 constexpr double kFrameSeconds = 1.0 / 30;
 
-// The player's registrations, so that every file of the content reads as it does there.
-void RegisterPlayerTypes() {
-  Stage::RegisterRenderTypes();
-  Stage::RegisterUiTypes();
-  Stage::RegisterAudioTypes();
-  Stage::RegisterAnimTypes();
-  Stage::RegisterVideoTypes();
-  Framework::LoopList::RegisterLoopListTypes();
-  Framework::UIExt::RegisterUIExtTypes();
-  Framework::Sound::RegisterSoundTypes();
-  Game::RegisterBootstrapTypes();
-  Game::RegisterUpdaterTypes();
-  Game::Effects::RegisterEffectTypes();
-  scriptExt::BindScriptClasses();
-  LuaBridge::BindLuaUtility();
-}
-
 void Build(const fs::path& source, const fs::path& out) {
   const auto built = Content::BuildContent({source, out, {}});
   ASSERT_EQ(built.error, "");
@@ -62,7 +36,7 @@ void Build(const fs::path& source, const fs::path& out) {
 }  // namespace
 
 void DemoGameFixture::SetUpTestSuite() {
-  RegisterPlayerTypes();
+  Player::RegisterPlayerTypes();
   shared = std::make_unique<Testing::TempDir>();
   builtContent = shared->path() / "content";
   Build(fs::path(KORROW_SOURCE_DIR) / "content", builtContent);

@@ -6,33 +6,23 @@
 
 #include "apps/content/ContentBuild.h"
 #include "apps/content/ScriptPack.h"
-#include "effects/EffectTypes.h"
-#include "framework/bootstrap/BootstrapTypes.h"
-#include "game/core/manager/GameTypes.h"
+#include "apps/player/PlayerTypes.h"
 #include "game/core/sim/PlayModel.h"
 #include "game/core/sim/Solver.h"
 #include "script/LuaManager.h"
-#include "script/ScriptBindings.h"
-#include "script/bridge/BridgeBindings.h"
 #include "sound/SoundManager.h"
-#include "stage/anim/AnimTypes.h"
 #include "stage/audio/AudioSystem.h"
 #include "stage/core/RectTransform.h"
 #include "stage/core/SceneObject.h"
 #include "stage/prefs/Prefs.h"
 #include "stage/random/Random.h"
 #include "stage/render/RenderSystem.h"
-#include "stage/render/RenderTypes.h"
 #include "stage/scene/ObjectFile.h"
 #include "stage/ui/Canvas.h"
 #include "stage/ui/EventSystem.h"
 #include "stage/ui/RectTransformUtility.h"
 #include "stage/ui/Text.h"
-#include "stage/ui/UiTypes.h"
-#include "stage/video/VideoTypes.h"
 #include "tests/support/Files.h"
-#include "ui/looplist/LoopListTypes.h"
-#include "ui/uiext/UIExtTypes.h"
 #include "update/updater/Updater.h"
 
 namespace fs = std::filesystem;
@@ -43,24 +33,6 @@ namespace PlayTest {
 namespace {
 
 const fs::path kContent = fs::path(KORROW_SOURCE_DIR) / "content";
-
-// The types the player registers before its first scene.
-void RegisterPlayerTypes() {
-  Stage::RegisterRenderTypes();
-  Stage::RegisterUiTypes();
-  Stage::RegisterAudioTypes();
-  Stage::RegisterAnimTypes();
-  Stage::RegisterVideoTypes();
-  Framework::LoopList::RegisterLoopListTypes();
-  Framework::UIExt::RegisterUIExtTypes();
-  Framework::Sound::RegisterSoundTypes();
-  Game::RegisterBootstrapTypes();
-  Game::RegisterUpdaterTypes();
-  Game::Effects::RegisterEffectTypes();
-  Game::Korrow::RegisterGameTypes();
-  scriptExt::BindScriptClasses();
-  LuaBridge::BindLuaUtility();
-}
 
 Stage::Lua::State* GameLua() { return scriptExt::LuaManager::Instance().luaVm(); }
 
@@ -76,7 +48,7 @@ DemoGame::DemoGame() : paths_(Stage::Paths::UnderRoot(dir_.path())) {
                Content::PackScripts({.source = kContent / "scripts", .out = paths_.contentDir, .progress = {}});
            !packed.error.empty())
     error_ = "the scripts did not pack: " + packed.error;
-  RegisterPlayerTypes();
+  Player::RegisterPlayerTypes();
   // The deals of a run, the same every time.
   Stage::Random::Seed(1);
   // Loads handed to other threads arrive in the next frame, however busy the machine is.
