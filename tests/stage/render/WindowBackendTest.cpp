@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "stage/render/Png.h"
 #include "stage/render/Rasterizer.h"
@@ -35,6 +37,17 @@ std::shared_ptr<Texture2D> Checks() {
 }
 
 struct WindowBackendTest : WindowTest::DisplaySuite {};
+
+// The window's picture of `list` and the rasteriser's, both written into `dir` to be looked at.
+std::pair<RgbaImage, RgbaImage> DrawBoth(SdlRenderBackend& backend, const std::shared_ptr<DrawList>& list,
+                                         const Testing::TempDir& dir, const std::string& name) {
+  backend.Present(list);
+  RgbaImage drawn = backend.Capture();
+  RgbaImage expected = Rasterize(*list);
+  EXPECT_EQ(WritePng(drawn, dir / ("window-" + name + ".png")), "");
+  EXPECT_EQ(WritePng(expected, dir / ("raster-" + name + ".png")), "");
+  return {std::move(drawn), std::move(expected)};
+}
 
 // Every kind of item the list holds, over each other, under clips, tinted and translucent.
 std::shared_ptr<DrawList> AllKinds(int w, int h, const std::shared_ptr<Texture2D>& texture) {
@@ -105,14 +118,8 @@ TEST_F(WindowBackendTest, DrawsTheListAsTheRasteriserDoes) {
   ASSERT_EQ(screen.height, 400);
   auto texture = Checks();
   auto list = AllKinds(screen.width, screen.height, texture);
-  backend.Present(list);
-  const RgbaImage drawn = backend.Capture();
-  GlyphCache glyphs;
-  TextLayoutCache texts(glyphs);
-  const RgbaImage expected = Rasterize(*list, texts);
   const Testing::TempDir dir;
-  EXPECT_EQ(WritePng(drawn, dir / "window-all-kinds.png"), "");
-  EXPECT_EQ(WritePng(expected, dir / "raster-all-kinds.png"), "");
+  const auto [drawn, expected] = DrawBoth(backend, list, dir, "all-kinds");
   const auto diff = WindowTest::Compare(drawn, expected, 6);
   ASSERT_GE(diff.pixels, 0) << "sizes differ";
   if (diff.map) {
@@ -155,14 +162,8 @@ TEST_F(WindowBackendTest, DrawsParticleQuadsOverOneAnotherAsTheRasteriserDoes) {
     }
     list->items.push_back(quads);
   }
-  backend.Present(list);
-  const RgbaImage drawn = backend.Capture();
-  GlyphCache glyphs;
-  TextLayoutCache texts(glyphs);
-  const RgbaImage expected = Rasterize(*list, texts);
   const Testing::TempDir dir;
-  EXPECT_EQ(WritePng(drawn, dir / "window-particles.png"), "");
-  EXPECT_EQ(WritePng(expected, dir / "raster-particles.png"), "");
+  const auto [drawn, expected] = DrawBoth(backend, list, dir, "particles");
   if (std::getenv("KORROW_KEEP_TEST_FILES")) std::printf("particles: %s\n", dir.path().c_str());
   const auto diff = WindowTest::Compare(drawn, expected, 6);
   ASSERT_GE(diff.pixels, 0) << "sizes differ";
@@ -238,12 +239,8 @@ TEST_F(WindowBackendTest, ShineBandsLightWhatTheRasteriserLights) {
   ASSERT_TRUE(window);
   SdlRenderBackend backend(std::move(window));
   auto list = Shines(Checks());
-  backend.Present(list);
-  const RgbaImage drawn = backend.Capture();
-  const RgbaImage expected = Rasterize(*list);
   const Testing::TempDir dir;
-  EXPECT_EQ(WritePng(drawn, dir / "window-shine.png"), "");
-  EXPECT_EQ(WritePng(expected, dir / "raster-shine.png"), "");
+  const auto [drawn, expected] = DrawBoth(backend, list, dir, "shine");
   // SDL shades thin triangles a few levels off.
   const auto diff = WindowTest::Compare(drawn, expected, 12);
   ASSERT_GE(diff.pixels, 0) << "sizes differ";
