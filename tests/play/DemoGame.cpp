@@ -1,6 +1,7 @@
 #include "DemoGame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <thread>
 
@@ -113,27 +114,53 @@ void DemoGame::TapAt(Stage::Vector2 point) {
 
 namespace {
 
+// The camera that draws the object's canvas; null for overlays.
+const Stage::Camera* CameraOf(const Stage::SceneObject& object) {
+  if (auto* canvas = object.GetComponentInParent<Stage::Canvas>()) return canvas->rootCanvas().eventCamera();
+  return nullptr;
+}
+
 // The centre of a rect on screen, as the camera of its root canvas sees it.
 Stage::Vector2 CentreOnScreen(const Stage::SceneObject& object) {
   const Stage::RectTransform* rect = object.rectTransform();
   if (!rect) return {-1, -1};
   const auto corners = rect->GetWorldCorners();
   const Stage::Vector3 centre = (corners[0] + corners[2]) * 0.5f;
-  const Stage::Camera* camera = nullptr;
-  if (auto* canvas = object.GetComponentInParent<Stage::Canvas>()) camera = canvas->rootCanvas().eventCamera();
-  return Stage::RectTransformUtility::WorldToScreenPoint(camera, centre);
+  return Stage::RectTransformUtility::WorldToScreenPoint(CameraOf(object), centre);
 }
 
-}  // namespace
+Stage::Rect RectOnScreen(const Stage::SceneObject& object) {
+  const Stage::RectTransform* rect = object.rectTransform();
+  if (!rect) return {};
+  const auto corners = rect->GetWorldCorners();
+  const Stage::Camera* camera = CameraOf(object);
+  const Stage::Vector2 lo = Stage::RectTransformUtility::WorldToScreenPoint(camera, corners[0]);
+  const Stage::Vector2 hi = Stage::RectTransformUtility::WorldToScreenPoint(camera, corners[2]);
+  return {std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::abs(hi.x - lo.x), std::abs(hi.y - lo.y)};
+}
 
-Stage::Vector2 DemoGame::ScreenPointOf(std::string_view root, std::string_view path) {
+const Stage::SceneObject* FindActive(std::string_view root, std::string_view path) {
   const Stage::SceneObject* object = Stage::SceneObject::Find(root);
   if (object && !path.empty()) {
     const Stage::Transform* child = object->transform().Find(path);
     object = child && child->sceneObject().activeInHierarchy() ? &child->sceneObject() : nullptr;
   }
+  return object;
+}
+
+}  // namespace
+
+Stage::Vector2 DemoGame::ScreenPointOf(std::string_view root, std::string_view path) {
+  const Stage::SceneObject* object = FindActive(root, path);
   return object ? CentreOnScreen(*object) : Stage::Vector2{-1, -1};
 }
+
+Stage::Rect DemoGame::ScreenRectOf(std::string_view root, std::string_view path) {
+  const Stage::SceneObject* object = FindActive(root, path);
+  return object ? RectOnScreen(*object) : Stage::Rect{};
+}
+
+Stage::Rect DemoGame::ScreenRectOf(const Stage::SceneObject& object) { return RectOnScreen(object); }
 
 bool DemoGame::Showing(std::string_view root) { return Stage::SceneObject::Find(root) != nullptr; }
 
@@ -178,16 +205,16 @@ std::vector<Block*> DemoGame::FreeTiles() {
   return free;
 }
 
-std::string DemoGame::LevelItem(int n) {
+const Stage::SceneObject* DemoGame::LevelItem(int n) {
   const Stage::SceneObject* list = Stage::SceneObject::Find("view_level_select");
   const Stage::Transform* content = list ? list->transform().Find("List/Content") : nullptr;
   for (int i = 0; content && i < content->childCount(); ++i) {
     const Stage::Transform& item = content->GetChild(i);
     const Stage::Transform* number = item.Find("Number");
     const auto* label = number ? number->sceneObject().GetComponent<Stage::Text>() : nullptr;
-    if (item.sceneObject().activeSelf() && label && label->text == std::to_string(n)) return item.sceneObject().name();
+    if (item.sceneObject().activeSelf() && label && label->text == std::to_string(n)) return &item.sceneObject();
   }
-  return {};
+  return nullptr;
 }
 
 bool DemoGame::WaitForTheBoard() {
@@ -203,9 +230,11 @@ std::string DemoGame::PlayTheFirstLevel() {
 }
 
 std::string DemoGame::PlayFromTheList(int n) {
-  if (!RunUntil([n] { return Showing("view_level_select") && !LevelItem(n).empty(); })) return "no level select";
+  if (!RunUntil([n] { return Showing("view_level_select") && LevelItem(n); })) return "no level select";
   RunFor(0.5);
-  if (!TapButton("view_level_select", "List/Content/" + LevelItem(n))) return "the level is not on the screen";
+  const Stage::SceneObject* item = LevelItem(n);
+  if (!item || !item->activeInHierarchy()) return "the level is not on the screen";
+  TapAt(CentreOnScreen(*item));
   if (!WaitForTheBoard()) return "no board";
   if (Showing("view_level_select") || Showing("view_title")) return "the menus stayed open over the play screen";
   return {};

@@ -14,6 +14,7 @@
 #include "game/core/board/Block.h"
 #include "game/core/manager/LevelManager.h"
 #include "stage/input/Input.h"
+#include "stage/math/Rect.h"
 #include "stage/math/Vector.h"
 #include "stage/paths/Paths.h"
 #include "stage/time/App.h"
@@ -60,6 +61,9 @@ class DemoGame {
   // The centre of the named object on screen, through the camera of the canvas it is drawn
   // in; the object is looked for under every active object called `root`. None: (-1, -1).
   [[nodiscard]] static Stage::Vector2 ScreenPointOf(std::string_view root, std::string_view path);
+  // The screen rectangle of the object ScreenPointOf finds; empty when there is none.
+  [[nodiscard]] static Stage::Rect ScreenRectOf(std::string_view root, std::string_view path);
+  [[nodiscard]] static Stage::Rect ScreenRectOf(const Stage::SceneObject& object);
   // Whether a view's object of that name is there and active.
   [[nodiscard]] static bool Showing(std::string_view root);
   // Taps a button of a view; false when it is not on screen.
@@ -81,8 +85,8 @@ class DemoGame {
   [[nodiscard]] std::string PlayFromTheList(int n);
   // Waits until the play screen shows a board with free tiles, and the fly-in has ended.
   [[nodiscard]] bool WaitForTheBoard();
-  // The name of the level select's list item that shows level n; empty when none does.
-  [[nodiscard]] static std::string LevelItem(int n);
+  // The level select's list item that shows level n, or null. (The items share one name.)
+  [[nodiscard]] static const Stage::SceneObject* LevelItem(int n);
 
   // The tile ids in an order that clears the board from where it is now (the level's file
   // read from the content, the types dealt read off the tiles); empty when there is none.

@@ -43,7 +43,11 @@ class PlayThroughTest : public ::testing::Test {
     for (const std::int32_t id : taps) {
       Game::Korrow::Block* tile = DemoGame::Tile(id);
       ASSERT_NE(tile, nullptr) << "tile " << id;
-      game.TapTile(*tile);
+      // The last tap is not waited out: the view of the win comes while its group goes.
+      if (id == taps.back())
+        game.TapAt(DemoGame::ScreenPointOf(*tile));
+      else
+        game.TapTile(*tile);
     }
     ASSERT_TRUE(game.RunUntil([] { return DemoGame::Showing(kVictory); }, 200)) << "no victory view";
     if (andWait) game.RunFor(3);

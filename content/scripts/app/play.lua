@@ -47,7 +47,7 @@ local function ads()
   return service
 end
 
--- The game-play scene draws over every view layer, so it is hidden while a pop-up is open.
+-- The game-play scene stays loaded between levels: its board shows only while a level is on.
 local function showBoard(s, shown)
   if s.manager then LuaUtility.SetComponentVisible(s.manager.transform.parent, shown) end
 end
@@ -121,7 +121,6 @@ end
 local function onVictory(s)
   if s.state ~= "playing" and s.state ~= "entering" then return end
   s.state = "won"
-  showBoard(s, false)
   sounds.play("win")
   local stars = rules.stars(s.aidsUsed, s.continues)
   local coins = rules.coins(stars)
@@ -148,7 +147,6 @@ local function playOn(s)
   s.watching = false
   s.continues = s.continues + 1
   s.state = "playing"
-  showBoard(s, true)
   s.manager:Retry()
   log("level " .. s.number .. " continued")
   refreshHud(s)
@@ -177,7 +175,6 @@ end
 local function onFailed(s)
   if s.state ~= "playing" and s.state ~= "entering" then return end
   s.state = "failed"
-  showBoard(s, false)
   sounds.play("lose")
   log("level " .. s.number .. " failed")
   s.popup = failure.open({

@@ -14,6 +14,7 @@
 #include "stage/assets/AssetSystem.h"
 #include "stage/prefs/Prefs.h"
 #include "stage/render/RenderSystem.h"
+#include "stage/ui/Canvas.h"
 #include "stage/ui/EventSystem.h"
 #include "stage/ui/RectTransformUtility.h"
 #include "stage/ui/UiTypes.h"
@@ -107,8 +108,12 @@ bool GameScene::RunUntil(const std::function<bool()>& done, int limit) {
   return done();
 }
 
+// Through the camera of the canvas the tile is drawn in, as a finger sees it.
 Stage::Vector2 GameScene::ScreenPoint(const Block& tile) {
-  return Stage::RectTransformUtility::WorldToScreenPoint(nullptr, tile.transform().position());
+  const Stage::Camera* camera = nullptr;
+  if (auto* canvas = tile.sceneObject().GetComponentInParent<Stage::Canvas>())
+    camera = canvas->rootCanvas().eventCamera();
+  return Stage::RectTransformUtility::WorldToScreenPoint(camera, tile.transform().position());
 }
 
 void GameScene::Tap(const Block& tile) {
