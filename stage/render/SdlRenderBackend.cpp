@@ -274,8 +274,12 @@ void SdlRenderBackend::DrawQuad(const DrawItem& item, int screenHeight) {
   const Rect& r = item.uv;
   const auto h = static_cast<float>(screenHeight);
   if (Upright(item.screen) && r.width > 0 && r.height > 0) {
-    const SDL_FRect dst{item.screen[0].x, h - item.screen[1].y, item.screen[2].x - item.screen[0].x,
-                        item.screen[1].y - item.screen[0].y};
+    // The pixels whose centres the rectangle covers, as the rasteriser picks them: an edge a
+    // hair off a whole pixel (a camera's canvas) then lands where the rasteriser puts it.
+    const auto edge = [](float at) { return std::ceil(at - 0.5f); };
+    const float x0 = edge(item.screen[0].x), x1 = edge(item.screen[2].x);
+    const float y0 = edge(item.screen[0].y), y1 = edge(item.screen[1].y);
+    const SDL_FRect dst{x0, h - y1, x1 - x0, y1 - y0};
     if (!texture) {
       SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
       SDL_RenderFillRectF(renderer, &dst);
