@@ -114,7 +114,7 @@ void Codec::PushNames(const Type& type, const Plan& plan) {
   plan.namesMade = true;
 }
 
-void Codec::PushInteger64(std::uint64_t v, bool isSigned) {
+void Codec::PushInteger64Text(std::uint64_t v, bool isSigned) {
   const bool fits32 = isSigned
                           ? (static_cast<std::int64_t>(v) >= INT32_MIN && static_cast<std::int64_t>(v) <= UINT32_MAX)
                           : v <= UINT32_MAX;

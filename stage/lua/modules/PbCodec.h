@@ -2,6 +2,7 @@
 // Lua tables to protobuf messages on the wire and back, by the types of a schema, with the
 // "pb" module's switches and hooks.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -76,7 +77,11 @@ class Codec {
   // Takes out_ as it is now, the first `used` bytes ours: after a hook, which may have
   // encoded into the same buffer.
   void Rebase(std::size_t used);
-  void PutTag(const Slot& slot);
+  void PutTag(const Slot& slot) {
+    char* p = Room(5);
+    std::memcpy(p, slot.tag, 5);
+    Wrote(p + slot.tagSize);
+  }
   // A length-delimited piece whose length is known after its content: one byte is kept for
   // the length, and the content moves when it needs more.
   std::size_t OpenPiece();
@@ -100,10 +105,18 @@ class Codec {
   bool DecodeMessage(const Type& type, Reader& r, int depth, bool fresh = true);
   [[gnu::always_inline]] inline bool DecodeValue(const Slot& slot, Reader& r, WireType wire, int depth);
   [[gnu::noinline]] bool DecodeNested(const Slot& slot, Reader& r, int depth);
+  bool DecodeList(const Slot& slot, Reader& r, WireType wire, int table, int names, bool absent, int depth);
   [[gnu::cold]] bool Mismatch(const Slot& slot, Reader& r);
   [[gnu::cold]] bool Malformed(const Slot& slot, Reader& r, const char* start);
   bool DecodeMapEntry(const Slot& slot, const Plan& entry, int map, Reader& r, int depth);
-  void PushInteger64(std::uint64_t v, bool isSigned);
+  void PushInteger64(std::uint64_t v, bool isSigned) {
+    if (options_.int64 == Options::Int64::Number)
+      lua_pushinteger(L_, static_cast<lua_Integer>(v));
+    else
+      PushInteger64Text(v, isSigned);
+  }
+  // As text when the switches say so and the value needs more than 32 bits.
+  void PushInteger64Text(std::uint64_t v, bool isSigned);
   void PushEnum(const Slot& slot, std::int32_t number);
   bool FillDefaults(const Type& type, const Plan& plan, int table, int names, const Seen& seen, int depth, bool fresh);
   bool RunHook(int hooksTable, const Type& type);

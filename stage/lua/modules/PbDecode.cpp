@@ -223,83 +223,104 @@ bool Codec::RunHook(int hooksTable, const Type& type) {
   return true;
 }
 
+// A run of values of a repeated field, the first under `wire`, the rest under the field's own
+// tag: appended to its list in the table at `table`, made when the table lacks one.
+bool Codec::DecodeList(const Slot& s, Reader& r, WireType wire, int table, int names, bool absent, int depth) {
+  const int list = names + 1;
+  bool made = absent;
+  if (!made) {
+    lua_rawgeti(L_, names, s.index);
+    made = lua_rawget(L_, table) != LUA_TTABLE;
+    if (made) lua_pop(L_, 1);
+  }
+  if (made) {
+    const int ahead = CountAhead(r, static_cast<std::uint32_t>(s.field->number), wire, s.type);
+    if (s.map)
+      lua_createtable(L_, 0, ahead);
+    else
+      lua_createtable(L_, ahead, 0);
+    lua_rawgeti(L_, names, s.index);
+    lua_pushvalue(L_, list);
+    lua_rawset(L_, table);
+  }
+  bool ok = true;
+  if (s.map) {
+    const Plan& entry = PlanOf(schema_, *s.sub);
+    do {
+      ok = wire == kBytes
+               ? DecodeMapEntry(s, entry, list, r, depth + 1)
+               : Fail("type mismatch for field '" + s.field->name + "' at offset " + std::to_string(r.Offset()));
+      wire = static_cast<WireType>(s.tagWire);
+    } while (ok && r.TakeTag(s.tag, s.tagSize));
+    lua_settop(L_, names);
+    return ok;
+  }
+  auto length = made ? lua_Integer{0} : static_cast<lua_Integer>(lua_rawlen(L_, list));
+  const auto valueWire = static_cast<WireType>(s.wire);
+  do {
+    if (wire == kBytes && s.packable) {
+      std::string_view bytes;
+      const std::size_t at = r.Offset();
+      if (!r.Bytes(bytes)) {
+        ok = Fail("invalid packed field '" + s.field->name + "' at offset " + std::to_string(at));
+      } else {
+        Reader packed = r.Sub(bytes);
+        while (ok && !packed.AtEnd()) {
+          ok = DecodeValue(s, packed, valueWire, depth);
+          if (ok) lua_rawseti(L_, list, ++length);
+        }
+      }
+    } else {
+      ok = DecodeValue(s, r, wire, depth);
+      if (ok) lua_rawseti(L_, list, ++length);
+    }
+    wire = static_cast<WireType>(s.tagWire);
+  } while (ok && r.TakeTag(s.tag, s.tagSize));
+  lua_settop(L_, names);
+  return ok;
+}
+
 // The message's table is on top; fields are filled in, then defaults and hooks.
 bool Codec::DecodeMessage(const Type& type, Reader& r, int depth, bool fresh) {
   if (depth > kMaxDecodeDepth) return Fail("message nested too deeply at offset " + std::to_string(r.Offset()));
   if (!lua_checkstack(L_, 8)) return Fail("message nested too deeply");
   const int table = lua_gettop(L_);
-  const Plan* plan = &PlanOf(schema_, type);
-  PushNames(type, *plan);
+  const Plan& plan = PlanOf(schema_, type);
+  PushNames(type, plan);
   const int names = table + 1;
-  const int list = names + 1;  // the open list, while its values come one after another
-  const Slot* open = nullptr;
-  const Plan* entry = nullptr;  // of the open map
-  lua_Integer length = 0;
   Seen seen;
   const auto fail = [&](std::string text) {
     lua_settop(L_, table);
     return Fail(std::move(text));
   };
+  // Messages are mostly written in declaration order: the field after the last one is tried
+  // first, by its tag's bytes, before any look-up.
+  const Slot* const end = plan.slots.data() + plan.slots.size();
+  const Slot* next = plan.slots.data();
   std::uint32_t number = 0;
   WireType wire{};
   while (!r.AtEnd()) {
-    if (!r.Tag(number, wire)) return fail("invalid tag at offset " + std::to_string(r.Offset()));
-    const Slot* s = plan->Numbered(number);
-    if (!s) {
-      const std::size_t at = r.Offset();
-      if (!r.Skip(wire, number))
-        return fail("invalid value of unknown field " + std::to_string(number) + " at offset " + std::to_string(at));
+    const Slot* s = next;
+    if (s != end && r.TakeTag(s->tag, s->tagSize)) {
+      wire = static_cast<WireType>(s->tagWire);
+    } else {
+      if (!r.Tag(number, wire)) return fail("invalid tag at offset " + std::to_string(r.Offset()));
+      s = plan.Numbered(number);
+      if (!s) {
+        const std::size_t at = r.Offset();
+        if (!r.Skip(wire, number))
+          return fail("invalid value of unknown field " + std::to_string(number) + " at offset " + std::to_string(at));
+        continue;
+      }
+    }
+    next = s + 1;
+    if (s->repeated) {
+      const bool absent = fresh && !seen.Has(s->index) && s->index <= Seen::kTracked;
+      seen.Mark(s->index);
+      if (!DecodeList(*s, r, wire, table, names, absent, depth)) return fail({});
       continue;
     }
     seen.Mark(s->index);
-    if (s->repeated) {
-      if (open != s) {
-        lua_settop(L_, names);
-        lua_rawgeti(L_, names, s->index);
-        const bool made = lua_rawget(L_, table) != LUA_TTABLE;
-        if (made) {
-          lua_pop(L_, 1);
-          const int ahead = CountAhead(r, number, wire, s->type);
-          if (s->map)
-            lua_createtable(L_, 0, ahead);
-          else
-            lua_createtable(L_, ahead, 0);
-          lua_rawgeti(L_, names, s->index);
-          lua_pushvalue(L_, list);
-          lua_rawset(L_, table);
-        }
-        open = s;
-        length = s->map || made ? 0 : static_cast<lua_Integer>(lua_rawlen(L_, list));
-        if (s->map) entry = &PlanOf(schema_, *s->sub);
-      }
-      bool ok = true;
-      if (s->map) {
-        ok = wire == kBytes
-                 ? DecodeMapEntry(*s, *entry, list, r, depth + 1)
-                 : Fail("type mismatch for field '" + s->field->name + "' at offset " + std::to_string(r.Offset()));
-      } else if (wire == kBytes && s->packable) {
-        std::string_view bytes;
-        const std::size_t at = r.Offset();
-        if (!r.Bytes(bytes)) {
-          ok = Fail("invalid packed field '" + s->field->name + "' at offset " + std::to_string(at));
-        } else {
-          Reader packed = r.Sub(bytes);
-          while (ok && !packed.AtEnd()) {
-            ok = DecodeValue(*s, packed, static_cast<WireType>(s->wire), depth);
-            if (ok) lua_rawseti(L_, list, ++length);
-          }
-        }
-      } else {
-        ok = DecodeValue(*s, r, wire, depth);
-        if (ok) lua_rawseti(L_, list, ++length);
-      }
-      if (!ok) return fail({});
-      continue;
-    }
-    if (open) {
-      lua_settop(L_, names);
-      open = nullptr;
-    }
     lua_rawgeti(L_, names, s->index);  // the key, below the value
     if (!DecodeValue(*s, r, wire, depth)) return fail({});
     lua_rawset(L_, table);
@@ -310,8 +331,7 @@ bool Codec::DecodeMessage(const Type& type, Reader& r, int depth, bool fresh) {
       lua_rawset(L_, table);
     }
   }
-  lua_settop(L_, names);
-  const bool filled = FillDefaults(type, *plan, table, names, seen, depth, fresh);
+  const bool filled = FillDefaults(type, plan, table, names, seen, depth, fresh);
   lua_settop(L_, table);
   if (!filled) return false;
   if (options_.hooks && side_.hooks) return RunHook(side_.hooks, type);

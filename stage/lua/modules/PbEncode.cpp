@@ -62,12 +62,6 @@ void Codec::Rebase(std::size_t used) {
   cursor_ = begin_ + used;
 }
 
-void Codec::PutTag(const Slot& slot) {
-  char* p = Room(5);
-  std::memcpy(p, slot.tag, 5);
-  Wrote(p + slot.tagSize);
-}
-
 std::size_t Codec::OpenPiece() {
   char* p = Room(1);
   Wrote(p + 1);

@@ -60,8 +60,8 @@ std::shared_ptr<Plan> MakePlan(const Schema& schema, const Type& type) {
     s.oneof = !f->oneofName.empty();
     const WireType wire = WireOf(s.type);
     s.wire = static_cast<std::uint8_t>(wire);
-    std::uint64_t tag =
-        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(f->number)) << 3) | (s.packed || s.map ? kBytes : wire);
+    s.tagWire = static_cast<std::uint8_t>(s.packed || s.map ? kBytes : wire);
+    std::uint64_t tag = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(f->number)) << 3) | s.tagWire;
     while (tag >= 0x80 && s.tagSize < 4) {
       s.tag[s.tagSize++] = static_cast<char>((tag & 0x7F) | 0x80);
       tag >>= 7;

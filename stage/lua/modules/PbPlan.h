@@ -21,7 +21,8 @@ struct Slot {
   FieldType type{};           // with a missing descriptor type filled in from the named type
   std::uint8_t wire = 0;      // of one value
   std::uint8_t tagSize = 0;
-  char tag[5] = {};  // the tag written before each value, or before the packed piece
+  std::uint8_t tagWire = 0;  // the wire type in `tag`
+  char tag[5] = {};          // the tag written before each value, or before the packed piece
   bool repeated = false;
   bool packable = false;  // a scalar whose repeated values may come as one piece
   bool packed = false;    // repeated values written as one length-delimited piece

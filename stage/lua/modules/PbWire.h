@@ -93,9 +93,19 @@ class Reader {
   [[nodiscard]] std::size_t Offset() const { return base_ + static_cast<std::size_t>(p_ - begin_); }
   [[nodiscard]] std::size_t Remaining() const { return static_cast<std::size_t>(end_ - p_); }
 
-  bool Varint(std::uint64_t& out) {
-    if (p_ < end_ && static_cast<std::uint8_t>(*p_) < 0x80) {  // most tags and small numbers
+  // One-byte values (most tags, lengths and small numbers) inline, the rest out of line.
+  [[gnu::always_inline]] bool Varint(std::uint64_t& out) {
+    if (p_ < end_ && static_cast<std::uint8_t>(*p_) < 0x80) {
       out = static_cast<std::uint8_t>(*p_++);
+      return true;
+    }
+    return LongVarint(out);
+  }
+  [[gnu::noinline]] bool LongVarint(std::uint64_t& out) {
+    if (end_ - p_ >= 2 && static_cast<std::uint8_t>(p_[1]) < 0x80) {
+      out = (static_cast<std::uint64_t>(static_cast<std::uint8_t>(p_[0])) & 0x7F) |
+            (static_cast<std::uint64_t>(static_cast<std::uint8_t>(p_[1])) << 7);
+      p_ += 2;
       return true;
     }
     std::uint64_t v = 0;
@@ -110,6 +120,14 @@ class Reader {
       }
     }
     return false;
+  }
+  // The next bytes are exactly `tag` (a field's tag as the plan wrote it): taken.
+  [[gnu::always_inline]] bool TakeTag(const char* tag, std::size_t size) {
+    if (static_cast<std::size_t>(end_ - p_) < size || p_[0] != tag[0]) return false;
+    for (std::size_t i = 1; i < size; ++i)
+      if (p_[i] != tag[i]) return false;
+    p_ += size;
+    return true;
   }
   bool Fixed32(std::uint32_t& out) {
     if (Remaining() < 4) return false;
@@ -133,7 +151,7 @@ class Reader {
     out = v;
     return true;
   }
-  bool Bytes(std::string_view& out) {
+  [[gnu::always_inline]] bool Bytes(std::string_view& out) {
     const char* start = p_;
     std::uint64_t length = 0;
     if (!Varint(length) || length > Remaining()) {
@@ -150,7 +168,19 @@ class Reader {
     p_ += n;
     return true;
   }
-  bool Tag(std::uint32_t& number, WireType& type) {
+  [[gnu::always_inline]] bool Tag(std::uint32_t& number, WireType& type) {
+    if (p_ < end_) {
+      const auto byte = static_cast<std::uint8_t>(*p_);
+      if (byte < 0x80 && byte >= 8 && (byte & 7) <= 5) {
+        ++p_;
+        number = byte >> 3;
+        type = static_cast<WireType>(byte & 7);
+        return true;
+      }
+    }
+    return LongTag(number, type);
+  }
+  [[gnu::noinline]] bool LongTag(std::uint32_t& number, WireType& type) {
     std::uint64_t v = 0;
     const char* start = p_;
     if (!Varint(v) || (v >> 3) == 0 || (v >> 3) > 0x1FFFFFFF || (v & 7) > 5) {

@@ -172,6 +172,58 @@ TEST_F(PbModuleTest, DecodeIntoATableKeepsAndExtendsWhatItHolds) {
   )lua"));
 }
 
+// The decoder expects the fields in declaration order: the same fields in other orders, lists
+// split by other fields, packed and unpacked values of one list, a field given twice (the
+// last wins) and unknown fields between them decode alike.
+TEST_F(PbModuleTest, FieldsInAnyOrderDecodeAlike) {
+  ASSERT_TRUE(Run(R"lua(
+    local function piece(t) return pb.encode("korrow.modern.Bag", t) end
+    local pieces = {
+      piece { coins = 3 }, piece { owner = "o" }, piece { color = "GREEN" }, piece { numbers = { 1, 2 } },
+      "\32\3",                                             -- numbers: 3, not packed
+      piece { items = { { id = "a" } } }, piece { items = { { id = "b", count = 2 } } },
+      piece { named = { k = { id = "n" } } }, piece { labels = { [1] = "one" } }, piece { gems = 4 },
+      piece { lives = 0 }, piece { main = { id = "m" } }, piece { flag = true }, piece { ratio = 0.5 },
+      piece { blob = "\0\1" }, piece { big = -2 }, piece { unpacked = { 7 } },
+      "\130\1\2\8\9",                                      -- unpacked: 8 and 9 as one piece
+      piece { unpacked = { 10 } },
+      "\160\1\5", "\170\1\1x",                             -- unknown fields 20 and 21
+    }
+    local function dump(v)
+      if type(v) ~= "table" then return tostring(v) end
+      local keys = {}
+      for k in pairs(v) do keys[#keys + 1] = k end
+      table.sort(keys, function(a, b) return tostring(a) < tostring(b) end)
+      local out = {}
+      for _, k in ipairs(keys) do out[#out + 1] = tostring(k) .. "=" .. dump(v[k]) end
+      return "{" .. table.concat(out, ",") .. "}"
+    end
+    local function bytes(order, first)
+      local out = { first }
+      for _, i in ipairs(order) do out[#out + 1] = pieces[i] end
+      return table.concat(out)
+    end
+    local inOrder = {}
+    for i = 1, #pieces do inOrder[i] = i end
+    local expected = dump(pb.decode("korrow.modern.Bag", bytes(inOrder)))
+    local b = pb.decode("korrow.modern.Bag", bytes(inOrder))
+    assert(#b.numbers == 3 and b.numbers[3] == 3 and #b.items == 2 and b.items[2].count == 2, expected)
+    assert(#b.unpacked == 4 and b.unpacked[2] == 8 and b.unpacked[4] == 10 and b.named.k.id == "n", expected)
+    local orders = {
+      { 16, 15, 20, 14, 13, 17, 12, 11, 10, 9, 8, 6, 3, 4, 2, 7, 21, 5, 1, 18, 19 },
+      { 17, 4, 6, 18, 5, 7, 19, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20, 21 },
+      { 21, 20, 17, 1, 18, 2, 19, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 },
+    }
+    for n, order in ipairs(orders) do
+      local got = dump(pb.decode("korrow.modern.Bag", bytes(order)))
+      assert(got == expected, "order " .. n .. ": " .. got)
+      -- coins given twice: the later value wins
+      got = dump(pb.decode("korrow.modern.Bag", bytes(order, piece { coins = 99 })))
+      assert(got == expected, "order " .. n .. " after another coins: " .. got)
+    end
+  )lua"));
+}
+
 TEST_F(PbModuleTest, GroupsBothWaysAndSkippedWhenUnknown) {
   lua.SetGlobal("written", reference.Encode("korrow.legacy.Save",
                                             "name: 'g' Reward { points: 5 note: 'n' } Entry { key: 'a' } "
