@@ -9,6 +9,7 @@
 #include "stage/core/Transform.h"
 #include "stage/lua/AnimBindings.h"
 #include "stage/lua/Binding.h"
+#include "stage/lua/UiBindings.h"
 #include "stage/time/Time.h"
 
 namespace Stage::Lua {
@@ -120,6 +121,7 @@ void BindEngineClasses() {
   std::call_once(once, [] {
     BindObjects();
     BindAnimClasses();
+    BindUiClasses();
   });
 }
 

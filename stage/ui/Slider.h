@@ -16,6 +16,9 @@ class Slider : public Selectable, public PotentialDragReceiver, public DragRecei
   Ref<RectTransform> fillRect;    // anchored from the start to the value
   Ref<RectTransform> handleRect;  // anchored at the value; its parent is the area pressed
   SlideDirection direction = SlideDirection::LeftToRight;
+  // Raised with the new value whenever the value changes while the slider is live: dragged,
+  // pressed, or set through setValue or the `value` property (scripts too). Not raised for an
+  // unchanged value, nor by SetValueWithoutNotify, nor while the slider is being loaded.
   Event<float> onValueChanged;
 
   [[nodiscard]] float minValue() const { return minValue_; }

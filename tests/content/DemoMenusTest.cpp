@@ -202,6 +202,60 @@ TEST_F(DemoMenusTest, SettingsAreHeardAtOnceAndStillSetAfterARestart) {
   EXPECT_FALSE(on->sceneObject().activeSelf()) << "the crossed-out icon shows alone";
 }
 
+// The panel listens to its sliders: each change of a dragged slider reaches the setting once,
+// with the new value, in the frame it happens; a press that leaves the value as it is reaches
+// nothing; and a panel opened again (its view from the pool) listens once, not twice.
+TEST_F(DemoMenusTest, TheSettingsPanelHearsEachSliderChangeOnceAndKeepsTheLast) {
+  Start();
+  // Every change of the music setting, as the panel makes it.
+  Lua(R"(
+    local settings = require('app.settings')
+    local set = settings.set
+    changes = {}
+    settings.set = function(name, value)
+      if name == 'music' then changes[#changes + 1] = string.format('%.2f', value) end
+      return set(name, value)
+    end
+  )");
+  SoundManager* sound = SoundManager::Instance();
+  ASSERT_TRUE(sound);
+  for (const int opening : {1, 2}) {
+    SCOPED_TRACE(opening);
+    Lua("changes = {}");
+    Tap(kNormalLayer, kTitle, "Settings");
+    ASSERT_TRUE(RunUntil([this] { return Open("settings_panel"); }));
+    Frames(10);  // the panel's entrance
+    EXPECT_EQ(LuaValue("#changes"), "0") << "opening shows the setting, it changes nothing";
+    const Stage::RectTransform* slider = Widget(kPopupLayer, kSettings, "Panel/Music/Slider");
+    ASSERT_TRUE(slider);
+    const auto& control = *slider->sceneObject().GetComponent<Stage::Slider>();
+
+    Drag(*slider, {0.2f, 0.5f}, {0.8f, 0.5f}, 6);
+    const int heard = std::stoi(LuaValue("#changes"));
+    EXPECT_GE(heard, 5) << "a change each frame of the drag";
+    EXPECT_LE(heard, 7) << "each change once";
+    EXPECT_TRUE(
+        LuaTrue("(function() for i = 2, #changes do if tonumber(changes[i]) <= tonumber(changes[i - 1]) "
+                "then return false end end return true end)()"))
+        << "a new value each time, rising with the drag: " << LuaValue("table.concat(changes, ' ')");
+    EXPECT_EQ(LuaValue("changes[#changes]"),
+              LuaValue(std::string("string.format('%.2f', ") + std::to_string(control.value()) + ")"));
+    EXPECT_FLOAT_EQ(sound->musicVolume(), control.value()) << "heard at once";
+
+    // Pressed where the handle is: the value stays, nothing is heard.
+    const std::string before = LuaValue("#changes");
+    Tap(*slider, {0.8f, 0.5f});
+    EXPECT_EQ(LuaValue("#changes"), before);
+
+    Tap(kPopupLayer, kSettings, "Panel/Close");
+    ASSERT_TRUE(RunUntil([this] { return !Open("settings_panel"); }));
+  }
+  const float music = sound->musicVolume();
+  Restart();
+  ASSERT_TRUE(SoundManager::Instance());
+  EXPECT_FLOAT_EQ(SoundManager::Instance()->musicVolume(), music) << "the last value was saved";
+}
+
 TEST_F(DemoMenusTest, ProgressWonInPlayIsShownAfterARestart) {
   Start();
   Lua(kRecordingPlay);

@@ -56,7 +56,9 @@ TEST_F(PlayWindowTest, ALevelInPlayAndItsWinAsTheWindowShowsThem) {
   const Color undo = at(play, DemoGame::ScreenPointOf("view_play_hud", "Aids/Undo"));
   EXPECT_GT(undo.g, undo.r + 0.2f) << "the take-back button";
 
-  for (std::size_t i = 2; i < taps.size(); ++i) game.TapTile(*DemoGame::Tile(taps[i]));
+  // The last tap is not waited out: the view of the win comes while its group goes.
+  for (std::size_t i = 2; i + 1 < taps.size(); ++i) game.TapTile(*DemoGame::Tile(taps[i]));
+  game.TapAt(DemoGame::ScreenPointOf(*DemoGame::Tile(taps.back())));
   ASSERT_TRUE(game.RunUntil([] { return DemoGame::Showing("view_play_victory"); }, 200));
   game.RunFor(1.2);  // the stars are in, the coins on their way to the wallet
   const Stage::RgbaImage won = backend.Capture();
@@ -72,6 +74,9 @@ TEST_F(PlayWindowTest, ALevelInPlayAndItsWinAsTheWindowShowsThem) {
   EXPECT_GT(panel.r + panel.g + panel.b, 2.6f) << "the light panel";
   const Color dimmed = won.ColorAt(360, 1100);
   EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, ground.r + ground.g + ground.b - 0.2f) << "the play screen darkened";
+  // The emptied bar stays in sight under the view's backdrop (black at 0.6).
+  const Color barBehind = at(won, {firstInBar.x + 3 * 67, firstInBar.y});
+  EXPECT_LT(Distance(barBehind, {0.1f, 0.08f, 0.06f, 1}), 0.05f) << "the bar behind the view of the win";
   if (std::getenv("KORROW_KEEP_TEST_FILES")) std::printf("pictures in %s\n", dir.path().c_str());
 }
 

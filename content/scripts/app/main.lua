@@ -59,7 +59,6 @@ end
 
 function Update(dt, unscaledDt)
   clock.advance(dt, unscaledDt)
-  settingsPanel.update()
 end
 
 function LateUpdate()

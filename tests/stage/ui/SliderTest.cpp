@@ -1,10 +1,14 @@
 // Sliders and scroll bars, pressed and dragged through the event system.
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "UiFixture.h"
+#include "stage/lua/State.h"
 #include "stage/scene/ObjectFile.h"
 #include "stage/ui/Scrollbar.h"
 #include "stage/ui/Slider.h"
+#include "tests/support/LogCapture.h"
 
 using namespace UiTest;
 
@@ -92,6 +96,53 @@ TEST_F(SliderTest, ADragFollowsThePointerAndClampsToTheEnds) {
   slider.setInteractable(false);
   Tap(140, 120);
   EXPECT_EQ(slider.value(), 10);
+}
+
+// Scripts subscribe to the change event through the slider's own class: a drag is heard once
+// per change with the new value, a value set from a script too, an unchanged value and a
+// value set without notifying not at all.
+TEST_F(SliderTest, ScriptsHearEachChangeOnceWithTheNewValue) {
+  const ::Testing::LogCapture log(::Testing::LogCapture::Echo::Quiet);
+  Lua::State lua;
+  Slider& slider = MakeSlider(SlideDirection::LeftToRight);
+  slider.setMaxValue(10);
+  slider.setWholeNumbers(true);
+  lua.SetGlobal("slider", &slider);
+  const auto heard = [&] {
+    return lua.Run("_heard = table.concat(heard, ' ')", "test") ? lua.GetGlobal<std::string>("_heard").value_or("?")
+                                                                : lua.lastError();
+  };
+  ASSERT_TRUE(lua.Run("heard = {}; token = slider.onValueChanged:Add(function(v) heard[#heard + 1] = v end)", "test"))
+      << lua.lastError();
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    const char* heard;  // all the script has heard so far
+  };
+  const auto run = [&](const char* code) {
+    return [&lua, code] { ASSERT_TRUE(lua.Run(code, "test")) << lua.lastError(); };
+  };
+  const Step steps[] = {
+      {"pressed 10 % along", [&] { input.Press(140, 120), app.Step(1.0 / 30); }, "1.0"},
+      {"dragged to 40.5 %", [&] { input.Move(262, 120), app.Step(1.0 / 30); }, "1.0 4.0"},
+      {"dragged a little, the same whole number", [&] { input.Move(266, 120), app.Step(1.0 / 30); }, "1.0 4.0"},
+      {"dragged past the end", [&] { input.Move(900, 120), app.Step(1.0 / 30); }, "1.0 4.0 10.0"},
+      {"let go there", [&] { input.Release(900, 120), app.Step(1.0 / 30); }, "1.0 4.0 10.0"},
+      {"set by the script", run("slider.value = 6"), "1.0 4.0 10.0 6.0"},
+      {"set to what it is", run("slider.value = 6"), "1.0 4.0 10.0 6.0"},
+      {"set from C++", [&] { slider.setValue(2); }, "1.0 4.0 10.0 6.0 2.0"},
+      {"set without notifying", run("slider:SetValueWithoutNotify(8)"), "1.0 4.0 10.0 6.0 2.0"},
+      {"after the script has left", run("assert(slider.onValueChanged:Remove(token)); slider.value = 3"),
+       "1.0 4.0 10.0 6.0 2.0"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act();
+    EXPECT_EQ(heard(), step.heard);
+  }
+  EXPECT_EQ(slider.value(), 3);
+  EXPECT_EQ(values, (std::vector<float>{1, 4, 10, 6, 2, 3})) << "C++ listeners hear the same changes";
 }
 
 TEST_F(SliderTest, GrabbingTheHandleOffCentreDoesNotMakeItJump) {

@@ -10,6 +10,7 @@ local VIEW = "2_ui/10_settings/view_settings"
 
 local shown
 local onClosed
+local listening = {} -- the sliders' change listeners, by row
 
 -- The two rows, by setting name: each has a volume slider and a mute switch.
 local ROWS = { "music", "sound" }
@@ -18,7 +19,12 @@ local function showMute(w, name, on)
   LuaUtility.SetComponentVisible(w[name .. "On"], not on)
 end
 
+-- The view goes back to its pool: the listeners this panel left on its widgets go first.
 local function unbind(w)
+  for name, token in pairs(listening) do
+    w[name].onValueChanged:Remove(token)
+  end
+  listening = {}
   LuaUtility.UnBindButtonOnClick(w.close, nil)
   LuaUtility.ToggleUnBindEvent(w.musicMute)
   LuaUtility.ToggleUnBindEvent(w.soundMute)
@@ -30,6 +36,8 @@ function panel.open(onClose)
   shown = views.open(VIEW, views.POPUP, function(w)
     for _, name in ipairs(ROWS) do
       LuaUtility.SetSliderValue(w[name], settings.get(name))
+      -- Set before listening: what the panel shows is no change of the setting.
+      listening[name] = w[name].onValueChanged:Add(function(value) settings.set(name, value) end)
       local toggle, setting = w[name .. "Mute"], name .. "Mute"
       LuaUtility.SetToggleValue(toggle, settings.get(setting))
       showMute(w, name, settings.get(setting))
@@ -43,19 +51,8 @@ function panel.open(onClose)
   return shown
 end
 
--- Applies slider moves made since the last frame: the sliders have no change event scripts
--- can take, so their values are read every frame.
-function panel.update()
-  if not views.ready(shown) then return end
-  for _, name in ipairs(ROWS) do
-    local value = shown.widgets[name].value
-    if value ~= settings.get(name) then settings.set(name, value) end
-  end
-end
-
 function panel.close()
   if not shown then return end
-  panel.update()
   views.close(shown, unbind)
   shown = nil
   settings.save()
