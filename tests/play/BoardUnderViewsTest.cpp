@@ -121,7 +121,8 @@ TEST_F(BoardUnderViewsTest, APopUpIsDrawnAndTappedOverTheBoardWhichStaysInSightB
   const Vector2 ground{slots.x + slots.width - 20, slots.y + slots.height / 2};
   EXPECT_LT(ColourDistance(PixelAt(shown, ground), Color{0.1f, 0.08f, 0.06f, 1}), 0.03f) << "the bar behind the pop-up";
 
-  // Taps on tiles under the backdrop or the panel (clear of its buttons) reach no tile.
+  // Taps on the tiles under the pop-up, clear of its buttons, reach no tile: the backdrop that
+  // covers the screen takes them (the panel's picture takes no taps of its own).
   const std::size_t onBoard = DemoGame::manager()->DeckBlocks().size();
   for (const Block* tile : free) {
     const Rect r = DemoGame::ScreenRectOf(tile->sceneObject());
