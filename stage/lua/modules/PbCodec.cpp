@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace Stage::Lua::Pb {
 namespace {
@@ -99,6 +100,15 @@ bool SetOption(Options& o, std::string_view name) {
 bool Codec::Fail(std::string text) {
   if (error_.empty()) error_ = std::move(text);
   return false;
+}
+
+int Codec::CallHook(int args, int depth) {
+  // The call itself and its message count a level each, so hooks that call the codec reach
+  // the depth limit well before Lua's own limit of nested C calls.
+  const int outer = nesting_ ? std::exchange(*nesting_, depth + 2) : 0;
+  const int status = lua_pcall(L_, args, 1, 0);
+  if (nesting_) *nesting_ = outer;
+  return status;
 }
 
 void Codec::PushNames(const Type& type, const Plan& plan) {

@@ -43,8 +43,10 @@ struct LuaSide {
 
 class Codec {
  public:
-  Codec(lua_State* L, const Schema& schema, const Options& options, LuaSide side)
-      : L_(L), schema_(schema), options_(options), side_(side) {}
+  // `nesting`: where the codec calls of this Lua state count their depth, one limit for a
+  // call and the calls its hooks make.
+  Codec(lua_State* L, const Schema& schema, const Options& options, LuaSide side, int* nesting = nullptr)
+      : L_(L), schema_(schema), options_(options), side_(side), nesting_(nesting) {}
 
   // Appends the message of `type` held by the table at `index`; false with error() set and
   // `out` as it was.
@@ -119,12 +121,17 @@ class Codec {
   void PushInteger64Text(std::uint64_t v, bool isSigned);
   void PushEnum(const Slot& slot, std::int32_t number);
   bool FillDefaults(const Type& type, const Plan& plan, int table, int names, const Seen& seen, int depth, bool fresh);
-  bool RunHook(int hooksTable, const Type& type);
+  bool RunHook(int hooksTable, const Type& type, int depth);
+  // Calls the function below its `args` arguments (a hook run at `depth`): a codec call it
+  // makes counts its depth on from there.
+  int CallHook(int args, int depth);
+  [[nodiscard]] int StartDepth() const { return nesting_ ? *nesting_ : 0; }
 
   lua_State* L_;
   const Schema& schema_;
   const Options& options_;
   LuaSide side_;
+  int* nesting_;
   std::string error_;
   std::string* out_ = nullptr;
   char* begin_ = nullptr;

@@ -204,14 +204,14 @@ bool Codec::DecodeMapEntry(const Slot& slot, const Plan& entry, int map, Reader&
   return true;
 }
 
-bool Codec::RunHook(int hooksTable, const Type& type) {
+bool Codec::RunHook(int hooksTable, const Type& type, int depth) {
   lua_pushlstring(L_, type.fullName.data(), type.fullName.size());
   if (lua_rawget(L_, hooksTable) != LUA_TFUNCTION) {
     lua_pop(L_, 1);
     return true;
   }
   lua_pushvalue(L_, -2);
-  if (lua_pcall(L_, 1, 1, 0) != LUA_OK) {
+  if (CallHook(1, depth) != LUA_OK) {
     std::string message = lua_tostring(L_, -1) ? lua_tostring(L_, -1) : "(error in a decode hook)";
     lua_pop(L_, 1);
     return Fail(message);
@@ -334,7 +334,7 @@ bool Codec::DecodeMessage(const Type& type, Reader& r, int depth, bool fresh) {
   const bool filled = FillDefaults(type, plan, table, names, seen, depth, fresh);
   lua_settop(L_, table);
   if (!filled) return false;
-  if (options_.hooks && side_.hooks) return RunHook(side_.hooks, type);
+  if (options_.hooks && side_.hooks) return RunHook(side_.hooks, type, depth);
   return true;
 }
 
@@ -416,7 +416,7 @@ bool Codec::Decode(const Type& type, std::string_view bytes, int into) {
   else
     lua_createtable(L_, 0, static_cast<int>(type.fields.size()));
   Reader r(bytes);
-  if (DecodeMessage(type, r, 0, into == 0)) return true;
+  if (DecodeMessage(type, r, StartDepth(), into == 0)) return true;
   lua_settop(L_, top);
   return false;
 }

@@ -433,7 +433,7 @@ bool Codec::EncodeMessage(const Type& type, int index, int depth) {
     if (lua_rawget(L_, side_.encodeHooks) == LUA_TFUNCTION) {
       lua_pushvalue(L_, index);
       const std::size_t used = Used();
-      const int status = lua_pcall(L_, 1, 1, 0);
+      const int status = CallHook(1, depth);
       Rebase(used);
       if (status != LUA_OK) {
         std::string message = lua_tostring(L_, -1) ? lua_tostring(L_, -1) : "(error in an encode hook)";
@@ -492,7 +492,7 @@ bool Codec::Encode(const Type& type, int index, std::string& out) {
   out.resize(std::max(out.capacity(), before + 256));
   out.resize(out.capacity());
   Rebase(before);
-  const bool ok = EncodeMessage(type, lua_absindex(L_, index), 0);
+  const bool ok = EncodeMessage(type, lua_absindex(L_, index), StartDepth());
   out.resize(ok ? Used() : before);
   out_ = nullptr;
   begin_ = limit_ = cursor_ = nullptr;

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "stage/lua/Modules.h"
 #include "stage/lua/modules/ModuleFiles.h"
@@ -36,7 +37,8 @@ Pb::State& NewState(lua_State* L) {
   return state;
 }
 
-Options& OptionsOf(lua_State* L) { return *static_cast<Options*>(lua_touserdata(L, kModule)); }
+ModuleData& DataOf(lua_State* L) { return *static_cast<ModuleData*>(lua_touserdata(L, kModule)); }
+Options& OptionsOf(lua_State* L) { return DataOf(L).options; }
 
 // The type named by argument `arg`, or a raised error.
 const Type& CheckType(lua_State* L, const Context& c, int arg) {
@@ -130,36 +132,63 @@ int Clear(lua_State* L) {
 
 // ---- encoding and decoding
 
+// A codec call's work runs under a pcall of its own. An error that jumps out of the Lua API
+// past C++ clean-up (out of memory, say) would leave the call's hold on its types and its
+// depth behind, and skip the destructors of the frames it leaves: so the work keeps its C++
+// objects in the caller's frame, and what the call held is put back once the pcall returns,
+// however the work ended. The work's own stack holds the Lua side at kWorkSide and the
+// call's value at kWorkValue; it returns its results' count, as a Lua function does.
+constexpr LuaSide kWorkSide{2, 3, 4, 5};
+constexpr int kWorkValue = 6;
+
+template <class Work>
+int RunGuarded(lua_State* L, const Context& c, int value, Work& work) {
+  const int users = c.state->schema.users();
+  const int nesting = *c.nesting;
+  const bool scratchBusy = c.state->scratchBusy;
+  lua_pushcfunction(L, [](lua_State* inner) { return (*static_cast<Work*>(lua_touserdata(inner, 1)))(); });
+  lua_pushlightuserdata(L, &work);
+  for (const int at : {c.side.hooks, c.side.encodeHooks, c.side.defaults, c.side.keys}) lua_pushvalue(L, at);
+  lua_pushvalue(L, value);
+  const int status = lua_pcall(L, 6, LUA_MULTRET, 0);
+  c.state->schema.ReleaseTo(users);
+  *c.nesting = nesting;
+  c.state->scratchBusy = scratchBusy;
+  return status;
+}
+
+Codec WorkCodec(lua_State* L, const Context& c) { return Codec(L, c.state->schema, *c.options, kWorkSide, c.nesting); }
+
 int Encode(lua_State* L) {
   lua_settop(L, 3);
   Context c = PushContext(L);
   const Type& type = CheckMessage(L, c, 1);
   luaL_checktype(L, 2, LUA_TTABLE);
   std::string* buffer = TestBuffer(L, 3);
+  bool ok = false;
   {
-    Codec codec(L, c.state->schema, *c.options, c.side);
+    Codec codec = WorkCodec(L, c);
     std::string own;
     const bool scratch = !buffer && !c.state->scratchBusy;
     std::string& out = buffer ? *buffer : scratch ? c.state->scratch : own;
-    if (scratch) {
-      out.clear();
-      c.state->scratchBusy = true;
-    }
+    if (scratch) out.clear();
     const std::size_t before = out.size();
-    const bool ok = codec.Encode(type, 2, out);
-    if (scratch) c.state->scratchBusy = false;
-    if (ok) {
-      if (buffer) {
-        lua_pushvalue(L, 3);
-      } else {
+    auto work = [&] {
+      if (scratch) c.state->scratchBusy = true;
+      ok = codec.Encode(type, kWorkValue, out);
+      if (scratch) c.state->scratchBusy = false;
+      if (!ok)
+        lua_pushlstring(L, codec.error().data(), codec.error().size());
+      else if (!buffer)
         lua_pushlstring(L, out.data(), out.size());
-      }
-      return 1;
-    }
-    out.resize(before);  // a buffer keeps what it held before the failed message
-    lua_pushlstring(L, codec.error().data(), codec.error().size());
+      return ok && buffer ? 0 : 1;
+    };
+    if (RunGuarded(L, c, 2, work) != LUA_OK) ok = false;
+    if (!ok) out.resize(before);  // a buffer keeps what it held before the failed message
   }
-  return RaiseText(L);
+  if (!ok) return RaiseText(L);
+  if (buffer) lua_pushvalue(L, 3);
+  return 1;
 }
 
 int Decode(lua_State* L) {
@@ -167,13 +196,18 @@ int Decode(lua_State* L) {
   Context c = PushContext(L);
   const Type& type = CheckMessage(L, c, 1);
   const std::string_view bytes = lua_isnoneornil(L, 2) ? std::string_view() : CheckBytes(L, 2);
-  const int into = lua_type(L, 3) == LUA_TTABLE ? 3 : 0;
+  const bool into = lua_type(L, 3) == LUA_TTABLE;
+  bool ok = false;
   {
-    Codec codec(L, c.state->schema, *c.options, c.side);
-    if (codec.Decode(type, bytes, into)) return 1;
-    lua_pushlstring(L, codec.error().data(), codec.error().size());
+    Codec codec = WorkCodec(L, c);
+    auto work = [&] {
+      ok = codec.Decode(type, bytes, into ? kWorkValue : 0);
+      if (!ok) lua_pushlstring(L, codec.error().data(), codec.error().size());
+      return 1;
+    };
+    if (RunGuarded(L, c, 3, work) != LUA_OK) ok = false;
   }
-  return RaiseText(L);
+  return ok ? 1 : RaiseText(L);
 }
 
 // pack(type, v1, v2, …): the values of the type's fields in declaration order.
@@ -189,16 +223,21 @@ int Pack(lua_State* L) {
     lua_pushvalue(L, i);
     lua_rawset(L, table);
   }
+  bool ok = false;
   {
-    Codec codec(L, c.state->schema, *c.options, c.side);
+    Codec codec = WorkCodec(L, c);
     std::string out;
-    if (codec.Encode(type, table, out)) {
-      lua_pushlstring(L, out.data(), out.size());
+    auto work = [&] {
+      ok = codec.Encode(type, kWorkValue, out);
+      if (ok)
+        lua_pushlstring(L, out.data(), out.size());
+      else
+        lua_pushlstring(L, codec.error().data(), codec.error().size());
       return 1;
-    }
-    lua_pushlstring(L, codec.error().data(), codec.error().size());
+    };
+    if (RunGuarded(L, c, table, work) != LUA_OK) ok = false;
   }
-  return RaiseText(L);
+  return ok ? 1 : RaiseText(L);
 }
 
 // unpack(bytes, type[, field…]): the values of the named (or numbered) fields, or of all
@@ -212,31 +251,40 @@ int Unpack(lua_State* L) {
     if (lua_type(L, i) != LUA_TNUMBER) CheckName(L, i);
   const int n = top <= 2 ? static_cast<int>(type.fields.size()) : top - 2;
   luaL_checkstack(L, n + 4, "unpacking");
-  int table = 0;
+  bool ok = false;
   {
-    // A hook may clear the type while it decodes: the keys are taken while it is held, and
-    // read (perhaps through a metatable's code) once it is not.
-    const Schema::InUse use(c.state->schema);
-    Codec codec(L, c.state->schema, *c.options, c.side);
-    if (!codec.Decode(type, bytes, 0)) {
-      lua_pushlstring(L, codec.error().data(), codec.error().size());
-      goto raise;
-    }
-    table = lua_gettop(L);
-    const auto pushName = [&](const Field* f) {
-      if (f)
-        lua_pushlstring(L, f->name.data(), f->name.size());
-      else
-        lua_pushnil(L);
-    };
+    // The fields' names are taken while the types are held: a hook may clear the type while
+    // the message decodes. They are read (perhaps through a metatable's code) once the types
+    // are not held.
+    std::vector<const Field*> fields;
     if (top <= 2) {
-      for (const auto& f : type.fields) pushName(f.get());
+      for (const auto& f : type.fields) fields.push_back(f.get());
     } else {
       for (int i = 3; i <= top; ++i)
-        pushName(lua_type(L, i) == LUA_TNUMBER ? type.FieldNumbered(static_cast<std::int32_t>(lua_tointeger(L, i)))
-                                               : type.FieldNamed(CheckName(L, i)));
+        fields.push_back(lua_type(L, i) == LUA_TNUMBER
+                             ? type.FieldNumbered(static_cast<std::int32_t>(lua_tointeger(L, i)))
+                             : type.FieldNamed(CheckName(L, i)));
     }
+    Codec codec = WorkCodec(L, c);
+    auto work = [&] {
+      const Schema::InUse use(c.state->schema);
+      ok = codec.Decode(type, bytes, 0) && lua_checkstack(L, n + 4);
+      if (!ok) {
+        lua_pushlstring(L, codec.error().data(), codec.error().size());
+        return 1;
+      }
+      for (const Field* f : fields) {
+        if (f)
+          lua_pushlstring(L, f->name.data(), f->name.size());
+        else
+          lua_pushnil(L);
+      }
+      return 1 + n;
+    };
+    if (RunGuarded(L, c, 2, work) != LUA_OK) ok = false;
   }
+  if (!ok) return RaiseText(L);
+  const int table = lua_gettop(L) - n;
   for (int at = table + 1; at <= table + n; ++at) {
     if (lua_isnil(L, at)) continue;
     lua_pushvalue(L, at);
@@ -244,8 +292,6 @@ int Unpack(lua_State* L) {
     lua_replace(L, at);
   }
   return n;
-raise:
-  return RaiseText(L);
 }
 
 // ---- introspection
@@ -490,7 +536,7 @@ Context PushContext(lua_State* L) {
   auto* state = static_cast<Pb::State*>(lua_touserdata(L, -1));
   const int at = lua_gettop(L);
   for (int i = 1; i <= kUserValues; ++i) lua_getiuservalue(L, at, i);
-  return Context{state, &OptionsOf(L), LuaSide{at + 1, at + 2, at + 3, at + 4}};
+  return Context{state, &OptionsOf(L), LuaSide{at + 1, at + 2, at + 3, at + 4}, &DataOf(L).nesting};
 }
 
 }  // namespace Pb
@@ -499,8 +545,8 @@ int OpenPb(lua_State* L) {
   // One state and one set of switches per Lua state, made by the first require.
   if (lua_rawgetp(L, LUA_REGISTRYINDEX, &moduleKey) == LUA_TNIL) {
     lua_pop(L, 1);
-    static_assert(std::is_trivially_destructible_v<Options>);
-    new (lua_newuserdatauv(L, sizeof(Options), 1)) Options();
+    static_assert(std::is_trivially_destructible_v<ModuleData>);
+    new (lua_newuserdatauv(L, sizeof(ModuleData), 1)) ModuleData();
     const luaL_Reg noMethods[] = {{nullptr, nullptr}};
     DefineBoxType<Pb::State>(L, kStateType, noMethods);
     NewState(L);

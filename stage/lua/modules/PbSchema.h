@@ -126,6 +126,15 @@ class Schema {
   // Plans made for an older generation are made again.
   [[nodiscard]] std::uint64_t planGeneration() const { return users_ ? callGeneration_ : generation_; }
 
+  // The holds of the calls under way, and their count put back to what it was before a
+  // call: one that an error ended past its clean-up (out of memory, say) left its hold.
+  [[nodiscard]] int users() const { return users_; }
+  void ReleaseTo(int users) const {
+    if (users_ <= users) return;
+    users_ = users;
+    if (users_ == 0) Collect();
+  }
+
   // Held by each codec call: a hook may clear or load types while the call still reads
   // them. The call goes on with the types as it found them: their plans are kept, and types
   // and fields that go stay until the outermost call is over.

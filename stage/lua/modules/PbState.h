@@ -18,6 +18,13 @@ struct State {
   bool scratchBusy = false;
 };
 
+// The module's userdata, one per Lua state: the switches, and the depth from which a codec
+// call made now counts (deeper inside a hook).
+struct ModuleData {
+  Options options;
+  int nesting = 0;
+};
+
 // The current state and its Lua side, pushed as five stack slots (state, hooks, encode
 // hooks, defaults, keys) that stay until the caller pops them. For the module's functions
 // only: it reads their first upvalue.
@@ -25,6 +32,7 @@ struct Context {
   State* state;
   Options* options;
   LuaSide side;
+  int* nesting;
 };
 Context PushContext(lua_State* L);
 

@@ -493,6 +493,115 @@ TEST_F(PbModuleTest, AHookEncodingIntoTheBufferInUse) {
   )lua"));
 }
 
+// Hooks that call the codec on their own type: the nested calls count into one depth limit
+// and stop with the codec's error, and the next call counts from zero again (a friends chain
+// 90 deep decodes).
+TEST_F(PbModuleTest, HooksCallingTheCodecOnTheirOwnTypeStopAtTheDepthLimit) {
+  ASSERT_TRUE(Run(R"lua(
+    local item = pb.encode("korrow.modern.Item", { id = "a" })
+    local bag = pb.encode("korrow.modern.Bag", { items = { { id = "a" } } })
+    local chain = { name = "0" }
+    for i = 1, 90 do chain = { name = tostring(i), friends = { chain } } end
+    local deep = pb.encode("korrow.legacy.Save", chain)
+    local cases = {
+      -- which hook, the switch, what the hook does, the call
+      { "encode_hook", "enable_enchooks", function(v) pb.encode("korrow.modern.Item", v) end,
+        function() return pb.encode("korrow.modern.Item", { id = "a" }) end },
+      { "hook", "enable_hooks", function() return pb.decode("korrow.modern.Item", item) end,
+        function() return pb.decode("korrow.modern.Item", item) end },
+      { "hook", "enable_hooks", function() return pb.decode("korrow.modern.Bag", bag) end,
+        function() return pb.decode("korrow.modern.Bag", bag) end },
+      { "encode_hook", "enable_enchooks", function() pb.pack("korrow.modern.Bag", 1, "o", "RED", {}, { { id = "a" } }) end,
+        function() return pb.pack("korrow.modern.Bag", 1, "o", "RED", {}, { { id = "a" } }) end },
+    }
+    for n, case in ipairs(cases) do
+      local levels = 0
+      pb[case[1]]("korrow.modern.Item", function(...) levels = levels + 1; return case[3](...) end)
+      pb.option(case[2])
+      local ok, err = pcall(case[4])
+      assert(not ok and err:find("nested too deeply", 1, true), n .. ": " .. tostring(err))
+      assert(levels >= 20 and levels <= 51, n .. ": " .. levels .. " levels")
+      pb[case[1]]("korrow.modern.Item", nil)
+      assert(case[4](), n)
+      local save = pb.decode("korrow.legacy.Save", deep)
+      for _ = 1, 90 do save = save.friends[1] end
+      assert(save.name == "0", n)
+    end
+    pb.option("disable_hooks"); pb.option("disable_enchooks")
+  )lua"));
+}
+
+// Refuses to grow any block once `left` more allocations have been made (-1: no limit).
+struct Starved {
+  lua_Alloc original = nullptr;
+  void* data = nullptr;
+  long left = -1;
+  static void* Allocate(void* self, void* block, std::size_t oldSize, std::size_t newSize) {
+    auto& s = *static_cast<Starved*>(self);
+    if (newSize > 0 && (!block || newSize > oldSize) && s.left >= 0) {
+      if (s.left == 0) return nullptr;
+      --s.left;
+    }
+    return s.original(s.data, block, oldSize, newSize);
+  }
+};
+
+// Out of memory inside a codec call, at each of its allocations in turn: an error that jumps
+// past the call's C++ clean-up. The call still lets go of its types, so a type loaded again
+// afterwards is read by its new fields (a hold left behind kept the old ones).
+TEST_F(PbModuleTest, OutOfMemoryMidCallLetsGoOfTheTypes) {
+  ASSERT_TRUE(Run(R"lua(
+    assert(pb.load(descriptorTypes))
+    local set = pb.decode(".google.protobuf.FileDescriptorSet", descriptors)
+    for _, file in ipairs(set.file) do
+      for _, message in ipairs(file.message_type) do
+        for _, field in ipairs(message.field) do
+          if message.name == "Item" and field.name == "count" then field.type = "TYPE_STRING" end
+        end
+      end
+    end
+    changed = pb.encode(".google.protobuf.FileDescriptorSet", set)
+    local bag = pb.encode("korrow.modern.Bag", { coins = 3, owner = "o", items = { { id = "a", count = 1 }, { id = "b" } },
+                                                 named = { k = { id = "n" } }, main = { id = "m" } })
+    local calls = {
+      decode = function() return pb.decode("korrow.modern.Bag", bag) end,
+      encode = function() return pb.encode("korrow.modern.Bag", { items = { { id = "a", count = 1 } }, named = { k = { id = "n" } } }) end,
+      pack = function() return pb.pack("korrow.modern.Bag", 1, "o", "GREEN", { 1, 2 }, { { id = "a" } }) end,
+      unpack = function() return pb.unpack(bag, "korrow.modern.Bag") end,
+    }
+    function Attempt(name) return pcall(calls[name]) end
+  )lua"));
+  lua_State* L = lua.L();
+  Starved starved;
+  starved.original = lua_getallocf(L, &starved.data);
+  lua_setallocf(L, Starved::Allocate, &starved);
+  for (const char* call : {"decode", "encode", "pack", "unpack"}) {
+    int failures = 0;
+    for (long allowed = 0; allowed < 100000; ++allowed) {
+      lua_getglobal(L, "Attempt");
+      lua_pushstring(L, call);
+      starved.left = allowed;
+      const int status = lua_pcall(L, 1, 2, 0);
+      starved.left = -1;
+      ASSERT_EQ(status, LUA_OK) << call << ": " << lua_tostring(L, -1);
+      const bool done = lua_toboolean(L, -2) != 0;
+      if (!done) {
+        ++failures;
+        EXPECT_STREQ(lua_tostring(L, -1), "not enough memory") << call;
+      }
+      lua_pop(L, 2);
+      if (done) break;
+    }
+    EXPECT_GT(failures, 2) << call;
+  }
+  lua_setallocf(L, starved.original, starved.data);
+  EXPECT_TRUE(Run(R"lua(
+    assert(pb.load(changed))
+    local item = pb.decode("korrow.modern.Item", "\18\1x")
+    assert(item.count == "x", tostring(item.count))
+  )lua"));
+}
+
 TEST_F(PbModuleTest, StatesHoldTheirOwnTypes) {
   ASSERT_TRUE(Run(R"lua(
     local loaded = pb.state(nil)          -- a fresh state takes over
