@@ -82,16 +82,14 @@ std::string Debugger::GetLogFormat(std::string_view str) {
 }
 
 void Debugger::Write(Stage::LogLevel level, std::string_view text, bool withStack) {
-  auto receiver = logger.load(std::memory_order_acquire);
+  const auto receiver = logger.Borrow();
   if (!receiver) return;
   // Skips this function; the facade's public forms are inline and may not have frames.
   receiver->Log(GetLogFormat(text), withStack ? Stage::CaptureStackText(1) : std::string(), level);
 }
 
-void Debugger::WriteFormatted(Stage::LogLevel level, std::string_view format, std::span<const Utility::FormatArg> args,
-                              bool withStack) {
-  auto receiver = logger.load(std::memory_order_acquire);
-  if (!receiver) return;
+void Debugger::WriteFormatted(ILogger& receiver, Stage::LogLevel level, std::string_view format,
+                              std::span<const Utility::FormatArg> args, bool withStack) {
   // Each thread formats into its own buffer, kept between lines; the receiver copies it. A
   // receiver that logs from inside its call gets a fresh one.
   thread_local std::string kept;
@@ -117,21 +115,21 @@ void Debugger::WriteFormatted(Stage::LogLevel level, std::string_view format, st
     line.append(format).append(" [").append(error.what()).append("]");
   }
   if (withStack)
-    receiver->LogView(line, Stage::CaptureStackText(1), level);
+    receiver.LogView(line, Stage::CaptureStackText(1), level);
   else
-    receiver->LogView(line, {}, level);
+    receiver.LogView(line, {}, level);
   // A rare huge line does not pin its memory to the thread.
   if (line.capacity() > kKeptLineCapacity) std::string().swap(line);
 }
 
 void Debugger::LogException(const std::exception& e) {
-  auto receiver = logger.load(std::memory_order_acquire);
+  const auto receiver = logger.Borrow();
   if (!receiver) return;
   receiver->Log(GetLogFormat(e.what()), Stage::CaptureStackText(1), Stage::LogLevel::Exception);
 }
 
 void Debugger::LogException(std::string_view str, const std::exception& e) {
-  auto receiver = logger.load(std::memory_order_acquire);
+  const auto receiver = logger.Borrow();
   if (!receiver) return;
   receiver->Log(GetLogFormat(std::string(str) + e.what()), Stage::CaptureStackText(1), Stage::LogLevel::Exception);
 }
@@ -147,7 +145,7 @@ void Debugger::RedirectStageLog(bool bEnable) {
 }
 
 void Debugger::LogCallBack(std::string_view log, std::string_view stack, Stage::LogLevel type) {
-  auto receiver = logger.load(std::memory_order_acquire);
+  const auto receiver = logger.Borrow();
   if (!receiver) return;
   receiver->Log(GetLogFormat(log), type == Stage::LogLevel::Info ? std::string() : std::string(stack), type);
 }

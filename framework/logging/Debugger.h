@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "framework/logging/ILogger.h"
+#include "framework/logging/LoggerSlot.h"
 #include "stage/log/Log.h"
 #include "util/format/Format.h"
 
@@ -27,7 +28,7 @@ concept LoggableObject = !std::is_convertible_v<const T&, std::string_view> && r
 class Debugger {
  public:
   static inline std::atomic<bool> usePrefix{false};
-  static inline std::atomic<std::shared_ptr<ILogger>> logger;
+  static inline LoggerSlot logger;
   static constexpr std::string_view appLogSeparator = " ||...";
   static constexpr std::string_view PREFIX_FORMAT = "{0:yyyy/MM/dd HH:mm:ss:fff}:[{1}]{2}{3}";
 
@@ -56,10 +57,9 @@ class Debugger {
   [[nodiscard]] static std::string GetLogFormat(std::string_view str);
 
  private:
-  [[nodiscard]] static bool HasLogger() { return logger.load(std::memory_order_acquire) != nullptr; }
   static void Write(Stage::LogLevel level, std::string_view text, bool withStack);
-  static void WriteFormatted(Stage::LogLevel level, std::string_view format, std::span<const Utility::FormatArg> args,
-                             bool withStack);
+  static void WriteFormatted(ILogger& receiver, Stage::LogLevel level, std::string_view format,
+                             std::span<const Utility::FormatArg> args, bool withStack);
   template <class First, class... Items>
   static void Emit(Stage::LogLevel level, bool withStack, const First& first, const Items&... items) {
     constexpr bool text = std::is_convertible_v<const First&, std::string_view>;
@@ -70,11 +70,12 @@ class Debugger {
       Write(level, Utility::Format("{0}", first), withStack);
     } else if constexpr (sizeof...(Items) == 1 && (std::same_as<Items, std::span<const Utility::FormatArg>> && ...)) {
       static_assert(text, "the first of several items is the format");
-      WriteFormatted(level, first, items..., withStack);
+      if (const auto receiver = logger.Borrow()) WriteFormatted(*receiver.get(), level, first, items..., withStack);
     } else {
       static_assert(text, "the first of several items is the format");
       // Nothing is formatted when no logger would take the line.
-      if (HasLogger()) WriteFormatted(level, first, std::span<const Utility::FormatArg>(List(items...)), withStack);
+      if (const auto receiver = logger.Borrow())
+        WriteFormatted(*receiver.get(), level, first, std::span<const Utility::FormatArg>(List(items...)), withStack);
     }
   }
   template <class... Args>

@@ -1,5 +1,6 @@
 #include "framework/logging/LogExecutor.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -21,7 +22,8 @@ constexpr std::size_t kKeptQueueCapacity = 1 << 20;
 
 }  // namespace
 
-LogExecutor::LogExecutor() : _fileLog(PrepareLogFile()), writer_([this](const std::stop_token& stop) { Run(stop); }) {
+LogExecutor::LogExecutor(std::chrono::steady_clock::duration collectFor)
+    : _fileLog(PrepareLogFile()), collectFor_(collectFor), writer_([this](const std::stop_token& stop) { Run(stop); }) {
   _tokenSource = writer_.get_stop_source();
 }
 
@@ -45,41 +47,62 @@ void LogExecutor::Queue(std::string_view line, std::string_view stack) {
       ++queuedInText_;
     }
     queuedCount_ += stack.empty() ? 1u : 2u;
-    wake = writerWaiting_;
-    writerWaiting_ = false;
+    // A sleeping writer is woken by the first line; a collecting one only by a large queue,
+    // and only once.
+    if (writerAsleep_ || (!writeNow_ && _logQueue.size() >= kWakeAtBytes)) {
+      wake = true;
+      writerAsleep_ = false;
+      writeNow_ = true;
+    }
   }
-  // Only a waiting writer needs the wake-up call; a busy one finds the lines by itself.
   if (wake) queued_.notify_one();
 }
 
 void LogExecutor::Run(const std::stop_token& stop) {
   std::string batch;
   std::uint64_t lines = 0;
+  std::unique_lock lock(mutex_);
   for (;;) {
-    {
-      std::unique_lock lock(mutex_);
+    if (lines > 0) {
       writtenCount_ += lines;
-      if (flushWaiters_ > 0) written_.notify_all();
-      batch.clear();
       lines = 0;
-      writerWaiting_ = true;
-      if (!queued_.wait(lock, stop, [this] { return !_logQueue.empty(); })) return;
-      writerWaiting_ = false;
+      if (flushWaiters_ > 0) written_.notify_all();
       // The emptied text goes back to the callers with its room; a burst's room is let go.
       if (batch.capacity() > kKeptQueueCapacity) std::string().swap(batch);
-      batch.swap(_logQueue);
-      std::swap(lines, queuedInText_);
+      batch.clear();
+      // Lines queued from now on are Release's to write.
+      if (stop.stop_requested()) return;
+      queued_.wait_for(lock, stop, collectFor_, [this] { return writeNow_; });
     }
+    if (_logQueue.empty()) {
+      writerAsleep_ = true;
+      const bool queued = queued_.wait(lock, stop, [this] { return !_logQueue.empty(); });
+      writerAsleep_ = false;
+      if (!queued) return;
+    }
+    writeNow_ = false;
+    batch.swap(_logQueue);
+    std::swap(lines, queuedInText_);
+    lock.unlock();
     _curLogStr = &batch;
     _fileLog.WriteText(batch);
     _curLogStr = nullptr;
+    // The text goes back to the callers, who write their next lines into it. Only read, its
+    // memory would stay shared with their cache, and every line would stall on taking it
+    // back; overwritten here, it is fetched ahead as they fill it.
+    std::fill(batch.begin(), batch.end(), '\0');
+    lock.lock();
   }
 }
 
 void LogExecutor::Flush() {
   std::unique_lock lock(mutex_);
   const auto target = queuedCount_;
+  if (writtenCount_ >= target || released_) return;
   ++flushWaiters_;
+  // The writer need not finish collecting first.
+  writeNow_ = true;
+  queued_.notify_one();
   written_.wait(lock, [&] { return writtenCount_ >= target || released_; });
   --flushWaiters_;
 }

@@ -2,7 +2,15 @@
 // The file logger: callers only queue their lines; one writer thread appends them to
 // <RealDirRoot>/Logs/log in the order they were queued. Queued lines are appended to one
 // text, so a line costs its caller a copy and no allocation of its own.
+//
+// While lines keep coming the writer writes them in batches: after each batch it collects for
+// a while before it writes again, and callers do not wake it for every line (a wake-up is a
+// system call, several times the cost of queueing the line). It sleeps until the next line
+// only once a whole collecting time passed with none. A large queue, Flush and Release cut
+// the collecting time short.
+#include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <stop_token>
@@ -20,8 +28,13 @@ class LogExecutor final : public ILogger {
   static constexpr std::string_view _logDir = "Logs";
   static constexpr std::string_view _logFile = "log";
 
+  // How long the writer collects lines after a batch before it writes the next.
+  static constexpr std::chrono::milliseconds kCollectFor{5};
+  // Queued text of this size wakes the writer before its collecting time is up.
+  static constexpr std::size_t kWakeAtBytes = 128 * 1024;
+
   // Opens the log file under FileUtility::RealDirRoot and starts the writer.
-  LogExecutor();
+  explicit LogExecutor(std::chrono::steady_clock::duration collectFor = kCollectFor);
   ~LogExecutor() override;
   LogExecutor(const LogExecutor&) = delete;
   LogExecutor& operator=(const LogExecutor&) = delete;
@@ -45,13 +58,15 @@ class LogExecutor final : public ILogger {
 
   FileLog _fileLog;
   std::mutex mutex_;
-  std::condition_variable_any queued_;  // the writer waits here while the queue is empty
+  std::condition_variable_any queued_;  // the writer collects and sleeps here
   std::condition_variable written_;     // Flush waits here
   std::string _logQueue;                // the queued lines, each ended by a line break
   std::uint64_t queuedInText_ = 0;
   std::uint64_t queuedCount_ = 0;
   std::uint64_t writtenCount_ = 0;
-  bool writerWaiting_ = false;
+  std::chrono::steady_clock::duration collectFor_;
+  bool writerAsleep_ = false;  // waits for the next line without a time limit
+  bool writeNow_ = false;      // the collecting time is cut short
   int flushWaiters_ = 0;
   bool released_ = false;
   const std::string* _curLogStr = nullptr;  // the lines being written; null between batches

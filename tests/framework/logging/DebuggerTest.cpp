@@ -4,8 +4,14 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <regex>
 #include <span>
 #include <stdexcept>
@@ -44,8 +50,8 @@ class DebuggerTest : public ::testing::Test {
     Utility::FileUtility::SetRealDirRoot({});
     Stage::Log::SetEchoToStandardError(true);
   }
-  void Install() {
-    executor = std::make_shared<LogExecutor>();
+  void Install(std::chrono::steady_clock::duration collectFor = LogExecutor::kCollectFor) {
+    executor = std::make_shared<LogExecutor>(collectFor);
     Debugger::logger = executor;
   }
   std::vector<std::string> Written() {
@@ -257,6 +263,122 @@ TEST_F(DebuggerTest, EightThreadsOfAHundredThousandLinesAllArriveInTheirOrder) {
     const int i = std::stoi(line.substr(blank + 1));
     ASSERT_EQ(i, next[static_cast<std::size_t>(t)]) << "thread " << t;
     ++next[static_cast<std::size_t>(t)];
+  }
+}
+
+// Ends the run with a message when the scope it guards does not end within a minute: a wake-up
+// that never comes would otherwise hang the test.
+class Watchdog {
+ public:
+  explicit Watchdog(const char* what)
+      : thread_([this, what] {
+          std::unique_lock lock(mutex_);
+          if (!done_changed_.wait_for(lock, std::chrono::minutes(1), [this] { return done_; })) {
+            std::fprintf(stderr, "%s did not return\n", what);
+            std::abort();
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      const std::scoped_lock lock(mutex_);
+      done_ = true;
+    }
+    done_changed_.notify_one();
+    thread_.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_changed_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// The writer would collect for an hour after each batch: only a wake-up writes sooner.
+constexpr auto kAnHour = std::chrono::hours(1);
+
+TEST_F(DebuggerTest, FlushGetsTheLinesQueuedWhileTheWriterCollects) {
+  Install(kAnHour);
+  const Watchdog watchdog("Flush");
+  Debugger::Log("first");
+  EXPECT_EQ(Written(), std::vector<std::string>{"first"});
+  // The writer has written a batch and collects now.
+  Debugger::Log("second");
+  Debugger::Log("third");
+  EXPECT_EQ(Written(), (std::vector<std::string>{"first", "second", "third"}));
+}
+
+TEST_F(DebuggerTest, ReleaseWritesTheLinesQueuedWhileTheWriterCollects) {
+  Install(kAnHour);
+  const Watchdog watchdog("Release");
+  executor->Log("first");
+  executor->Flush();
+  for (int i = 0; i < 100; ++i) executor->Log("line " + std::to_string(i));
+  executor->Release();
+  const auto lines = ReadLines(logFile());
+  ASSERT_EQ(lines.size(), 101u);
+  EXPECT_EQ(lines.back(), "line 99");
+}
+
+TEST_F(DebuggerTest, ALargeQueueIsWrittenWithoutWaitingForTheCollectingTime) {
+  Install(kAnHour);
+  executor->Log("first");
+  executor->Flush();
+  const std::string line(999, 'x');
+  const std::size_t count = LogExecutor::kWakeAtBytes / 1000 + 1;
+  for (std::size_t i = 0; i < count; ++i) executor->Log(line);
+  const Watchdog watchdog("The writer");
+  const auto expected = static_cast<std::uintmax_t>(6 + count * 1000);
+  while (std::filesystem::file_size(logFile()) < expected) std::this_thread::yield();
+  EXPECT_EQ(std::filesystem::file_size(logFile()), expected);
+}
+
+TEST_F(DebuggerTest, LinesFromManyThreadsArriveInTheirOrderAndFlushWaitsForEachThreadsLines) {
+  constexpr int kThreads = 4;
+  constexpr int kLines = 20000;
+  for (const auto collectFor :
+       {std::chrono::steady_clock::duration::zero(),
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(LogExecutor::kCollectFor),
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(kAnHour)}) {
+    SCOPED_TRACE(collectFor.count());
+    std::filesystem::remove(logFile());
+    Install(collectFor);
+    const Watchdog watchdog("Flush");
+    std::array<std::atomic<int>, kThreads> logged{};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([t, &logged] {
+        for (int i = 0; i < kLines; ++i) {
+          Debugger::Log("{0} {1}", t, i);
+          logged[static_cast<std::size_t>(t)].store(i + 1);
+        }
+      });
+    }
+    // Whatever a thread had logged before a Flush is in the file once it returns, in order.
+    bool done = false;
+    while (!done) {
+      std::array<int, kThreads> before{};
+      done = true;
+      for (std::size_t t = 0; t < kThreads; ++t) {
+        before[t] = logged[t].load();
+        done = done && before[t] == kLines;
+      }
+      executor->Flush();
+      std::array<int, kThreads> next{};
+      for (const auto& line : ReadLines(logFile())) {
+        const auto blank = line.find(' ');
+        const auto t = static_cast<std::size_t>(std::stoi(line.substr(0, blank)));
+        ASSERT_EQ(std::stoi(line.substr(blank + 1)), next[t]) << "thread " << t;
+        ++next[t];
+      }
+      for (std::size_t t = 0; t < kThreads; ++t) ASSERT_GE(next[t], before[t]) << "thread " << t;
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(ReadLines(logFile()).size(), static_cast<std::size_t>(kThreads * kLines));
+    Debugger::logger = std::shared_ptr<ILogger>();
+    executor->Release();
   }
 }
 
