@@ -5,6 +5,7 @@
 #include "framework/logging/Debugger.h"
 #include "script/LuaLoader.h"
 #include "script/ScriptBindings.h"
+#include "script/ScriptPrint.h"
 #include "stage/log/Log.h"
 #include "stage/lua/Modules.h"
 #include "stage/paths/Paths.h"
@@ -23,6 +24,7 @@ void LuaManager::Init() {
   BindScriptClasses();
   _luaVm = std::make_unique<Stage::Lua::State>();
   Stage::Lua::RegisterBuiltinModules(*_luaVm);
+  if (_luaVm->L()) RoutePrintToLog(_luaVm->L());
   _initError = _luaZip.LoadMain().error();
   if (!_initError.empty()) {
     Stage::Log::Error(_initError);

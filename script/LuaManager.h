@@ -20,9 +20,9 @@ class LuaManager : public Framework::Pattern::Singleton::Singleton<LuaManager> {
   // The project's script folder; not used at run time.
   [[nodiscard]] static std::string LuaPath();
 
-  // Makes the Lua state, its modules and the script loaders (the archive first, then loose
-  // files). When the archive cannot be opened, Init stops before adding the loaders and
-  // initError() tells why.
+  // Makes the Lua state (its `print` writes to the log), its modules and the script loaders
+  // (the archive first, then loose files). When the archive cannot be opened, Init stops
+  // before adding the loaders and initError() tells why.
   void Init() override;
   // Runs "app/main", fetches its global functions and calls "Start".
   void OnStart();

@@ -1,5 +1,6 @@
 // The Lua host on real archives and loose files made by the content builder: where modules
 // come from, the frame loop a game manager drives, and failures at start-up and in scripts.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -141,6 +142,27 @@ TEST_F(LuaHostTest, RapidjsonRoundTripsKeepNullsEmptyContainersAndNesting) {
     ASSERT_TRUE(back.has_value()) << text;
     EXPECT_EQ(nlohmann::json::parse(*back), nlohmann::json::parse(text)) << text << " came back as " << *back;
   }
+}
+
+TEST_F(LuaHostTest, PrintWritesOneLogLinePerCall) {
+  PackArchive({{"app/main.lua", R"(
+    local named = setmetatable({}, { __tostring = function() return "a named table" end })
+    print("text", 1, 2.5, nil, true)
+    print(named)
+    print()
+    printed = pcall(print, setmetatable({}, { __tostring = function() return {} end }))
+  )"}},
+              contentDir());
+  StartGame();
+
+  std::vector<std::string> infos;
+  for (const auto& line : lines.All())
+    if (line.level == Stage::LogLevel::Info) infos.push_back(line.text);
+  const std::vector<std::string> printed{"text\t1\t2.5\tnil\ttrue", "a named table", ""};
+  const auto first = std::find(infos.begin(), infos.end(), printed[0]);
+  ASSERT_GE(std::distance(first, infos.end()), 3) << "the first print is not in the log";
+  EXPECT_EQ(std::vector<std::string>(first, first + 3), printed);
+  EXPECT_EQ(Global("printed"), "false") << "a __tostring that gives no text is an error, as for the standard print";
 }
 
 TEST_F(LuaHostTest, TheFrameLoopForwardsEveryCallInOrder) {

@@ -32,6 +32,8 @@ TEST(PlayerRunTest, DemoContentReachesTheSplashSceneAndRunsItsScripts) {
   text << log.rdbuf();
   EXPECT_NE(text.str().find("App start ============================>"), std::string::npos);
   EXPECT_NE(text.str().find("lua start"), std::string::npos);
+  // What the scripts print is in the file too, with the line prefix.
+  EXPECT_NE(text.str().find("] ||...[main] scripts started"), std::string::npos) << text.str();
 }
 
 std::string TextOf(const std::filesystem::path& file) {
