@@ -6,13 +6,29 @@
 #include "script/bridge/LuaUtility.h"
 #include "stage/anim/TweenAnimation.h"
 #include "stage/core/SceneObject.h"
+#include "stage/log/Log.h"
 #include "stage/render/Camera.h"
 #include "stage/render/RenderTexture.h"
+#include "stage/render/SystemInfo.h"
 #include "stage/ui/RawImage.h"
 #include "stage/ui/ShinyEffect.h"
 #include "stage/video/VideoPlayer.h"
+#include "util/format/Format.h"
 
 namespace LuaBridge {
+namespace {
+
+// A script's size becomes a texture of size x size pixels: one past what the device draws
+// (a mistyped number, a size in bytes) would ask for gigabytes.
+bool IsTextureSize(std::int32_t size) {
+  const int largest = Stage::SystemInfo::maxTextureSize();
+  if (size >= 1 && size <= largest) return true;
+  Stage::Log::Error(Framework::Utility::Format(
+      "LuaUtility.RawImgSetRenderTexture: size {0} is not a texture size (1-{1})", size, largest));
+  return false;
+}
+
+}  // namespace
 
 using Stage::ShinyEffect;
 using Stage::VideoPlayer;
@@ -62,6 +78,7 @@ void LuaUtility::RawImgSetRenderTexture(Stage::Component* com, std::int32_t size
   if (camera) {
     if (auto* eye = camera->sceneObject().GetComponent<Stage::Camera>()) {
       if (!eye->targetTexture) {
+        if (!IsTextureSize(size)) return;
         const auto kind = Stage::RenderTexture::SupportsFormat(format) ? static_cast<Stage::RenderTextureFormat>(format)
                                                                        : Stage::RenderTextureFormat::ARGB32;
         eye->targetTexture = std::make_shared<Stage::RenderTexture>(size, size, depth, kind);

@@ -2,8 +2,10 @@
 // screen of the null back end shows both.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "script/ScriptBindings.h"
 #include "script/bridge/BridgeBindings.h"
@@ -12,6 +14,7 @@
 #include "stage/render/Camera.h"
 #include "stage/render/Png.h"
 #include "stage/render/RenderTexture.h"
+#include "stage/render/SystemInfo.h"
 #include "stage/ui/RawImage.h"
 #include "stage/video/VideoPlayer.h"
 #include "stage/video/VideoTypes.h"
@@ -125,6 +128,29 @@ TEST_F(PlatformEffectsTest, AScriptPlaysAVideoAndShowsWhatACameraSeesOnRawImages
   ASSERT_TRUE(lua->Run("LuaUtility.CloseVideo(player)")) << lua->lastError();
   const RgbaImage closed = Shot("bridge-video-closed", 1.0 / 30);
   EXPECT_EQ(closed.ColorAt(50, 50), Color::white()) << "the raw image without its picture";
+}
+
+// A size the device cannot draw makes no texture: the call is logged and changes nothing.
+TEST_F(PlatformEffectsTest, ARenderTextureSizeOutsideTheDevicesIsRefused) {
+  const int largest = Stage::SystemInfo::maxTextureSize();
+  for (const std::int64_t size :
+       {std::int64_t{0}, std::int64_t{-64}, std::int64_t{largest} + 1, std::int64_t{1} << 30}) {
+    const Testing::LogCapture log(Testing::LogCapture::Echo::Quiet);
+    ASSERT_TRUE(lua->Run("LuaUtility.RawImgSetRenderTexture(mirror, " + std::to_string(size) + ", 24, 0, true, eye)"))
+        << lua->lastError();
+    EXPECT_FALSE(eye->targetTexture) << size;
+    EXPECT_FALSE(mirror->texture) << size;
+    EXPECT_EQ(mirror->rectTransform()->rect().size(), Vector2(10, 10)) << size;
+    const auto errors = log.Errors();
+    ASSERT_EQ(errors.size(), 1u) << size;
+    EXPECT_NE(errors[0].text.find("size " + std::to_string(size) + " is not a texture size (1-" +
+                                  std::to_string(largest) + ")"),
+              std::string::npos)
+        << errors[0].text;
+  }
+  ASSERT_TRUE(lua->Run("LuaUtility.RawImgSetRenderTexture(mirror, 1, 24, 0, true, eye)")) << lua->lastError();
+  ASSERT_TRUE(eye->targetTexture);
+  EXPECT_EQ(eye->targetTexture->width(), 1);
 }
 
 // Paths the video player will not open are logged; nothing else changes.
