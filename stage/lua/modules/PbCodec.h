@@ -60,6 +60,7 @@ class Codec {
   void PushFieldDefault(const Field& field);
 
   [[nodiscard]] const std::string& error() const { return error_; }
+  void UseSide(LuaSide side) { side_ = side; }
 
  private:
   bool Fail(std::string text);

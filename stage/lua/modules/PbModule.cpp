@@ -136,32 +136,50 @@ int Clear(lua_State* L) {
 // past C++ clean-up (out of memory, say) would leave the call's hold on its types and its
 // depth behind, and skip the destructors of the frames it leaves: so the work keeps its C++
 // objects in the caller's frame, and what the call held is put back once the pcall returns,
-// however the work ended. The work's own stack holds the Lua side at kWorkSide and the
-// call's value at kWorkValue; it returns its results' count, as a Lua function does.
-constexpr LuaSide kWorkSide{2, 3, 4, 5};
-constexpr int kWorkValue = 6;
+// however the work ended. The work's own stack holds the state at 2 and the call's value at
+// kWorkValue, then the tables of the state's Lua side the switches ask for; it returns its
+// results' count, as a Lua function does.
+constexpr int kWorkValue = 3;
 
 template <class Work>
-int RunGuarded(lua_State* L, const Context& c, int value, Work& work) {
+int RunGuarded(lua_State* L, const Context& c, Codec& codec, int value, Work& work) {
   const int users = c.state->schema.users();
   const int nesting = *c.nesting;
   const bool scratchBusy = c.state->scratchBusy;
-  lua_pushcfunction(L, [](lua_State* inner) { return (*static_cast<Work*>(lua_touserdata(inner, 1)))(); });
-  lua_pushlightuserdata(L, &work);
-  for (const int at : {c.side.hooks, c.side.encodeHooks, c.side.defaults, c.side.keys}) lua_pushvalue(L, at);
+  struct Call {
+    Codec& codec;
+    const Options& options;
+    Work& work;
+  } call{codec, *c.options, work};
+  lua_pushcfunction(L, [](lua_State* inner) {
+    Call& run = *static_cast<Call*>(lua_touserdata(inner, 1));
+    LuaSide side;
+    const auto take = [&](int which) {
+      lua_getiuservalue(inner, 2, which);
+      return lua_gettop(inner);
+    };
+    side.keys = take(4);
+    if (run.options.hooks) side.hooks = take(1);
+    if (run.options.encodeHooks) side.encodeHooks = take(2);
+    if (run.options.defaults == Options::Defaults::Metatable) side.defaults = take(3);
+    run.codec.UseSide(side);
+    return run.work();
+  });
+  lua_pushlightuserdata(L, &call);
+  lua_pushvalue(L, c.at);
   lua_pushvalue(L, value);
-  const int status = lua_pcall(L, 6, LUA_MULTRET, 0);
+  const int status = lua_pcall(L, 3, LUA_MULTRET, 0);
   c.state->schema.ReleaseTo(users);
   *c.nesting = nesting;
   c.state->scratchBusy = scratchBusy;
   return status;
 }
 
-Codec WorkCodec(lua_State* L, const Context& c) { return Codec(L, c.state->schema, *c.options, kWorkSide, c.nesting); }
+Codec WorkCodec(lua_State* L, const Context& c) { return Codec(L, c.state->schema, *c.options, LuaSide{}, c.nesting); }
 
 int Encode(lua_State* L) {
   lua_settop(L, 3);
-  Context c = PushContext(L);
+  Context c = PushState(L);
   const Type& type = CheckMessage(L, c, 1);
   luaL_checktype(L, 2, LUA_TTABLE);
   std::string* buffer = TestBuffer(L, 3);
@@ -183,7 +201,7 @@ int Encode(lua_State* L) {
         lua_pushlstring(L, out.data(), out.size());
       return ok && buffer ? 0 : 1;
     };
-    if (RunGuarded(L, c, 2, work) != LUA_OK) ok = false;
+    if (RunGuarded(L, c, codec, 2, work) != LUA_OK) ok = false;
     if (!ok) out.resize(before);  // a buffer keeps what it held before the failed message
   }
   if (!ok) return RaiseText(L);
@@ -193,7 +211,7 @@ int Encode(lua_State* L) {
 
 int Decode(lua_State* L) {
   lua_settop(L, 3);
-  Context c = PushContext(L);
+  Context c = PushState(L);
   const Type& type = CheckMessage(L, c, 1);
   const std::string_view bytes = lua_isnoneornil(L, 2) ? std::string_view() : CheckBytes(L, 2);
   const bool into = lua_type(L, 3) == LUA_TTABLE;
@@ -205,7 +223,7 @@ int Decode(lua_State* L) {
       if (!ok) lua_pushlstring(L, codec.error().data(), codec.error().size());
       return 1;
     };
-    if (RunGuarded(L, c, 3, work) != LUA_OK) ok = false;
+    if (RunGuarded(L, c, codec, 3, work) != LUA_OK) ok = false;
   }
   return ok ? 1 : RaiseText(L);
 }
@@ -213,7 +231,7 @@ int Decode(lua_State* L) {
 // pack(type, v1, v2, …): the values of the type's fields in declaration order.
 int Pack(lua_State* L) {
   const int top = lua_gettop(L);
-  Context c = PushContext(L);
+  Context c = PushState(L);
   const Type& type = CheckMessage(L, c, 1);
   lua_createtable(L, 0, top - 1);
   const int table = lua_gettop(L);
@@ -235,7 +253,7 @@ int Pack(lua_State* L) {
         lua_pushlstring(L, codec.error().data(), codec.error().size());
       return 1;
     };
-    if (RunGuarded(L, c, table, work) != LUA_OK) ok = false;
+    if (RunGuarded(L, c, codec, table, work) != LUA_OK) ok = false;
   }
   return ok ? 1 : RaiseText(L);
 }
@@ -245,7 +263,7 @@ int Pack(lua_State* L) {
 int Unpack(lua_State* L) {
   const std::string_view bytes = CheckBytes(L, 1);
   const int top = lua_gettop(L);
-  Context c = PushContext(L);
+  Context c = PushState(L);
   const Type& type = CheckMessage(L, c, 2);
   for (int i = 3; i <= top; ++i)
     if (lua_type(L, i) != LUA_TNUMBER) CheckName(L, i);
@@ -281,7 +299,7 @@ int Unpack(lua_State* L) {
       }
       return 1 + n;
     };
-    if (RunGuarded(L, c, 2, work) != LUA_OK) ok = false;
+    if (RunGuarded(L, c, codec, 2, work) != LUA_OK) ok = false;
   }
   if (!ok) return RaiseText(L);
   const int table = lua_gettop(L) - n;
@@ -536,7 +554,13 @@ Context PushContext(lua_State* L) {
   auto* state = static_cast<Pb::State*>(lua_touserdata(L, -1));
   const int at = lua_gettop(L);
   for (int i = 1; i <= kUserValues; ++i) lua_getiuservalue(L, at, i);
-  return Context{state, &OptionsOf(L), LuaSide{at + 1, at + 2, at + 3, at + 4}, &DataOf(L).nesting};
+  return Context{state, &OptionsOf(L), LuaSide{at + 1, at + 2, at + 3, at + 4}, &DataOf(L).nesting, at};
+}
+
+Context PushState(lua_State* L) {
+  lua_getiuservalue(L, kModule, 1);
+  auto* state = static_cast<Pb::State*>(lua_touserdata(L, -1));
+  return Context{state, &OptionsOf(L), LuaSide{}, &DataOf(L).nesting, lua_gettop(L)};
 }
 
 }  // namespace Pb

@@ -33,8 +33,12 @@ struct Context {
   Options* options;
   LuaSide side;
   int* nesting;
+  int at;  // the state's stack slot
 };
 Context PushContext(lua_State* L);
+// The state alone in one slot (no Lua side): for the codec calls, which take the side tables
+// they need themselves.
+Context PushState(lua_State* L);
 
 // The bytes of a string, a pb.buffer or a pb.slice's current view at `index`; raises for
 // anything else.
