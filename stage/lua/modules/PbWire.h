@@ -168,13 +168,19 @@ class Reader {
     p_ += n;
     return true;
   }
+  // Tags of fields below 2048 (one or two bytes) inline.
   [[gnu::always_inline]] bool Tag(std::uint32_t& number, WireType& type) {
     if (p_ < end_) {
-      const auto byte = static_cast<std::uint8_t>(*p_);
-      if (byte < 0x80 && byte >= 8 && (byte & 7) <= 5) {
-        ++p_;
-        number = byte >> 3;
-        type = static_cast<WireType>(byte & 7);
+      std::uint32_t v = static_cast<std::uint8_t>(*p_);
+      std::size_t size = 1;
+      if (v >= 0x80 && end_ - p_ >= 2 && static_cast<std::uint8_t>(p_[1]) < 0x80) {
+        v = (v & 0x7F) | (static_cast<std::uint32_t>(static_cast<std::uint8_t>(p_[1])) << 7);
+        size = 2;
+      }
+      if (v < 0x4000 && v >= 8 && (v & 7) <= 5 && (size == 1 ? v < 0x80 : v >= 0x80)) {
+        p_ += size;
+        number = v >> 3;
+        type = static_cast<WireType>(v & 7);
         return true;
       }
     }
