@@ -271,9 +271,9 @@ int Unpack(lua_State* L) {
   luaL_checkstack(L, n + 4, "unpacking");
   bool ok = false;
   {
-    // The fields' names are taken while the types are held: a hook may clear the type while
-    // the message decodes. They are read (perhaps through a metatable's code) once the types
-    // are not held.
+    // The fields are found before the message decodes and their names pushed while the types
+    // are held: a hook may clear the type meanwhile. The values are read (perhaps through a
+    // metatable's code) once the types are not held.
     std::vector<const Field*> fields;
     if (top <= 2) {
       for (const auto& f : type.fields) fields.push_back(f.get());
@@ -286,9 +286,14 @@ int Unpack(lua_State* L) {
     Codec codec = WorkCodec(L, c);
     auto work = [&] {
       const Schema::InUse use(c.state->schema);
-      ok = codec.Decode(type, bytes, 0) && lua_checkstack(L, n + 4);
+      ok = codec.Decode(type, bytes, 0);
       if (!ok) {
         lua_pushlstring(L, codec.error().data(), codec.error().size());
+        return 1;
+      }
+      if (!lua_checkstack(L, n + 4)) {
+        ok = false;
+        lua_pushliteral(L, "stack overflow (unpacking)");
         return 1;
       }
       for (const Field* f : fields) {

@@ -293,6 +293,11 @@ TEST_F(PbModuleTest, PackUnpackAndIntrospection) {
     local id, count = pb.unpack(bytes, "korrow.modern.Item")
     assert(id == "sword" and count == 3)
     assert(select(2, pb.unpack(bytes, "korrow.modern.Item", "count", 1)) == "sword")
+    -- More values than a C function's stack has room for at first.
+    local many = {}
+    for i = 1, 300 do many[i] = i % 2 == 0 and "id" or "count" end
+    local values = table.pack(pb.unpack(bytes, "korrow.modern.Item", table.unpack(many)))
+    assert(values.n == 300 and values[1] == 3 and values[300] == "sword")
 
     assert(select("#", pb.type("korrow.modern.Bag")) == 3)
     local name, base, kind = pb.type("korrow.modern.Bag")
