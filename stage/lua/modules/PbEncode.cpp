@@ -457,7 +457,8 @@ bool Codec::EncodeMessage(const Type& type, int index, int depth) {
   int top = lua_gettop(L_);
   const int names = top;
   const bool skipDefaults = !options_.encodeDefaults;
-  const auto encode = [&](const Slot& s) {
+  // Inlined in the one loop below: the call a field cost was a good part of its work.
+  const auto encode = [&](const Slot& s) __attribute__((always_inline)) {
     lua_rawgeti(L_, names, s.index);
     const int luaType = lua_rawget(L_, index);
     ++top;
@@ -473,13 +474,9 @@ bool Codec::EncodeMessage(const Type& type, int index, int depth) {
     return true;
   };
   bool ok = true;
-  if (options_.encodeOrder) {
-    for (const Slot* s : plan->byNumber)
-      if (!(ok = encode(*s))) break;
-  } else {
-    for (const Slot& s : plan->slots)
-      if (!(ok = encode(s))) break;
-  }
+  const bool byNumber = options_.encodeOrder;
+  for (std::size_t i = 0; ok && i < plan->slots.size(); ++i)
+    ok = encode(byNumber ? *plan->byNumber[i] : plan->slots[i]);
   lua_settop(L_, base);
   return ok;
 }
