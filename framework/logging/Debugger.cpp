@@ -3,7 +3,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <optional>
@@ -16,8 +15,6 @@ long CurrentThreadId() {
   return id;
 }
 
-constexpr std::size_t kKeptLineCapacity = 64 * 1024;
-
 std::mutex redirectMutex;
 std::optional<Stage::Log::Token> redirectToken;
 
@@ -28,47 +25,10 @@ std::string NewLine(std::size_t textSize) {
   return line;
 }
 
-std::string FormatPrefix(const Utility::DateTime& time) {
-  const Utility::FormatArg args[] = {time, CurrentThreadId(), Debugger::appLogSeparator, std::string_view()};
-  return Utility::Format(Debugger::PREFIX_FORMAT, args);
-}
-
-// The prefix changes once a second but for its milliseconds, so each thread formats it once
-// a second and puts the milliseconds into the copy. Where they go is found by formatting
-// the same second with 000 and with 999 milliseconds.
-struct PrefixCache {
-  std::chrono::sys_seconds second{};
-  std::string text;
-  std::size_t millisecondsAt = std::string::npos;
-
-  void AppendTo(std::string& line) {
-    const auto now = std::chrono::system_clock::now();
-    const auto whole = std::chrono::floor<std::chrono::seconds>(now);
-    const auto milliseconds =
-        static_cast<unsigned>(std::chrono::duration_cast<std::chrono::milliseconds>(now - whole).count());
-    if (whole != second || text.empty()) {
-      Utility::DateTime time = Utility::DateTime::FromTimePoint(whole);
-      text = FormatPrefix(time);
-      time.millisecond = 999;
-      const std::string other = FormatPrefix(time);
-      const auto [at, _] = std::mismatch(text.begin(), text.end(), other.begin());
-      millisecondsAt = static_cast<std::size_t>(at - text.begin());
-      second = whole;
-    }
-    const std::size_t start = line.size();
-    line += text;
-    if (millisecondsAt + 3 <= text.size()) {
-      line[start + millisecondsAt] = static_cast<char>('0' + milliseconds / 100);
-      line[start + millisecondsAt + 1] = static_cast<char>('0' + milliseconds / 10 % 10);
-      line[start + millisecondsAt + 2] = static_cast<char>('0' + milliseconds % 10);
-    }
-  }
-};
-
 void AppendPrefixed(std::string& line, std::string_view text) {
   if (Debugger::usePrefix.load(std::memory_order_relaxed)) {
     thread_local PrefixCache cache;
-    cache.AppendTo(line);
+    cache.AppendTo(line, std::chrono::system_clock::now(), CurrentThreadId());
   }
   line += text;
 }
@@ -90,36 +50,15 @@ void Debugger::Write(Stage::LogLevel level, std::string_view text, bool withStac
 
 void Debugger::WriteFormatted(ILogger& receiver, Stage::LogLevel level, std::string_view format,
                               std::span<const Utility::FormatArg> args, bool withStack) {
-  // Each thread formats into its own buffer, kept between lines; the receiver copies it. A
-  // receiver that logs from inside its call gets a fresh one.
-  thread_local std::string kept;
-  thread_local bool inUse = false;
-  std::string fresh;
-  std::string& line = inUse ? fresh : kept;
-  const bool mine = !inUse;
-  inUse = true;
-  struct Release {
-    bool mine;
-    ~Release() {
-      if (mine) inUse = false;
-    }
-  } release{mine};
-  line.clear();
-  AppendPrefixed(line, {});
-  const std::size_t prefixEnd = line.size();
-  try {
-    Utility::FormatTo(line, format, args);
-  } catch (const Utility::FormatError& error) {
-    // A bad format loses nothing: the raw text goes out with the reason.
-    line.resize(prefixEnd);
-    line.append(format).append(" [").append(error.what()).append("]");
+  LineItems items{format, args, usePrefix.load(std::memory_order_relaxed)};
+  if (items.prefixed) {
+    items.time = std::chrono::system_clock::now();
+    items.thread = CurrentThreadId();
   }
   if (withStack)
-    receiver.LogView(line, Stage::CaptureStackText(1), level);
+    receiver.LogItems(items, Stage::CaptureStackText(1), level);
   else
-    receiver.LogView(line, {}, level);
-  // A rare huge line does not pin its memory to the thread.
-  if (line.capacity() > kKeptLineCapacity) std::string().swap(line);
+    receiver.LogItems(items, {}, level);
 }
 
 void Debugger::LogException(const std::exception& e) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "framework/logging/LineItems.h"
 #include "stage/log/Log.h"
 
 namespace Framework::Debugger {
@@ -17,6 +18,9 @@ class ILogger {
   virtual void LogView(std::string_view msg, std::string_view stack, Stage::LogLevel type) {
     Log(std::string(msg), std::string(stack), type);
   }
+  // A line with items, lent for the call. By default it is formatted here and handed to
+  // LogView; a receiver that writes later may keep the items and format them then.
+  virtual void LogItems(const LineItems& items, std::string_view stack, Stage::LogLevel type);
 };
 
 }  // namespace Framework::Debugger

@@ -1,6 +1,6 @@
 #include "framework/logging/LogExecutor.h"
 
-#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <system_error>
 
@@ -19,6 +19,8 @@ std::filesystem::path PrepareLogFile() {
 }
 
 constexpr std::size_t kKeptQueueCapacity = 1 << 20;
+// The writer's prefix caches, one for each of as many threads logging at once.
+constexpr std::size_t kPrefixCaches = 16;
 
 }  // namespace
 
@@ -29,21 +31,32 @@ LogExecutor::LogExecutor(std::chrono::steady_clock::duration collectFor)
 
 LogExecutor::~LogExecutor() { Release(); }
 
-void LogExecutor::Log(std::string str) { Queue(str, {}); }
+void LogExecutor::Log(std::string str) {
+  Queue([&](LineQueue& queue) { queue.PushText(str); }, {});
+}
 
-void LogExecutor::Log(std::string msg, std::string stack, Stage::LogLevel /*type*/) { Queue(msg, stack); }
+void LogExecutor::Log(std::string msg, std::string stack, Stage::LogLevel /*type*/) {
+  Queue([&](LineQueue& queue) { queue.PushText(msg); }, stack);
+}
 
-void LogExecutor::LogView(std::string_view msg, std::string_view stack, Stage::LogLevel /*type*/) { Queue(msg, stack); }
+void LogExecutor::LogView(std::string_view msg, std::string_view stack, Stage::LogLevel /*type*/) {
+  Queue([&](LineQueue& queue) { queue.PushText(msg); }, stack);
+}
 
-void LogExecutor::Queue(std::string_view line, std::string_view stack) {
+void LogExecutor::LogItems(const LineItems& items, std::string_view stack, Stage::LogLevel /*type*/) {
+  Queue([&](LineQueue& queue) { queue.PushItems(items); }, stack);
+}
+
+template <class Push>
+void LogExecutor::Queue(const Push& push, std::string_view stack) {
   bool wake = false;
   {
     const std::scoped_lock lock(mutex_);
     if (released_) return;
-    _logQueue.append(line).push_back('\n');
+    push(_logQueue);
     ++queuedInText_;
     if (!stack.empty()) {
-      _logQueue.append(stack).push_back('\n');
+      _logQueue.PushText(stack);
       ++queuedInText_;
     }
     queuedCount_ += stack.empty() ? 1u : 2u;
@@ -58,8 +71,18 @@ void LogExecutor::Queue(std::string_view line, std::string_view stack) {
   if (wake) queued_.notify_one();
 }
 
+void LogExecutor::WriteOut(const LineQueue& lines, std::span<PrefixCache> prefixes, std::string& text) {
+  text.clear();
+  lines.AppendTextTo(text, prefixes);
+  _curLogStr = &text;
+  _fileLog.WriteText(text);
+  _curLogStr = nullptr;
+}
+
 void LogExecutor::Run(const std::stop_token& stop) {
-  std::string batch;
+  LineQueue batch;
+  std::string text;
+  std::array<PrefixCache, kPrefixCaches> prefixes;
   std::uint64_t lines = 0;
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -67,8 +90,9 @@ void LogExecutor::Run(const std::stop_token& stop) {
       writtenCount_ += lines;
       lines = 0;
       if (flushWaiters_ > 0) written_.notify_all();
-      // The emptied text goes back to the callers with its room; a burst's room is let go.
-      if (batch.capacity() > kKeptQueueCapacity) std::string().swap(batch);
+      // The emptied queue goes back to the callers with its room; a burst's room is let go.
+      if (batch.capacity() > kKeptQueueCapacity) batch = LineQueue();
+      if (text.capacity() > kKeptQueueCapacity) std::string().swap(text);
       batch.clear();
       // Lines queued from now on are Release's to write.
       if (stop.stop_requested()) return;
@@ -84,13 +108,11 @@ void LogExecutor::Run(const std::stop_token& stop) {
     batch.swap(_logQueue);
     std::swap(lines, queuedInText_);
     lock.unlock();
-    _curLogStr = &batch;
-    _fileLog.WriteText(batch);
-    _curLogStr = nullptr;
-    // The text goes back to the callers, who write their next lines into it. Only read, its
+    WriteOut(batch, prefixes, text);
+    // The queue goes back to the callers, who queue their next lines into it. Only read, its
     // memory would stay shared with their cache, and every line would stall on taking it
     // back; overwritten here, it is fetched ahead as they fill it.
-    std::fill(batch.begin(), batch.end(), '\0');
+    batch.Overwrite();
     lock.lock();
   }
 }
@@ -114,7 +136,7 @@ void LogExecutor::Release() {
   }
   _tokenSource.request_stop();
   if (writer_.joinable()) writer_.join();
-  std::string rest;
+  LineQueue rest;
   {
     const std::scoped_lock lock(mutex_);
     released_ = true;
@@ -124,7 +146,9 @@ void LogExecutor::Release() {
     written_.notify_all();
   }
   // The writer has gone; the lines that were still queued are written here.
-  _fileLog.WriteText(rest);
+  std::array<PrefixCache, kPrefixCaches> prefixes;
+  std::string text;
+  WriteOut(rest, prefixes, text);
   _fileLog.Release();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The file logger: callers only queue their lines; one writer thread appends them to
-// <RealDirRoot>/Logs/log in the order they were queued. Queued lines are appended to one
-// text, so a line costs its caller a copy and no allocation of its own.
+// <RealDirRoot>/Logs/log in the order they were queued. Queued lines are records in one
+// block of memory, so a line costs its caller a copy and no allocation of its own; a line
+// with items is queued as its format and a copy of the items, and the writer formats it.
 //
 // While lines keep coming the writer writes them in batches: after each batch it collects for
 // a while before it writes again, and callers do not wake it for every line (a wake-up is a
@@ -20,6 +21,7 @@
 
 #include "framework/logging/FileLog.h"
 #include "framework/logging/ILogger.h"
+#include "framework/logging/LineQueue.h"
 
 namespace Framework::Debugger {
 
@@ -44,6 +46,7 @@ class LogExecutor final : public ILogger {
   // The line, then the stack text when there is one; the level is not written.
   void Log(std::string msg, std::string stack, Stage::LogLevel type) override;
   void LogView(std::string_view msg, std::string_view stack, Stage::LogLevel type) override;
+  void LogItems(const LineItems& items, std::string_view stack, Stage::LogLevel type) override;
 
   // Waits until every line queued before the call is in the file.
   void Flush();
@@ -54,13 +57,15 @@ class LogExecutor final : public ILogger {
 
  private:
   void Run(const std::stop_token& stop);
-  void Queue(std::string_view line, std::string_view stack);
+  template <class Push>
+  void Queue(const Push& push, std::string_view stack);
+  void WriteOut(const LineQueue& lines, std::span<PrefixCache> prefixes, std::string& text);
 
   FileLog _fileLog;
   std::mutex mutex_;
   std::condition_variable_any queued_;  // the writer collects and sleeps here
   std::condition_variable written_;     // Flush waits here
-  std::string _logQueue;                // the queued lines, each ended by a line break
+  LineQueue _logQueue;                  // the queued lines
   std::uint64_t queuedInText_ = 0;
   std::uint64_t queuedCount_ = 0;
   std::uint64_t writtenCount_ = 0;

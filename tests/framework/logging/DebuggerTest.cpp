@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <regex>
 #include <span>
 #include <stdexcept>
@@ -85,6 +86,58 @@ TEST_F(DebuggerTest, WithoutThePrefixTextIsWrittenUnchanged) {
   const Utility::FormatArg param[] = {1, 2, 3, 4};
   Debugger::Log("{3}{2}{1}{0}", std::span<const Utility::FormatArg>(param));
   EXPECT_EQ(Written(), (std::vector<std::string>{"plain {0} text", "3 of five", "2.50|ff|c", "42", "4321"}));
+}
+
+// Streams as its own text, which the line keeps as a copy.
+struct Tile {
+  int row;
+  int column;
+};
+std::ostream& operator<<(std::ostream& out, const Tile& tile) {
+  return out << "tile(" << tile.row << "," << tile.column << ")";
+}
+
+TEST_F(DebuggerTest, ItemsWrittenByTheWriterReadAsTheFormatterWritesThem) {
+  Install();
+  std::vector<std::string> expected;
+  const auto check = [&](std::string_view format, const auto&... items) {
+    Debugger::Log(format, items...);
+    expected.push_back(Utility::Format(format, items...));
+  };
+  std::string owned = "owned text";
+  check("{0:x2} {1:x4} {2:x8} {3:x}", std::int8_t{-1}, std::int16_t{-2}, std::int32_t{-3}, std::int64_t{-4});
+  check("{0:x2} {1:x4} {2:X8} {3}", std::uint8_t{250}, std::uint16_t{65535}, 0xABCDu, std::uint64_t{1} << 63);
+  check("{0}|{1}|{2:f3}|{3:e2}|{4}", true, 'q', 1.5f, -2.25e-7, 0.1);
+  check("{0:yyyy-MM-dd HH:mm:ss.fff}", Utility::DateTime{2026, 12, 31, 23, 59, 58, 7});
+  check("{0} and {1} and {2}, {3,6}|{4,-4}|", owned, std::string_view("a view"), "a literal", 42, 'x');
+  check("{0} at {1}", Tile{3, 4}, std::string());
+  check("{{{0}}} {9}", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10);
+  owned = "changed after the call";
+  EXPECT_EQ(Written(), expected);
+}
+
+TEST_F(DebuggerTest, EachThreadsLinesCarryItsOwnThreadId) {
+  Install();
+  Debugger::usePrefix = true;
+  // More threads than the writer keeps prefixes for.
+  constexpr int kThreads = 40;
+  std::vector<long> ids(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &ids] {
+      ids[static_cast<std::size_t>(t)] = ::syscall(SYS_gettid);
+      for (int i = 0; i < 3; ++i) Debugger::Log("thread {0} line {1}", t, i);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  const auto lines = Written();
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * 3));
+  const std::regex format(R"(^\d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}:\d{3}:\[(\d+)\] \|\|\.\.\.thread (\d+) line \d$)");
+  for (const auto& line : lines) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(line, match, format)) << line;
+    EXPECT_EQ(std::stol(match[1]), ids[static_cast<std::size_t>(std::stoi(match[2]))]) << line;
+  }
 }
 
 TEST_F(DebuggerTest, ABadFormatIsWrittenRawWithTheReason) {
