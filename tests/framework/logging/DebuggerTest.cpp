@@ -379,13 +379,17 @@ TEST_F(DebuggerTest, ALargeQueueIsWrittenWithoutWaitingForTheCollectingTime) {
   Install(kAnHour);
   executor->Log("first");
   executor->Flush();
+  // Whatever the writer takes when it wakes, what it leaves wakes it again once it passes the
+  // size, so that less than that size stays queued. Lines are a thousand bytes with their break.
+  const std::size_t linesInWakeSize = LogExecutor::kWakeAtBytes / 1000 + 1;
+  const std::size_t count = 10 * linesInWakeSize;
   const std::string line(999, 'x');
-  const std::size_t count = LogExecutor::kWakeAtBytes / 1000 + 1;
   for (std::size_t i = 0; i < count; ++i) executor->Log(line);
   const Watchdog watchdog("The writer");
-  const auto expected = static_cast<std::uintmax_t>(6 + count * 1000);
-  while (std::filesystem::file_size(logFile()) < expected) std::this_thread::yield();
-  EXPECT_EQ(std::filesystem::file_size(logFile()), expected);
+  const auto atLeast = static_cast<std::uintmax_t>(6 + (count - linesInWakeSize) * 1000);
+  while (std::filesystem::file_size(logFile()) < atLeast) std::this_thread::yield();
+  executor->Release();
+  EXPECT_EQ(std::filesystem::file_size(logFile()), 6 + count * 1000);
 }
 
 TEST_F(DebuggerTest, LinesFromManyThreadsArriveInTheirOrderAndFlushWaitsForEachThreadsLines) {
