@@ -80,13 +80,13 @@ TEST(LoggerSlotTest, ALoggerIsNeverDestroyedWhileAnotherThreadHandsItALine) {
       }
     });
   }
-  // Each replacement lets the previous logger go at once unless a call still holds it.
-  for (int i = 0; i < 300; ++i) slot.store(std::make_shared<Watched>(destroyedInCall));
+  // Each replacement lets the previous logger go at once unless a call still holds it. The
+  // replacements go on until the threads have handed over lines, however late they start.
+  for (int i = 0; i < 300 || lines.load() < 1000; ++i) slot.store(std::make_shared<Watched>(destroyedInCall));
   stop = true;
   for (auto& thread : threads) thread.join();
   slot.store(nullptr);
   EXPECT_EQ(destroyedInCall.load(), 0);
-  EXPECT_GT(lines.load(), 0);
 }
 
 // Replaces the installed logger with none from inside its own call, then goes on using itself.
