@@ -120,7 +120,9 @@ void BindEffects(Stage::Lua::ClassBuilder<LuaUtility>& b) {
       .Function("FlyCoinsTarget", &L::FlyCoinsTarget)
       .Function("ResetCoins", &L::ResetCoins)
       .Function("FlyCoinsAnim", &L::FlyCoinsAnim)
-      .RawFunction("GetAnchorPos", GetAnchorPos);
+      .RawFunction<Stage::Vector3(Stage::Component*),
+                   std::optional<Stage::Vector2>(Stage::Component*, Stage::Component*, std::int32_t)>("GetAnchorPos",
+                                                                                                      GetAnchorPos);
 }
 
 void BindWidgets(Stage::Lua::ClassBuilder<LuaUtility>& b) {

@@ -213,6 +213,15 @@ class Writer {
     auto it = docs.find(name);
     return it == docs.end() ? nullptr : &it->second;
   }
+  // A form as a function type: fun(p1: A, p2: B): R.
+  static std::string Fun(const MemberDoc& form) {
+    std::string text = "fun(";
+    for (std::size_t i = 0; i < form.params.size(); ++i)
+      text += (i ? ", p" : "p") + std::to_string(i + 1) + ": " + Named(form.params[i]());
+    text += ")";
+    if (form.result) text += ": " + Named(form.result());
+    return text;
+  }
   static std::string Result(const MemberDoc* doc) {
     return doc && doc->known && doc->result ? Named(doc->result()) : "any";
   }
@@ -230,6 +239,13 @@ class Writer {
   }
 
   void Bound(const std::string& table, const std::string& name, char separator, const MemberDoc* doc) {
+    if (doc && !doc->known && !doc->forms.empty()) {
+      // The first form is the function's own; the others are its overloads.
+      for (auto form = doc->forms.begin() + 1; form != doc->forms.end(); ++form)
+        out_ << "---@overload " << Fun(*form) << "\n";
+      Bound(table, name, separator, &doc->forms.front());
+      return;
+    }
     if (doc && !doc->known) {
       Member(table, name, separator, {}, nullptr, doc);
       return;

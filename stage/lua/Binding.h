@@ -134,6 +134,14 @@ class ClassBuilder {
     binding_.functions[std::move(name)] = std::move(f);
     return *this;
   }
+  // The same, with the forms it takes written as function types for the stubs:
+  // RawFunction<Vector3(Component*), Vector2(Component*, Component*, int)>("F", f).
+  template <class... Forms>
+  requires(sizeof...(Forms) > 0) ClassBuilder& RawFunction(std::string name, FunctionThunk f) {
+    binding_.functionDocs[name] = MemberDoc{.known = false, .forms = {FormDoc<Forms>::Make()...}};
+    binding_.functions[std::move(name)] = std::move(f);
+    return *this;
+  }
   ClassBuilder& RawMethod(std::string name, std::function<int(lua_State*, T&)> f) {
     binding_.methodDocs[name] = MemberDoc{.known = false};
     binding_.methods[std::move(name)] = [f = std::move(f)](lua_State* L, void* self) {

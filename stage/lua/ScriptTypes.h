@@ -102,6 +102,8 @@ struct MemberDoc {
   std::vector<ScriptTypeFn> params;
   ScriptTypeFn result = nullptr;  // null: nothing returned
   bool known = true;              // false: works on the stack itself, any arguments
+  // The forms a member that reads the stack itself takes, when its binding names them.
+  std::vector<MemberDoc> forms;
 };
 
 template <class Params, class R, std::size_t Skip>
@@ -114,5 +116,13 @@ MemberDoc DocOf() {
   if constexpr (!std::is_void_v<R>) doc.result = &ScriptType<R>::Name;
   return doc;
 }
+
+// The doc of one form written as a function type, e.g. Vector3(Component*).
+template <class F>
+struct FormDoc;
+template <class R, class... A>
+struct FormDoc<R(A...)> {
+  static MemberDoc Make() { return DocOf<std::tuple<A...>, R, 0>(); }
+};
 
 }  // namespace Stage::Lua

@@ -61,6 +61,10 @@ TEST(PlayerLuaApiTest, WritesEveryExposedClassAsStubsThatParse) {
        "end\n"},
       {"Animator : Behaviour", "---@param p1 string\n---@return integer\nfunction Animator.StringToHash(p1) end\n"},
       {"Vector3", "---@field z number\n"},
+      // A member reading its own arguments shows the forms its binding names.
+      {"LuaBridge.LuaUtility",
+       "---@overload fun(p1: Component|nil, p2: Component|nil, p3: integer): Vector2|nil\n---@param p1 Component|nil\n"
+       "---@return Vector3\nfunction LuaBridge.LuaUtility.GetAnchorPos(p1) end\n"},
   };
   for (const Entry& e : entries) {
     const std::string block = ClassBlock(stubs, e.header);
