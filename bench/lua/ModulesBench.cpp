@@ -55,18 +55,14 @@ constexpr const char* kMakeProfile = R"(
   }
 )";
 
-struct Fixture {
-  Fixture() {
+// Each module's benchmarks run in a state of their own, so that the live save of the JSON ones
+// does not tax the collector the protobuf ones run beside.
+struct JsonFixture {
+  JsonFixture() {
     Stage::Lua::RegisterBuiltinModules(lua);
     lua.Preload("cjson", luaopen_cjson);
-    ok = lua.Run("rapidjson = require('rapidjson'); cjson = require('cjson'); pb = require('pb')", "bench") &&
-         lua.Run(kMakeSave, "bench") && lua.Run(kRoundTrips, "bench") && lua.Run(kMakeProfile, "bench");
-    std::ifstream set(KORROW_BENCH_PROFILE_SET, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << set.rdbuf();
-    lua.SetGlobal("descriptors", bytes.str());
-    ok = ok &&
-         lua.Run("assert(pb.load(descriptors)); profileBytes = pb.encode('korrow.bench.Profile', profile)", "bench");
+    ok = lua.Run("rapidjson = require('rapidjson'); cjson = require('cjson')", "bench") &&
+         lua.Run(kMakeSave, "bench") && lua.Run(kRoundTrips, "bench");
     saveText = lua.GetGlobal<std::string>("saveText").value_or("");
   }
   Stage::Lua::State lua;
@@ -74,13 +70,33 @@ struct Fixture {
   std::string saveText;
 };
 
-Fixture& Shared() {
-  static Fixture fixture;
+struct PbFixture {
+  PbFixture() {
+    Stage::Lua::RegisterBuiltinModules(lua);
+    ok = lua.Run("pb = require('pb')", "bench") && lua.Run(kRoundTrips, "bench") && lua.Run(kMakeProfile, "bench");
+    std::ifstream set(KORROW_BENCH_PROFILE_SET, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << set.rdbuf();
+    lua.SetGlobal("descriptors", bytes.str());
+    ok = ok &&
+         lua.Run("assert(pb.load(descriptors)); profileBytes = pb.encode('korrow.bench.Profile', profile)", "bench");
+  }
+  Stage::Lua::State lua;
+  bool ok = false;
+};
+
+JsonFixture& Json() {
+  static JsonFixture fixture;
+  return fixture;
+}
+
+PbFixture& Pb() {
+  static PbFixture fixture;
   return fixture;
 }
 
 void JsonRoundTrip(benchmark::State& state, const char* function) {
-  Fixture& f = Shared();
+  JsonFixture& f = Json();
   if (!f.ok || f.saveText.size() < 1000000) {
     state.SkipWithError("the benchmark save could not be made");
     return;
@@ -104,7 +120,7 @@ void BM_Reference_Cjson_SaveDecodeEncode(benchmark::State& state) { JsonRoundTri
 
 // Calls the global Lua function with the global `argument`, once per iteration.
 void PbCall(benchmark::State& state, const char* function, const char* argument) {
-  Fixture& f = Shared();
+  PbFixture& f = Pb();
   lua_State* L = f.lua.L();
   if (!f.ok) {
     state.SkipWithError("the benchmark profile could not be made");
@@ -239,7 +255,7 @@ int main(int argc, char** argv) {
   Stage::Log::SetEchoToStandardError(false);
   BenchSupport::Results reporter;
   if (!BenchSupport::RunInterleaved(argc, argv, reporter)) return 1;
-  std::printf("JSON save: %zu bytes\n", Shared().saveText.size());
+  std::printf("JSON save: %zu bytes\n", Json().saveText.size());
   reporter.PrintRatio("1 MB JSON save decode+encode vs lua-cjson", "BM_Korrow_Json_SaveDecodeEncode",
                       "BM_Reference_Cjson_SaveDecodeEncode", 1, 1.0);
   reporter.PrintRatio("40-field message encode+decode vs libprotobuf", "BM_Korrow_Pb_ProfileEncodeDecode",
