@@ -53,6 +53,8 @@ struct ThreadRecord {
     Registry& registry = Readers();
     const std::scoped_lock lock(registry.mutex);
     reader->inUse = false;
+    // A later destructor of this thread that logs takes a record of its own, not this one.
+    reader = nullptr;
   }
 };
 
