@@ -19,7 +19,7 @@ void InputField::Reflect(TypeBuilder<InputField>& t) {
       .Field("caretBlinkRate", &InputField::caretBlinkRate)
       .Field("caretWidth", &InputField::caretWidth)
       .Property("characterLimit", &InputField::characterLimit, &InputField::setCharacterLimit)
-      .Property("text", &InputField::text, &InputField::SetTextWithoutNotify)
+      .Property("text", &InputField::text, &InputField::StoreText)
       .Property("caretPosition", &InputField::caretPosition, &InputField::setCaretPosition)
       .Method("ActivateInputField", &InputField::ActivateInputField)
       .Method("DeactivateInputField", &InputField::DeactivateInputField);

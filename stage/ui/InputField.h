@@ -47,7 +47,8 @@ class InputField : public Selectable, public PointerClickReceiver {
   Event<std::string> onSubmit;   // Return in a line that submits
 
   [[nodiscard]] const std::string& text() const { return text_; }
-  // Cut to the character limit; raises onValueChanged when the text changes.
+  // Cut to the character limit; raises onValueChanged when the text changes. The `text`
+  // property (files, scripts) raises it too while the field is live, not while it is loaded.
   void setText(std::string text) { SetText(std::move(text), true); }
   void SetTextWithoutNotify(std::string text) { SetText(std::move(text), false); }
   // Characters at most (0: no limit); a lower limit cuts the text.
@@ -73,6 +74,7 @@ class InputField : public Selectable, public PointerClickReceiver {
 
  private:
   void SetText(std::string text, bool sendCallback);
+  void StoreText(std::string text) { SetText(std::move(text), isActiveAndEnabled()); }
   void HandleKey(KeyCode key);
   void HandleText(std::string_view typed);
   void Insert(char32_t c);

@@ -65,6 +65,16 @@ TEST(PlayerLuaApiTest, WritesEveryExposedClassAsStubsThatParse) {
       {"LuaBridge.LuaUtility",
        "---@overload fun(p1: Component|nil, p2: Component|nil, p3: integer): Vector2|nil\n---@param p1 Component|nil\n"
        "---@return Vector3\nfunction LuaBridge.LuaUtility.GetAnchorPos(p1) end\n"},
+      {"Button : Selectable", "---@field onClick ScriptEvent\n"},
+      {"Toggle : Selectable", "---@field onValueChanged ScriptEvent\n"},
+      {"Toggle : Selectable", "---@param p1 boolean\nfunction Toggle:SetIsOnWithoutNotify(p1) end\n"},
+      {"Scrollbar : Selectable", "---@field onValueChanged ScriptEvent\n"},
+      {"Scrollbar : Selectable", "---@param p1 number\nfunction Scrollbar:SetValueWithoutNotify(p1) end\n"},
+      {"InputField : Selectable", "---@field onValueChanged ScriptEvent\n"},
+      {"InputField : Selectable", "---@field onEndEdit ScriptEvent\n"},
+      {"InputField : Selectable", "---@field onSubmit ScriptEvent\n"},
+      {"InputField : Selectable", "---@param p1 string\nfunction InputField:SetTextWithoutNotify(p1) end\n"},
+      {"ScrollRect : Behaviour", "---@field onValueChanged ScriptEvent\n"},
   };
   for (const Entry& e : entries) {
     const std::string block = ClassBlock(stubs, e.header);
