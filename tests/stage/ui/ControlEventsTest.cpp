@@ -189,6 +189,14 @@ TEST_F(ControlEventsTest, ScriptsHearEachControlsEventsOnceWithTheirValues) {
          Tap(300, 300);
        },
        "end Q"},
+      {"the text set while the field is hidden",
+       [&] {
+         field.sceneObject().SetActive(false);
+         Run("field.text = 'Hid'; assert(field.text == 'Hid')")();
+         field.sceneObject().SetActive(true);
+         app.Step(kFrame);
+       },
+       ""},
       {"the scroll area dragged up",
        [&] {
          input.Press(300, 300), app.Step(kFrame);
