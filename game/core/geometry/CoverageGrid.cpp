@@ -83,24 +83,39 @@ bool Intersects(const Tested& upper, const Tested& lower) {
   return true;
 }
 
-// Cell numbers along one axis, shared by all layers. Any rounding of the product serves as
-// long as the cell number never decreases with v; far out, cells merge into the outermost
+// Cell numbers along the two axes, shared by all layers. Any rounding of the product serves
+// as long as the cell number never decreases with v; far out, cells merge into the outermost
 // one: slower there, never wrong.
 class Cells {
  public:
-  // Cells a hundredth wider than `extent` (which covers the rounding of a box's own width).
-  explicit Cells(float extent) : perCell_(1.0 / (static_cast<double>(extent) * 1.01)) {}
-  [[nodiscard]] std::int64_t Of(float v) const {
-    const double c = std::floor(static_cast<double>(v) * perCell_);
+  // `reach` is a hundredth more than `extent` (which covers the rounding of a box's own
+  // width): no box starts further than that before a point it meets. Cells are a fraction of
+  // it, narrower across columns than along them, since a query's cost is per column while the
+  // cells of a column lie in a row: small cells keep the tiles a query reads near its box.
+  explicit Cells(float extent)
+      : reach_(static_cast<double>(extent) * 1.01),
+        perColumn_(kColumnsPerReach / reach_),
+        perRow_(kRowsPerReach / reach_) {}
+  [[nodiscard]] std::int64_t X(float v) const { return Of(static_cast<double>(v) * perColumn_); }
+  [[nodiscard]] std::int64_t Y(float v) const { return Of(static_cast<double>(v) * perRow_); }
+  // The first cell a box meeting a query from its lower side can start in.
+  [[nodiscard]] std::int64_t XBefore(float v) const { return Of((static_cast<double>(v) - reach_) * perColumn_); }
+  [[nodiscard]] std::int64_t YBefore(float v) const { return Of((static_cast<double>(v) - reach_) * perRow_); }
+
+ private:
+  static constexpr double kColumnsPerReach = 2;
+  static constexpr double kRowsPerReach = 4;
+  static std::int64_t Of(double scaled) {
+    const double c = std::floor(scaled);
     if (std::isnan(c)) return 0;  // such a box is never looked up by its cells
     return static_cast<std::int64_t>(std::clamp(c, -1.0e12, 1.0e12));
   }
-
- private:
-  double perCell_;
+  double reach_;
+  double perColumn_;
+  double perRow_;
 };
 
-// The cells a query looks in: its own and one more below and to the left.
+// The cells a query looks in: from the first a box meeting it can start in to its own last.
 struct CellSpan {
   std::int64_t x0, x1, y0, y1;
 };
@@ -115,7 +130,7 @@ struct Query {
 
 Query QueryOf(const Cells& cells, const Box& box, bool degenerate) {
   if (!Finite(box) || degenerate) return {box, {}, 0, true};
-  const CellSpan span{cells.Of(box.minX) - 1, cells.Of(box.maxX), cells.Of(box.minY) - 1, cells.Of(box.maxY)};
+  const CellSpan span{cells.XBefore(box.minX), cells.X(box.maxX), cells.YBefore(box.minY), cells.Y(box.maxY)};
   return {box, span, (static_cast<double>(span.x1 - span.x0) + 1) * (static_cast<double>(span.y1 - span.y0) + 1),
           false};
 }
@@ -126,9 +141,8 @@ void SortFew(std::span<int> values) {
     for (std::size_t k = i; k > 0 && values[k] < values[k - 1]; --k) std::swap(values[k], values[k - 1]);
 }
 
-// One layer's tiles bucketed by the corner of their boxes nearest the origin, in square
-// cells larger than any tile: each tile is in one cell, and a box meeting a query box has
-// its corner in the query's cells.
+// One layer's tiles bucketed by the lower corner of their boxes: each tile is in one cell,
+// and a box meeting a query box has its corner in the query's cells.
 class LayerGrid {
  public:
   LayerGrid(const std::vector<ObbCorners>& tiles, const Cells& cells) {
@@ -147,7 +161,7 @@ class LayerGrid {
     CellSpan all{};
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
       if (IsEverywhere(static_cast<int>(i))) continue;
-      const std::int64_t x = cells.Of(boxes_[i].minX), y = cells.Of(boxes_[i].minY);
+      const std::int64_t x = cells.X(boxes_[i].minX), y = cells.Y(boxes_[i].minY);
       cellOf[i] = {x, y};
       all = any ? CellSpan{std::min(all.x0, x), std::max(all.x1, x), std::min(all.y0, y), std::max(all.y1, y)}
                 : CellSpan{x, x, y, y};
@@ -156,7 +170,7 @@ class LayerGrid {
     // A board is compact: its cells fit one flat table, tiles listed per cell in order.
     const double area =
         any ? (static_cast<double>(all.x1 - all.x0) + 1) * (static_cast<double>(all.y1 - all.y0) + 1) : 0;
-    if (any && area <= 4.0 * static_cast<double>(boxes_.size()) + 64) {
+    if (any && area <= 16.0 * static_cast<double>(boxes_.size()) + 64) {
       dense_ = true;
       all_ = all;
       const auto columns = static_cast<std::size_t>(all.y1 - all.y0 + 1);
@@ -179,7 +193,7 @@ class LayerGrid {
     cells_.reserve(boxes_.size());
     for (std::size_t i = 0; i < boxes_.size(); ++i)
       if (!IsEverywhere(static_cast<int>(i)))
-        cells_[Key(cellOf[i].first, cellOf[i].second)].push_back(static_cast<int>(i));
+        cells_[Key{cellOf[i].first, cellOf[i].second}].push_back(static_cast<int>(i));
   }
 
   // Indices of the tiles whose boxes meet the query's, and of those no box bounds, each
@@ -217,7 +231,7 @@ class LayerGrid {
     }
     for (std::int64_t x = x0; !dense_ && x <= x1; ++x)
       for (std::int64_t y = y0; y <= y1; ++y) {
-        auto it = cells_.find(Key(x, y));
+        auto it = cells_.find(Key{x, y});
         if (it == cells_.end()) continue;
         for (int i : it->second) take(boxes_[static_cast<std::size_t>(i)], i);
       }
@@ -229,14 +243,23 @@ class LayerGrid {
 
  private:
   [[nodiscard]] bool IsEverywhere(int i) const { return std::binary_search(everywhere_.begin(), everywhere_.end(), i); }
-  static std::uint64_t Key(std::int64_t x, std::int64_t y) {
-    return (static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::uint64_t>(y);
-  }
+  // A cell is told by both its numbers: a key mixing them into one number would let two
+  // cells of one query meet in one entry and hand its tiles out twice.
+  struct Key {
+    std::int64_t x, y;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      return static_cast<std::size_t>((static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull) ^
+                                      static_cast<std::uint64_t>(k.y));
+    }
+  };
 
   std::vector<Box> boxes_;
   bool scanAll_ = false;
   std::vector<int> everywhere_;  // degenerate tiles, ascending
-  std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+  std::unordered_map<Key, std::vector<int>, KeyHash> cells_;
   // The flat table: cells x-major over `all_` (y downwards), tiles of cell c at
   // items_[starts_[c]..starts_[c+1]),
   // each with a copy of its box, so a query reads its cells' boxes in a row.

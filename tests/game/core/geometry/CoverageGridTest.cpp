@@ -58,6 +58,27 @@ TEST(CoverageGrid, GivesTheAllPairsResultOnRandomLevels) {
   }
 }
 
+TEST(CoverageGrid, SparseBoardsAcrossTheOriginMatchTheReference) {
+  // A far tile makes each layer too spread for a flat table, so its cells are looked up one
+  // by one, on both sides of zero; no tile may come out of two of them.
+  for (const float step : {30.0f, 49.0f, 98.0f, 140.0f}) {
+    std::vector<std::vector<ObbCorners>> layers(3);
+    for (std::size_t l = 0; l < layers.size(); ++l) {
+      const float shift = static_cast<float>(l) * step / 3;
+      for (int x = -4; x <= 4; ++x)
+        for (int y = -4; y <= 4; ++y)
+          layers[l].push_back(Box({static_cast<float>(x) * step + shift, static_cast<float>(y) * step - shift}, 49,
+                                  (x + y + static_cast<int>(l)) % 5 == 0 ? 45.0f : 0.0f));
+      layers[l].push_back(Box({1.0e6f, -1.0e6f}, 49, 0));
+    }
+    const Coverage reference = CollectCoverageAllPairs(layers);
+    const Coverage grid = CollectCoverageGrid(layers);
+    ASSERT_EQ(grid.children, reference.children) << "step " << step;
+    ASSERT_EQ(grid.first, reference.first) << "step " << step;
+    ASSERT_EQ(grid.weight, reference.weight) << "step " << step;
+  }
+}
+
 TEST(CoverageGrid, OddCornersStillMatchTheReference) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<std::vector<ObbCorners>> layers = {
