@@ -56,7 +56,9 @@ bool BlockHelper::ShowSprite(std::int32_t layer) {
     Stage::Log::Error(Describe(layer) + ": the tile has no image to show its layer's picture on");
     return false;
   }
-  shown->sprite = sprites[static_cast<std::size_t>(layer)];
+  // Sorting shows every tile's picture again: the same one is not taken again, which would
+  // count its owners up and down.
+  if (const auto& picture = sprites[static_cast<std::size_t>(layer)]; shown->sprite != picture) shown->sprite = picture;
   return true;
 }
 

@@ -231,20 +231,22 @@ void LevelDataHelper::CollectChildrenAnew(CoverageMethod method) {
     return;
   }
   // What the reset and the collection leave, with each child list written over the one of
-  // the last collection: the handles that stay the same are not made again.
+  // the last collection: the handles that stay the same are not made again. Each tile's
+  // handle is read once, not once per tile covering it.
+  _live.resize(_allBlocks.size());
   for (std::size_t k = 0; k < _allBlocks.size(); ++k)
-    if (BlockHelper* tile = _allBlocks[k].get()) {
+    if (BlockHelper* tile = _live[k] = _allBlocks[k].get()) {
       tile->SetId(static_cast<std::int32_t>(k));
       tile->ClearWeight();
     }
   const Framework::Coverage coverage = Framework::CollectCoverageGrid(LayerCorners());
-  for (std::size_t u = 0; u < _allBlocks.size(); ++u) {
-    BlockHelper* upper = _allBlocks[u].get();
+  for (std::size_t u = 0; u < _live.size(); ++u) {
+    BlockHelper* upper = _live[u];
     if (!upper) continue;
     std::size_t kept = 0;
     if (u < coverage.weight.size())
       for (int t : coverage.ChildrenOf(u))
-        if (BlockHelper* lower = _allBlocks[static_cast<std::size_t>(t)].get()) {
+        if (BlockHelper* lower = _live[static_cast<std::size_t>(t)]) {
           lower->AddWeight();
           Keep(upper->childern, kept++, *lower);
         }

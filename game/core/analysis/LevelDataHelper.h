@@ -96,6 +96,7 @@ class LevelDataHelper : public Framework::OptimizerExt::SuperBehaviour {
   std::map<std::int32_t, Stage::Ref<BlockHelper>> _blockDic;
   std::vector<Stage::Ref<BlockHelper>> _allBlocks;
   std::int32_t _blockCount = 0;
+  std::vector<BlockHelper*> _live;  // `_allBlocks` resolved, for one collection
 };
 
 }  // namespace Game::Korrow
