@@ -29,10 +29,11 @@
 namespace Framework::Debugger {
 namespace {
 
+// The file's whole lines: read while the writer appends, the last one may be only partly there.
 std::vector<std::string> ReadLines(const std::filesystem::path& path) {
   std::ifstream in(path);
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  for (std::string line; std::getline(in, line) && !in.eof();) lines.push_back(line);
   return lines;
 }
 
