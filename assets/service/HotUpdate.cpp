@@ -64,7 +64,8 @@ Stage::Routine Assets::FetchVersions(Completed completed) {
       AssetService& s = Service();
       s.currentVersions = std::make_shared<::hoard::Versions>(std::move(*versions));
       ReloadVersions(*s.currentVersions);
-      Stage::Prefs::Shared().SetString(KVersions, s.currentVersions->ver);
+      // Not stored as the installed version yet: the updater stores it once the manifest and
+      // its bundles are in place, so a run killed mid-download leaves the true one.
       RemoveUnusedAssets();
     }
   }

@@ -65,8 +65,10 @@ void Updater::Begin() {
   _lastRecordTime = Now();
   _begun = true;
   // A run killed while installing left its moves here. The service read its manifest before
-  // they were finished: it takes the one they installed, so bundles and manifest agree.
-  if (InstallJournal::Recover()) (void)Assets::UseInstalledVersions();
+  // they were finished: it takes the one they installed, so bundles and manifest agree, and
+  // that one's version is the installed one.
+  if (InstallJournal::Recover() && Assets::UseInstalledVersions())
+    Stage::Prefs::Shared().SetString(Assets::KVersions, Assets::currentVersions()->ver);
 
   Stage::Ref<Updater> self(*this);
   _reachabilityToken =
@@ -188,12 +190,14 @@ void Updater::DownloadRes() {
   }
   UDebug("开始下载version文件");
   _previousVersions = Assets::currentVersions();
-  _previousVersion = Stage::Prefs::Shared().GetString(std::string(Assets::KVersions));
   Stage::Ref<Updater> self(*this);
   Assets::DownloadVersions([self](const std::string& error) {
     Updater* updater = self.get();
     if (!updater) return;
-    if (error.empty()) updater->_versionsReplaced = true;
+    if (error.empty()) {
+      updater->_versionsReplaced = true;
+      updater->_downloadedVersion = Assets::currentVersions()->ver;
+    }
     // Abandoned while the manifest travelled: the service has just made it current.
     if (updater->_finished) return updater->RestoreVersions();
     if (!error.empty()) {
@@ -270,6 +274,9 @@ void Updater::Install() {
   if (manifest && InstallJournal::Place(manifest->temp, manifest->target)) {
     std::error_code ignored;
     fs::remove(manifest->temp, ignored);
+    // Only now: the next start's test for a newer shipped content reads it, and an update cut
+    // short must not pass for installed there.
+    Stage::Prefs::Shared().SetString(Assets::KVersions, _downloadedVersion);
   }
   InstallJournal::End();
 }
@@ -303,7 +310,6 @@ void Updater::RestoreVersions() {
   _versionsReplaced = false;
   Assets::currentVersions() = _previousVersions;
   Assets::ReloadVersions(*_previousVersions);
-  Stage::Prefs::Shared().SetString(std::string(Assets::KVersions), _previousVersion);
 }
 
 void Updater::LoadNextScene() {

@@ -82,11 +82,12 @@ class Updater final : public Stage::Behaviour {
   bool _fileBatchStarted = false;
   double _lastRecordTime = 0;
   float _progress = 0;
-  // The manifest and its version before the server's was made current, put back when the
-  // update is abandoned after it arrived.
+  // The manifest before the server's was made current, put back when the update is abandoned
+  // after it arrived.
   std::shared_ptr<hoard::Versions> _previousVersions;
-  std::string _previousVersion;
   bool _versionsReplaced = false;
+  // The server manifest's version, stored as installed once that manifest is in place.
+  std::string _downloadedVersion;
   Stage::Event<Stage::NetworkReachability>::Token _reachabilityToken = 0;
 };
 

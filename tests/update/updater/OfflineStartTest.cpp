@@ -57,9 +57,9 @@ TEST_F(OfflineStartTest, AnInstallationCutShortIsFinishedBeforeTheContentIsRead)
                    hoard::Utility::GetCRC32Hash(ReadFile(manifest))});
   ASSERT_EQ(Game::InstallJournal::Begin(moves), "");
   fs::rename(moves[0].temp, moves[0].target);
-  Stage::Prefs::Shared().SetString("version", "1.0.1");
   Restart();
   EXPECT_EQ(Assets::currentVersions()->ver, "1.0.0") << "read before the journal is looked at";
+  EXPECT_EQ(Stage::Prefs::Shared().GetString("version"), "1.0.0") << "stored once the installation is whole";
 
   const std::string url = ServerUrl();
   server.reset();
@@ -68,6 +68,7 @@ TEST_F(OfflineStartTest, AnInstallationCutShortIsFinishedBeforeTheContentIsRead)
   EXPECT_FALSE(fs::exists(Game::InstallJournal::Path()));
   EXPECT_EQ(ReadFile(Assets::GetInstalledVersionsPath()), ReadFile(manifest));
   EXPECT_EQ(Assets::currentVersions()->ver, "1.0.1");
+  EXPECT_EQ(Stage::Prefs::Shared().GetString("version"), "1.0.1");
   EXPECT_EQ(AssetText(kNews), "news!");
   EXPECT_EQ(AssetText(kLevel), "level one, better");
 }

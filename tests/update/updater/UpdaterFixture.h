@@ -131,11 +131,13 @@ class UpdaterFixture : public Testing::ContentAppFixture {
   }
   [[nodiscard]] std::string ServerUrl() const { return server->Url("/game/", "localhost"); }
 
-  // The app started again on the same folders, as after the process ended.
-  void Restart() {
+  // The app started again on the same folders, as after the process ended; `whileStopped`
+  // changes them in between.
+  void Restart(const std::function<void()>& whileStopped = {}) {
     RemoveUpdater();
     app.reset();
     Stage::Prefs::CloseShared();
+    if (whileStopped) whileStopped();
     app = std::make_unique<Stage::App>();
     Game::Config::RemoteConfigManager::Instance().Release();
     Game::Config::UpdateConfigManager::Instance().Release();
