@@ -116,11 +116,18 @@ void SceneManager::Apply(Pending& p) {
   sceneLoaded.Invoke(scene, p.mode);
 }
 
-void SceneManager::Unload(Scene& scene) {
+// Last root first: each leaves the end of the list, so a scene of many roots goes in linear
+// time (from the front, every root moved all the others up).
+void SceneManager::DestroyRoots(Scene& scene) {
   std::vector<Ref<SceneObject>> roots;
+  roots.reserve(scene.roots_.size());
   for (const auto& r : scene.roots_) roots.emplace_back(r.get());
-  for (auto& r : roots)
-    if (r) Destroyer::Now(*r);
+  for (auto r = roots.rbegin(); r != roots.rend(); ++r)
+    if (*r) Destroyer::Now(**r);
+}
+
+void SceneManager::Unload(Scene& scene) {
+  DestroyRoots(scene);
   scene.SetLoaded(false);
   sceneUnloaded.Invoke(scene);
   auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.get() == &scene; });
@@ -133,12 +140,7 @@ void SceneManager::Unload(Scene& scene) {
 void SceneManager::UnloadAll() {
   pending_.clear();
   while (!scenes_.empty()) Unload(*scenes_.back());
-  if (keepAlive_) {
-    std::vector<Ref<SceneObject>> roots;
-    for (const auto& r : keepAlive_->roots_) roots.emplace_back(r.get());
-    for (auto& r : roots)
-      if (r) Destroyer::Now(*r);
-  }
+  if (keepAlive_) DestroyRoots(*keepAlive_);
 }
 
 }  // namespace Stage

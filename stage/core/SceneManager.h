@@ -74,6 +74,7 @@ class SceneManager {
   };
   void Apply(Pending& p);
   void Unload(Scene& scene);
+  static void DestroyRoots(Scene& scene);
 
   std::vector<std::unique_ptr<Scene>> scenes_;  // the keep-alive scene is not among them
   std::unique_ptr<Scene> keepAlive_;

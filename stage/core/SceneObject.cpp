@@ -150,7 +150,7 @@ std::vector<std::unique_ptr<SceneObject>>& SceneObject::Siblings() const {
 
 std::ptrdiff_t SceneObject::SiblingIndex(std::span<const std::unique_ptr<SceneObject>> siblings) const {
   // From both ends at once: pools and layers mostly take back the last child they were given,
-  // and an unloading scene destroys its roots first to last.
+  // and an unloading scene destroys its roots last to first.
   std::size_t front = 0;
   std::size_t back = siblings.size();
   while (front < back) {

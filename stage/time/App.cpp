@@ -46,19 +46,35 @@ App::HookId App::AddHook(FramePhase phase, std::function<void()> hook) {
 }
 
 void App::RemoveHook(HookId id) {
-  for (auto& list : hooks_)
-    for (auto& h : list)
-      if (h.id == id) h.run = nullptr;
+  for (int phase = 0; phase < static_cast<int>(FramePhase::Count); ++phase) {
+    auto& list = hooks_[phase];
+    const auto it = std::find_if(list.begin(), list.end(), [id](const Hook& h) { return h.id == id; });
+    if (it == list.end()) continue;
+    if (runningHooks_[phase] > 0)
+      it->removed = true;
+    else
+      list.erase(it);
+    return;
+  }
 }
 
 void App::RunHooks(FramePhase phase) {
-  auto& list = hooks_[static_cast<int>(phase)];
-  for (std::size_t i = 0; i < list.size(); ++i)
-    if (list[i].run) {
-      auto run = list[i].run;
-      run();
-    }
-  std::erase_if(list, [](const Hook& h) { return !h.run; });
+  const auto index = static_cast<int>(phase);
+  auto& list = hooks_[index];
+  struct Running {
+    int& depth;
+    explicit Running(int& d) : depth(d) { ++depth; }
+    ~Running() { --depth; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+  };
+  {
+    const Running running(runningHooks_[index]);
+    // By index: hooks added meanwhile run in this pass too.
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (Hook& hook = list[i]; !hook.removed) hook.run();
+  }
+  if (runningHooks_[index] == 0) std::erase_if(list, [](const Hook& h) { return h.removed; });
 }
 
 void App::RunFixedSteps() {

@@ -3,6 +3,7 @@
 // deferred destruction and the platform modules. One app runs at a time; it makes itself
 // current while it lives.
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <typeinfo>
@@ -94,8 +95,13 @@ class App : public LoopState {
   struct Hook {
     HookId id;
     std::function<void()> run;
+    bool removed = false;
   };
-  std::vector<Hook> hooks_[static_cast<int>(FramePhase::Count)];
+  // A deque: a hook that adds hooks (a module made on first use) leaves the running one where
+  // it is. A hook removed while its phase runs goes when the phase is over, so that a hook
+  // removing itself is not destroyed mid-call.
+  std::deque<Hook> hooks_[static_cast<int>(FramePhase::Count)];
+  int runningHooks_[static_cast<int>(FramePhase::Count)] = {};
   HookId lastHook_ = 0;
   bool quit_ = false;
 };
