@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "Recorder.h"
 #include "stage/core/Destroy.h"
@@ -21,6 +22,16 @@ struct Meddler : Behaviour {
   std::function<void()> meddle;
   void OnEnable() override {
     if (auto run = std::move(meddle)) run();
+  }
+};
+
+// Destroys its targets from its OnDestroy.
+struct Ender : Behaviour {
+  static constexpr const char* kTypeName = "Test.Ender";
+  std::vector<Ref<SceneObject>> targets;
+  void OnDestroy() override {
+    for (auto& target : targets)
+      if (SceneObject* o = target.get()) DestroyImmediate(*o);
   }
 };
 
@@ -288,6 +299,41 @@ TEST_F(HierarchyTest, AdditiveLoadAndUnload) {
   auto last = app.scenes().UnloadScene(app.scenes().activeScene());
   app.Step(0.02);
   EXPECT_FALSE(last->error.empty());
+}
+
+// An unloading scene whose roots destroy other roots from their OnDestroy: each root ends
+// once, the others' ends are not repeated or skipped.
+TEST_F(HierarchyTest, AnUnloadingSceneEndsEveryRootOnceWhateverTheirOnDestroyDestroys) {
+  struct Case {
+    const char* what;
+    char ender;
+    std::string targets;
+  };
+  const Case cases[] = {
+      {"an earlier root", 'c', "a"},         {"a later root", 'c', "e"},   {"itself", 'c', "c"},
+      {"the first and the last", 'c', "ae"}, {"every other", 'a', "bcde"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene& here = app.scenes().activeScene();
+    Scene& extra = app.scenes().CreateScene("Extra");
+    app.scenes().SetActiveScene(extra);
+    std::map<char, SceneObject*> roots;
+    for (char name : std::string("abcde")) {
+      roots[name] = &SceneObject::Create(std::string(1, name));
+      StageTest::AddRecorder(*roots[name], journal);
+    }
+    auto& ender = roots[c.ender]->AddComponent<Ender>();
+    for (char target : c.targets) ender.targets.emplace_back(*roots[target]);
+    app.scenes().SetActiveScene(here);
+    journal.Clear();
+    auto unload = app.scenes().UnloadScene(extra);
+    app.Step(0.02);
+    ASSERT_TRUE(unload->isDone);
+    EXPECT_EQ(app.scenes().sceneCount(), 1);
+    for (char name : std::string("abcde"))
+      EXPECT_EQ(std::count(journal.lines.begin(), journal.lines.end(), std::string(1, name) + ".OnDestroy"), 1) << name;
+  }
 }
 
 // Activating a tree whose callbacks destroy, add or move components and children under the
