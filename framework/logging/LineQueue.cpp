@@ -87,32 +87,26 @@ char* PutItem(char* at, const Utility::FormatArg& arg) {
       arg.value());
 }
 
-// The item as it was logged: an integer keeps its width, which hexadecimal formats show.
+// An integer item back at the width it was logged with, which hexadecimal formats show.
+template <class I8, class I16, class I32, class I64>
+Utility::FormatArg TakeInteger(const char*& at) {
+  const auto bits = Take<std::uint8_t>(at);
+  const auto value = Take<I64>(at);
+  switch (bits) {
+    case 8: return static_cast<I8>(value);
+    case 16: return static_cast<I16>(value);
+    case 32: return static_cast<I32>(value);
+    default: return value;
+  }
+}
+
 Utility::FormatArg TakeItem(const char*& at) {
   switch (Take<Item>(at)) {
     case Item::Text: return TakeText(at);
     case Item::Bool: return Take<bool>(at);
     case Item::Char: return Take<char>(at);
-    case Item::Signed: {
-      const auto bits = Take<std::uint8_t>(at);
-      const auto value = Take<std::int64_t>(at);
-      switch (bits) {
-        case 8: return static_cast<std::int8_t>(value);
-        case 16: return static_cast<std::int16_t>(value);
-        case 32: return static_cast<std::int32_t>(value);
-        default: return value;
-      }
-    }
-    case Item::Unsigned: {
-      const auto bits = Take<std::uint8_t>(at);
-      const auto value = Take<std::uint64_t>(at);
-      switch (bits) {
-        case 8: return static_cast<std::uint8_t>(value);
-        case 16: return static_cast<std::uint16_t>(value);
-        case 32: return static_cast<std::uint32_t>(value);
-        default: return value;
-      }
-    }
+    case Item::Signed: return TakeInteger<std::int8_t, std::int16_t, std::int32_t, std::int64_t>(at);
+    case Item::Unsigned: return TakeInteger<std::uint8_t, std::uint16_t, std::uint32_t, std::uint64_t>(at);
     case Item::Float: return Take<float>(at);
     case Item::Double: return Take<double>(at);
     case Item::Date: return Take<Utility::DateTime>(at);
