@@ -99,45 +99,36 @@ int ReflectedMethodCall(lua_State* L) {
   });
 }
 
+// Reads a registry method's arguments from `first` on, calls it on `self` (null for a class
+// function) and pushes its result.
+int CallRegistered(lua_State* L, const MethodInfo& method, void* self, int first) {
+  std::vector<Value> args(method.params.size());
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const int index = static_cast<int>(i) + first;
+    CheckArgument(L, index, method.params[i]);
+    if (auto error = ReadValue(L, index, method.params[i].type, args[i]); !error.empty())
+      throw ArgError("argument " + std::to_string(i + 1) + ": " + error);
+  }
+  Value result;
+  if (auto error = method.call(self, args, result); !error.empty()) throw ArgError(error);
+  if (!method.result) return 0;
+  PushValue(L, result);
+  return 1;
+}
+
 int TypedMethodCall(lua_State* L) {
   const auto* method = static_cast<const MethodInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
   const auto* declaring = static_cast<const Class*>(lua_touserdata(L, lua_upvalueindex(2)));
   const char* name = lua_tostring(L, lua_upvalueindex(3));
   Handle* h = CheckSelf(L, *declaring, name);
   auto* component = static_cast<Component*>(h->object);
-  return Guarded(L, name, [&] {
-    std::vector<Value> args(method->params.size());
-    for (std::size_t i = 0; i < args.size(); ++i) {
-      const int index = static_cast<int>(i) + 2;
-      CheckArgument(L, index, method->params[i]);
-      if (auto error = ReadValue(L, index, method->params[i].type, args[i]); !error.empty())
-        throw ArgError("argument " + std::to_string(i + 1) + ": " + error);
-    }
-    Value result;
-    if (auto error = method->call(component, args, result); !error.empty()) throw ArgError(error);
-    if (!method->result) return 0;
-    PushValue(L, result);
-    return 1;
-  });
+  return Guarded(L, name, [&] { return CallRegistered(L, *method, component, 2); });
 }
 
 int TypedFunctionCall(lua_State* L) {
   const auto* function = static_cast<const MethodInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
   const char* name = lua_tostring(L, lua_upvalueindex(2));
-  return Guarded(L, name, [&] {
-    std::vector<Value> args(function->params.size());
-    for (std::size_t i = 0; i < args.size(); ++i) {
-      const int index = static_cast<int>(i) + 1;
-      CheckArgument(L, index, function->params[i]);
-      if (auto error = ReadValue(L, index, function->params[i].type, args[i]); !error.empty())
-        throw ArgError("argument " + std::to_string(i + 1) + ": " + error);
-    }
-    Value result;
-    if (auto error = function->call(nullptr, args, result); !error.empty()) throw ArgError(error);
-    if (!function->result) return 0;
-    PushValue(L, result);
-    return 1;
-  });
+  return Guarded(L, name, [&] { return CallRegistered(L, *function, nullptr, 1); });
 }
 
 int FunctionCall(lua_State* L) {
